@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Set-up, then every test: the release tree, then the same suite under address and undefined
+# behaviour sanitizers in a second tree.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/setup-debian.sh
+jobs=$(nproc)
+
+step() { echo "== $*" >&2; }
+
+step "release build and tests"
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$jobs"
+ctest --preset release -j"$jobs"
+
+step "address+undefined sanitizer build and tests"
+cmake --preset asan-ubsan >/dev/null
+cmake --build --preset asan-ubsan -j"$jobs"
+ctest --preset asan-ubsan -j"$jobs"
+
+step "all tests passed"
