@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup-debian.sh
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 step() { echo "== $*" >&2; }
 
