@@ -4,6 +4,7 @@
 
 #include "TestHost.h"
 
+#include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 
@@ -107,6 +108,45 @@ public:
 
 private:
     std::vector<std::string>& failures;
+};
+
+// A stream that takes nothing: a host's full disk.
+class RefusingStream : public IBStream
+{
+public:
+    tresult PLUGIN_API read (void*, int32, int32* numBytesRead) SMTG_OVERRIDE
+    {
+        if (numBytesRead)
+            *numBytesRead = 0;
+        return kResultFalse;
+    }
+    tresult PLUGIN_API write (void*, int32, int32* numBytesWritten) SMTG_OVERRIDE
+    {
+        if (numBytesWritten)
+            *numBytesWritten = 0;
+        return kResultFalse;
+    }
+    tresult PLUGIN_API seek (int64, int32, int64* result) SMTG_OVERRIDE
+    {
+        if (result)
+            *result = 0;
+        return kResultOk;
+    }
+    tresult PLUGIN_API tell (int64* pos) SMTG_OVERRIDE
+    {
+        if (pos)
+            *pos = 0;
+        return kResultOk;
+    }
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) SMTG_OVERRIDE
+    {
+        QUERY_INTERFACE (queried, obj, FUnknown::iid, IBStream)
+        QUERY_INTERFACE (queried, obj, IBStream::iid, IBStream)
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef () SMTG_OVERRIDE { return 1; }
+    uint32 PLUGIN_API release () SMTG_OVERRIDE { return 1; }
 };
 
 std::unique_ptr<Module> loadModule (const std::string& bundle, Report& report)
@@ -401,10 +441,15 @@ void checkStateRoundTrip (const std::string& bundle, std::vector<std::string>& f
                                                   : ": nothing changed"));
     }
 
-    // A null stream is refused, not followed.
+    // A null stream is refused, not followed; a write the stream refuses is a failed save.
     PlugProvider plug (*module, host);
     report.expect (plug.component ()->setState (nullptr) == kResultFalse, "setState of null");
     report.expect (plug.component ()->getState (nullptr) == kResultFalse, "getState into null");
+    RefusingStream full;
+    report.expect (plug.component ()->getState (&full) == kResultFalse,
+                   "getState into a stream that refuses writes");
+    report.expect (plug.component ()->setState (&full) == kResultFalse,
+                   "setState from a stream that gives nothing");
 }
 
 void checkSelectorState (const std::string& bundle, std::vector<std::string>& failures)
@@ -699,6 +744,58 @@ void checkSyncLatency (const std::string& bundle, std::vector<std::string>& fail
     }
 }
 
+// A host that terminates the processor without disconnecting it first, while the controller
+// lives on: nothing of the processor may be left behind for the controller to reach.
+void checkTerminateWithoutDisconnect (const std::string& bundle, std::vector<std::string>& failures)
+{
+    Report report (failures);
+    auto module = loadModule (bundle, report);
+    if (!module)
+        return;
+    for (auto [hostExchange, deactivate] : {std::pair {false, true}, std::pair {true, true},
+                                            std::pair {true, false}})
+    {
+        std::string name = std::string (hostExchange ? "host data exchange" : "message fallback") +
+                           (deactivate ? "" : ", still active");
+        HostContext host (hostExchange);
+        FUnknown* context = static_cast<IHostApplication*> (&host);
+        IComponent* component = nullptr;
+        IEditController* controller = nullptr;
+        IPluginFactory* factory = module->factory ();
+        if (!report.expect (factory->createInstance (kProcessorCid.toTUID (), IComponent::iid,
+                                                     reinterpret_cast<void**> (&component)) ==
+                                    kResultOk &&
+                                factory->createInstance (kControllerCid.toTUID (),
+                                                         IEditController::iid,
+                                                         reinterpret_cast<void**> (&controller)) ==
+                                    kResultOk,
+                            name + ": create both"))
+            return;
+        component->initialize (context);
+        controller->initialize (context);
+        FUnknownPtr<IConnectionPoint> componentPoint (component);
+        FUnknownPtr<IConnectionPoint> controllerPoint (controller);
+        componentPoint->connect (controllerPoint);
+        controllerPoint->connect (componentPoint);
+        FUnknownPtr<IAudioProcessor> processor (component);
+        ProcessSetup setup {kRealtime, kSample32, 256, 48000.0};
+        processor->setupProcessing (setup);
+        report.expect (component->setActive (true) == kResultOk, name + ": activate");
+        if (hostExchange)
+            report.expectEqual (host.dataExchange ().openQueueCount (), 1u, name + ": queue open");
+        if (deactivate)
+            component->setActive (false);
+        report.expect (component->terminate () == kResultOk, name + ": terminate");
+        // The host may go away now: the processor holds no queue with it any more.
+        report.expectEqual (host.dataExchange ().openQueueCount (), 0u,
+                            name + ": no queue left open after terminate");
+        processor = nullptr;
+        component->release ();
+        controller->terminate ();
+        controller->release ();
+    }
+}
+
 const std::vector<ModuleCheck> kChecks = {
     {"Factory", checkFactory},
     {"Create", checkCreate},
@@ -711,6 +808,7 @@ const std::vector<ModuleCheck> kChecks = {
     {"SampleSizes", checkSampleSizes},
     {"Latency", checkLatency},
     {"SyncLatency", checkSyncLatency},
+    {"TerminateWithoutDisconnect", checkTerminateWithoutDisconnect},
 };
 
 } // namespace
