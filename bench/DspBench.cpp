@@ -21,7 +21,7 @@ struct Stereo
 {
     std::vector<float> left, right;
     float* rows[2];
-    Stereo () : left (kBlock), right (kBlock), rows {left.data (), right.data ()} {}
+    Stereo() : left (kBlock), right (kBlock), rows{left.data(), right.data()} {}
 };
 
 void fillNoise (Stereo& s)
@@ -39,19 +39,19 @@ void fillNoise (Stereo& s)
 volatile float sink = 0.0f;
 
 // Runs block(blockIndex) kBlocks times per run and prints the best run.
-template <typename Block>
-void measure (const char* name, Block&& block)
+template <typename Block> void measure (const char* name, Block&& block)
 {
     double best = 1e300;
     for (int run = 0; run < kRuns; ++run)
     {
-        const auto start = std::chrono::steady_clock::now ();
+        const auto start = std::chrono::steady_clock::now();
         for (int32_t b = 0; b < kBlocks; ++b)
             block (b);
-        const auto stop = std::chrono::steady_clock::now ();
-        best = std::min (best, std::chrono::duration<double, std::nano> (stop - start).count ());
+        const auto stop = std::chrono::steady_clock::now();
+        best = std::min (best, std::chrono::duration<double, std::nano> (stop - start).count());
     }
-    std::printf ("%-44s %8.2f ns per stereo frame\n", name, best / (static_cast<double> (kBlocks) * kBlock));
+    std::printf ("%-44s %8.2f ns per stereo frame\n", name,
+                 best / (static_cast<double> (kBlocks) * kBlock));
 }
 
 void benchCutFilter (const char* name, bool low, bool high, bool glide, const Stereo& in)
@@ -61,25 +61,27 @@ void benchCutFilter (const char* name, bool low, bool high, bool glide, const St
     f.setChannels (2);
     f.setLowCutTarget (120.0f, low);
     f.setHighCutTarget (6000.0f, high);
-    f.selectPath ();
-    measure (name, [&] (int32_t b) {
-        if (glide) // a new target every block keeps both cutoffs gliding
-        {
-            f.setLowCutTarget (b % 2 == 0 ? 100.0f : 1000.0f, low);
-            f.setHighCutTarget (b % 2 == 0 ? 4000.0f : 8000.0f, high);
-        }
-        float acc = 0.0f;
-        for (int32_t i = 0; i < kBlock; ++i)
-        {
-            acc += f.filterSample (in.left[i], 0);
-            acc += f.filterSample (in.right[i], 1);
-        }
-        sink = sink + acc;
-    });
+    f.selectPath();
+    measure (name,
+             [&] (int32_t b)
+             {
+                 if (glide) // a new target every block keeps both cutoffs gliding
+                 {
+                     f.setLowCutTarget (b % 2 == 0 ? 100.0f : 1000.0f, low);
+                     f.setHighCutTarget (b % 2 == 0 ? 4000.0f : 8000.0f, high);
+                 }
+                 float acc = 0.0f;
+                 for (int32_t i = 0; i < kBlock; ++i)
+                 {
+                     acc += f.filterSample (in.left[i], 0);
+                     acc += f.filterSample (in.right[i], 1);
+                 }
+                 sink = sink + acc;
+             });
 }
 } // namespace
 
-int main ()
+int main()
 {
     Stereo in;
     fillNoise (in);
@@ -94,18 +96,20 @@ int main ()
         BandSplitFilterBank bank;
         bank.setSampleRate (kRate);
         bank.setChannels (2);
-        measure ("BandSplitFilterBank, five crossovers", [&] (int32_t b) {
-            const float gain = b % 8 < 4 ? 1.0f : 0.05f;
-            float acc = 0.0f;
-            for (int32_t i = 0; i < kBlock; ++i)
-            {
-                float l = 0.0f, r = 0.0f;
-                bank.processSample (in.left[i], 0, gain, &l);
-                bank.processSample (in.right[i], 1, gain, &r);
-                acc += l + r;
-            }
-            sink = sink + acc;
-        });
+        measure ("BandSplitFilterBank, five crossovers",
+                 [&] (int32_t b)
+                 {
+                     const float gain = b % 8 < 4 ? 1.0f : 0.05f;
+                     float acc = 0.0f;
+                     for (int32_t i = 0; i < kBlock; ++i)
+                     {
+                         float l = 0.0f, r = 0.0f;
+                         bank.processSample (in.left[i], 0, gain, &l);
+                         bank.processSample (in.right[i], 1, gain, &r);
+                         acc += l + r;
+                     }
+                     sink = sink + acc;
+                 });
     }
 
     {
@@ -117,23 +121,27 @@ int main ()
         history.setDetectorChannels (2);
         history.setGateChannels (1);
         const float gain[1] = {0.5f};
-        measure ("DisplayHistory, all trackers and publish", [&] (int32_t) {
-            for (int32_t i = 0; i < kBlock; ++i)
-            {
-                const float detector[2] = {in.left[i], in.right[i]};
-                history.trackInput (in.rows, i);
-                history.trackGate (gain, 0);
-                history.trackOutput (in.rows, i);
-                history.collectDetector (detector);
-            }
-            history.publish (kBlock);
-            history.dataReady = false;
-        });
+        measure ("DisplayHistory, all trackers and publish",
+                 [&] (int32_t)
+                 {
+                     for (int32_t i = 0; i < kBlock; ++i)
+                     {
+                         const float detector[2] = {in.left[i], in.right[i]};
+                         history.trackInput (in.rows, i);
+                         history.trackGate (gain, 0);
+                         history.trackOutput (in.rows, i);
+                         history.collectDetector (detector);
+                     }
+                     history.publish (kBlock);
+                     history.dataReady = false;
+                 });
     }
 
-    measure ("ScopedFlushDenormals, once per block", [&] (int32_t) {
-        ScopedFlushDenormals guard;
-        sink = sink + 1.0f;
-    });
+    measure ("ScopedFlushDenormals, once per block",
+             [&] (int32_t)
+             {
+                 ScopedFlushDenormals guard;
+                 sink = sink + 1.0f;
+             });
     return 0;
 }

@@ -1,4 +1,5 @@
-// The shared Butterworth section: design against the closed form, response at the cutoff, the TDF-II step.
+// The shared Butterworth section: design against the closed form, response at the cutoff, the
+// TDF-II step.
 #include "BiquadCoefficients.h"
 #include "DspTestHelpers.h"
 
@@ -18,22 +19,23 @@ struct DesignCase
 
 // Low, mid and near-Nyquist cutoffs, where the prewarping matters most.
 const DesignCase kDesignCases[] = {
-    {9.9, 44100.0}, {100.0, 44100.0}, {1000.0, 48000.0}, {6394.92790638715, 96000.0}, {15000.0, 32000.0},
-    {10804.5, 22050.0},
+    {9.9, 44100.0},     {100.0, 44100.0},   {1000.0, 48000.0}, {6394.92790638715, 96000.0},
+    {15000.0, 32000.0}, {10804.5, 22050.0},
 };
 
 void expectCloseRelative (double actual, double expected, double relative)
 {
-    EXPECT_NEAR (actual, expected, relative * std::fabs (expected) + 1e-300) << "expected " << expected;
+    EXPECT_NEAR (actual, expected, relative * std::fabs (expected) + 1e-300)
+        << "expected " << expected;
 }
 } // namespace
 
 TEST (BiquadCoefficients, DesignsMatchTheClosedFormAndAreThreeDbDownAtTheCutoff)
 {
-    const ButterworthPoles poles = makeButterworthPoles ();
+    const ButterworthPoles poles = makeButterworthPoles();
     for (const DesignCase& dc : kDesignCases)
     {
-        SCOPED_TRACE (testing::Message () << dc.hz << " Hz at " << dc.fs << " Hz");
+        SCOPED_TRACE (testing::Message() << dc.hz << " Hz at " << dc.fs << " Hz");
         const double warped = std::tan (kPi * dc.hz / dc.fs);
         for (bool highPass : {false, true})
         {
@@ -52,7 +54,8 @@ TEST (BiquadCoefficients, DesignsMatchTheClosedFormAndAreThreeDbDownAtTheCutoff)
             EXPECT_EQ (c.a0, 1.0);
             EXPECT_NEAR (std::abs (response (asSection (c), dc.hz, dc.fs)), std::sqrt (0.5), 1e-9);
             // Unity at the passband edge: 0 Hz for the low-pass, Nyquist for the high-pass.
-            EXPECT_NEAR (std::abs (response (asSection (c), highPass ? dc.fs / 2 : 0.0, dc.fs)), 1.0, 1e-9);
+            EXPECT_NEAR (std::abs (response (asSection (c), highPass ? dc.fs / 2 : 0.0, dc.fs)),
+                         1.0, 1e-9);
         }
     }
 }
@@ -60,13 +63,13 @@ TEST (BiquadCoefficients, DesignsMatchTheClosedFormAndAreThreeDbDownAtTheCutoff)
 TEST (BiquadCoefficients, SectionStepEqualsTheDirectFormDifferenceEquation)
 {
     BiquadCoefficients c;
-    designLowPassSection (std::tan (kPi * 440.0 / 44100.0), makeButterworthPoles (), c);
+    designLowPassSection (std::tan (kPi * 440.0 / 44100.0), makeButterworthPoles(), c);
     Noise noise (7);
     double s1 = 0.0, s2 = 0.0;
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
     for (int n = 0; n < 2000; ++n)
     {
-        const double x = noise.next ();
+        const double x = noise.next();
         const double y = runSection (c, x, s1, s2);
         const double ref = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
         ASSERT_NEAR (y, ref, 1e-12) << "sample " << n;

@@ -1,5 +1,5 @@
-// Cut filter: transparency when off, response at the cutoff, glide and crossfade timing, clearing of its
-// memory, and stability with cutoffs at and above Nyquist.
+// Cut filter: transparency when off, response at the cutoff, glide and crossfade timing, clearing
+// of its memory, and stability with cutoffs at and above Nyquist.
 #include "CutFilter.h"
 #include "DspTestHelpers.h"
 
@@ -34,7 +34,7 @@ void prepare (CutFilter& f, double fs, int32_t channels, Side side, float hz)
     f.setSampleRate (fs);
     f.setChannels (channels);
     setSide (f, side, hz, true);
-    f.selectPath ();
+    f.selectPath();
 }
 
 void expectSection (const BiquadCoefficients& c, const Section& ref)
@@ -66,11 +66,12 @@ TEST (CutFilter, BothSidesOffPassTheInputBitForBit)
     CutFilter f;
     f.setSampleRate (48000.0);
     f.setChannels (2);
-    f.setLowCutTarget (500.0f, false);  // targets move, flags stay off: no fade, no filtering
+    f.setLowCutTarget (500.0f, false); // targets move, flags stay off: no fade, no filtering
     f.setHighCutTarget (2000.0f, false);
-    EXPECT_FALSE (f.isCrossfading ());
+    EXPECT_FALSE (f.isCrossfading());
 
-    const float inputs[] = {0.0f, -0.0f, 1.0f, -0.75f, 1e-40f, 3.4e38f, std::numeric_limits<float>::infinity ()};
+    const float inputs[] = {
+        0.0f, -0.0f, 1.0f, -0.75f, 1e-40f, 3.4e38f, std::numeric_limits<float>::infinity()};
     for (int round = 0; round < 100; ++round)
         for (float x : inputs)
             for (int32_t c = 0; c < 2; ++c)
@@ -78,7 +79,7 @@ TEST (CutFilter, BothSidesOffPassTheInputBitForBit)
                 const float y = f.filterSample (x, c);
                 ASSERT_EQ (std::memcmp (&x, &y, sizeof x), 0) << x;
             }
-    EXPECT_TRUE (std::isnan (f.filterSample (std::numeric_limits<float>::quiet_NaN (), 0)));
+    EXPECT_TRUE (std::isnan (f.filterSample (std::numeric_limits<float>::quiet_NaN(), 0)));
 }
 
 TEST (CutFilter, EachSideAttenuatesItsCutoffByTwelveDb)
@@ -90,16 +91,19 @@ TEST (CutFilter, EachSideAttenuatesItsCutoffByTwelveDb)
         float hz;
     };
     const Case cases[] = {
-        {44100.0, Side::kLow, 100.0f},   {48000.0, Side::kHigh, 1000.0f}, {96000.0, Side::kLow, 5000.0f},
-        {32000.0, Side::kHigh, 12000.0f}, {22050.0, Side::kLow, 30.0f},
+        {44100.0, Side::kLow, 100.0f},  {48000.0, Side::kHigh, 1000.0f},
+        {96000.0, Side::kLow, 5000.0f}, {32000.0, Side::kHigh, 12000.0f},
+        {22050.0, Side::kLow, 30.0f},
     };
     for (const Case& tc : cases)
     {
-        SCOPED_TRACE (testing::Message () << tc.hz << " Hz at " << tc.fs << " Hz, side " << int (tc.side));
+        SCOPED_TRACE (testing::Message()
+                      << tc.hz << " Hz at " << tc.fs << " Hz, side " << int (tc.side));
         CutFilter f;
         prepare (f, tc.fs, 1, tc.side, tc.hz);
         const bool highPass = tc.side == Side::kLow;
-        expectSection (highPass ? f.getHighPass () : f.getLowPass (), butterworth (tc.hz, tc.fs, highPass));
+        expectSection (highPass ? f.getHighPass() : f.getLowPass(),
+                       butterworth (tc.hz, tc.fs, highPass));
 
         const std::size_t length = static_cast<std::size_t> (tc.fs);
         const std::vector<float> x = sine (tc.hz, tc.fs, length);
@@ -107,7 +111,8 @@ TEST (CutFilter, EachSideAttenuatesItsCutoffByTwelveDb)
         for (std::size_t n = 0; n < length; ++n)
             y[n] = f.filterSample (x[n], 0);
         // Four sections of -3.0103 dB each; the float output rounding stays far inside 0.01 dB.
-        EXPECT_NEAR (toDb (fittedAmplitude (y, length / 2, tc.hz, tc.fs)), 4.0 * toDb (std::sqrt (0.5)), 0.01);
+        EXPECT_NEAR (toDb (fittedAmplitude (y, length / 2, tc.hz, tc.fs)),
+                     4.0 * toDb (std::sqrt (0.5)), 0.01);
     }
 }
 
@@ -115,11 +120,11 @@ TEST (CutFilter, CutoffGlidesOncePerFrameAndSnapsToTheTarget)
 {
     for (double fs : {44100.0, 48000.0})
     {
-        SCOPED_TRACE (testing::Message () << fs << " Hz");
+        SCOPED_TRACE (testing::Message() << fs << " Hz");
         CutFilter f;
         prepare (f, fs, 2, Side::kLow, 100.0f);
         f.setLowCutTarget (1000.0f, true);
-        EXPECT_FALSE (f.isCrossfading ()); // a cutoff change alone never fades
+        EXPECT_FALSE (f.isCrossfading()); // a cutoff change alone never fades
 
         // Remaining distance shrinks by the factor that takes it to -30 dB in 50 ms.
         const double smoothing = std::pow (0.031622775, 20.0 / fs);
@@ -132,7 +137,7 @@ TEST (CutFilter, CutoffGlidesOncePerFrameAndSnapsToTheTarget)
         for (int n = 1; n <= expectedSnap + 10; ++n)
         {
             runFrame (f, 2, 0.5f);
-            const float c = f.getLowCutSmoothed ();
+            const float c = f.getLowCutSmoothed();
             if (snap == 0 && c == 1000.0f)
                 snap = n;
             // float steps of about 6e-5 Hz, damped by the glide: far below 0.1 Hz in all
@@ -141,11 +146,11 @@ TEST (CutFilter, CutoffGlidesOncePerFrameAndSnapsToTheTarget)
                 ASSERT_NEAR (c, 1000.0 - 900.0 * std::pow (smoothing, n), 0.1) << "frame " << n;
             }
             if (n == 1 || n == 500 || n == snap)
-                expectSection (f.getHighPass (), butterworth (c, fs, true));
+                expectSection (f.getHighPass(), butterworth (c, fs, true));
         }
         EXPECT_NEAR (snap, expectedSnap, 1);
-        EXPECT_EQ (f.getLowCutSmoothed (), 1000.0f);
-        EXPECT_FALSE (f.isCrossfading ());
+        EXPECT_EQ (f.getLowCutSmoothed(), 1000.0f);
+        EXPECT_FALSE (f.isCrossfading());
     }
 }
 
@@ -159,47 +164,49 @@ TEST (CutFilter, SwitchingASideCrossfadesTheInputDownAndBackUp)
     const Case cases[] = {{48000.0, 2}, {44100.0, 1}, {22050.0, 2}};
     for (const Case& tc : cases)
     {
-        SCOPED_TRACE (testing::Message () << tc.fs << " Hz, " << tc.channels << " channels");
+        SCOPED_TRACE (testing::Message() << tc.fs << " Hz, " << tc.channels << " channels");
         CutFilter f;
         f.setSampleRate (tc.fs);
         f.setChannels (tc.channels);
         f.setLowCutTarget (200.0f, false);
-        f.selectPath ();
+        f.selectPath();
         f.setLowCutTarget (200.0f, true);
-        ASSERT_TRUE (f.isCrossfading ());
+        ASSERT_TRUE (f.isCrossfading());
 
         // 60 dB in fs / 10 calls, one call per channel and sample.
         const double factor = std::pow (0.001, 9.999999 / tc.fs);
         const int downCalls = static_cast<int> (std::ceil (std::log (0.001) / std::log (factor)));
         int calls = 0;
         int bottom = 0;
-        while (f.getCrossfadeState () == -1 && calls < 2 * downCalls)
+        while (f.getCrossfadeState() == -1 && calls < 2 * downCalls)
         {
             // Until the bottom the old path (bypass) runs, so the output is the fade gain itself.
             const float y = f.filterSample (1.0f, calls % tc.channels);
             ++calls;
-            if (f.getCrossfadeState () == -1)
+            if (f.getCrossfadeState() == -1)
             {
-                ASSERT_NEAR (y, std::pow (factor, calls), 1e-3 * std::pow (factor, calls)) << "call " << calls;
+                ASSERT_NEAR (y, std::pow (factor, calls), 1e-3 * std::pow (factor, calls))
+                    << "call " << calls;
             }
         }
         bottom = calls;
         EXPECT_NEAR (bottom, downCalls, 1);
         EXPECT_NEAR (static_cast<double> (bottom) / tc.channels, tc.fs / 10.0 / tc.channels, 1.0);
         // The new side is designed at the bottom, from where it last was.
-        expectSection (f.getHighPass (), butterworth (200.0, tc.fs, true));
+        expectSection (f.getHighPass(), butterworth (200.0, tc.fs, true));
 
-        const double startDistance = 1.0 - f.getCrossfadeGain ();
-        const int upCalls = static_cast<int> (std::ceil (std::log (0.001 / startDistance) / std::log (factor)));
-        while (f.isCrossfading () && calls < 4 * downCalls)
+        const double startDistance = 1.0 - f.getCrossfadeGain();
+        const int upCalls =
+            static_cast<int> (std::ceil (std::log (0.001 / startDistance) / std::log (factor)));
+        while (f.isCrossfading() && calls < 4 * downCalls)
         {
             f.filterSample (1.0f, calls % tc.channels);
             ++calls;
         }
-        EXPECT_FALSE (f.isCrossfading ());
+        EXPECT_FALSE (f.isCrossfading());
         EXPECT_NEAR (calls - bottom, upCalls, 1);
-        EXPECT_EQ (f.getCrossfadeState (), 0);
-        EXPECT_TRUE (f.isLowCutOn ());
+        EXPECT_EQ (f.getCrossfadeState(), 0);
+        EXPECT_TRUE (f.isLowCutOn());
     }
 }
 
@@ -217,14 +224,14 @@ TEST (CutFilter, MemoryRestartsFromRestAfterEveryClearingEvent)
                             Event::kNewChannelCount, Event::kSampleRate};
     for (Event event : events)
     {
-        SCOPED_TRACE (testing::Message () << "event " << int (event));
+        SCOPED_TRACE (testing::Message() << "event " << int (event));
         CutFilter f;
         prepare (f, 44100.0, 2, Side::kLow, 200.0f);
         f.setHighCutTarget (3000.0f, true);
-        f.selectPath ();
+        f.selectPath();
         Noise noise (11);
         for (int n = 0; n < 2000; ++n)
-            runFrame (f, 2, noise.next ());
+            runFrame (f, 2, noise.next());
 
         int32_t channels = 2;
         switch (event)
@@ -232,23 +239,29 @@ TEST (CutFilter, MemoryRestartsFromRestAfterEveryClearingEvent)
         case Event::kCrossfadeBottom:
             f.setLowCutTarget (200.0f, false);
             f.setLowCutTarget (200.0f, true);
-            while (f.getCrossfadeState () == -1)
+            while (f.getCrossfadeState() == -1)
                 f.filterSample (0.0f, 0);
-            EXPECT_TRUE (f.isCrossfading ());
+            EXPECT_TRUE (f.isCrossfading());
             break;
-        case Event::kSelectPath: f.selectPath (); break;
-        case Event::kSameChannelCount: f.setChannels (2); break;
+        case Event::kSelectPath:
+            f.selectPath();
+            break;
+        case Event::kSameChannelCount:
+            f.setChannels (2);
+            break;
         case Event::kNewChannelCount:
             channels = 3;
             f.setChannels (3);
             break;
-        case Event::kSampleRate: f.setSampleRate (44100.0); break;
+        case Event::kSampleRate:
+            f.setSampleRate (44100.0);
+            break;
         }
         for (int n = 0; n < 500; ++n)
             for (int32_t c = 0; c < channels; ++c)
                 ASSERT_EQ (f.filterSample (0.0f, c), 0.0f) << "frame " << n << ", channel " << c;
-        EXPECT_TRUE (f.isLowCutOn ());
-        EXPECT_TRUE (f.isHighCutOn ());
+        EXPECT_TRUE (f.isLowCutOn());
+        EXPECT_TRUE (f.isHighCutOn());
     }
 }
 
@@ -260,14 +273,14 @@ TEST (CutFilter, ANewChannelCountSnapsTheCutoffsAndEndsAFade)
     f.setHighCutTarget (5000.0f, true); // starts a fade
     for (int n = 0; n < 50; ++n)
         runFrame (f, 2, 0.25f);
-    ASSERT_TRUE (f.isCrossfading ());
-    ASSERT_NE (f.getLowCutSmoothed (), 1000.0f);
+    ASSERT_TRUE (f.isCrossfading());
+    ASSERT_NE (f.getLowCutSmoothed(), 1000.0f);
 
     f.setChannels (1);
-    EXPECT_FALSE (f.isCrossfading ());
-    EXPECT_EQ (f.getLowCutSmoothed (), 1000.0f);
-    EXPECT_EQ (f.getHighCutSmoothed (), 5000.0f);
-    expectSection (f.getLowPass (), butterworth (5000.0, 48000.0, false));
+    EXPECT_FALSE (f.isCrossfading());
+    EXPECT_EQ (f.getLowCutSmoothed(), 1000.0f);
+    EXPECT_EQ (f.getHighCutSmoothed(), 5000.0f);
+    expectSection (f.getLowPass(), butterworth (5000.0, 48000.0, false));
 }
 
 TEST (CutFilter, StaysStableWithCutoffsAtAndAboveNyquist)
@@ -275,7 +288,7 @@ TEST (CutFilter, StaysStableWithCutoffsAtAndAboveNyquist)
     struct Case
     {
         const char* name;
-        float lowStart, lowEnd;   // < 0: side off
+        float lowStart, lowEnd; // < 0: side off
         float highStart, highEnd;
     };
     const Case cases[] = {
@@ -288,7 +301,7 @@ TEST (CutFilter, StaysStableWithCutoffsAtAndAboveNyquist)
     for (double fs : {22050.0, 32000.0})
         for (const Case& tc : cases)
         {
-            SCOPED_TRACE (testing::Message () << tc.name << " at " << fs << " Hz");
+            SCOPED_TRACE (testing::Message() << tc.name << " at " << fs << " Hz");
             CutFilter f;
             f.setSampleRate (fs);
             f.setChannels (2);
@@ -296,7 +309,7 @@ TEST (CutFilter, StaysStableWithCutoffsAtAndAboveNyquist)
                 f.setLowCutTarget (tc.lowStart, true);
             if (tc.highStart > 0)
                 f.setHighCutTarget (tc.highStart, true);
-            f.selectPath ();
+            f.selectPath();
             if (tc.lowEnd > 0)
                 f.setLowCutTarget (tc.lowEnd, true);
             if (tc.highEnd > 0)
@@ -310,7 +323,7 @@ TEST (CutFilter, StaysStableWithCutoffsAtAndAboveNyquist)
                     f.setHighCutTarget (tc.highEnd > 0 ? tc.highEnd : 20000.1f, tc.highEnd <= 0);
                 for (int32_t c = 0; c < 2; ++c)
                 {
-                    const float y = f.filterSample (noise.next (), c);
+                    const float y = f.filterSample (noise.next(), c);
                     ASSERT_TRUE (std::isfinite (y)) << "frame " << n;
                     peak = std::fmax (peak, std::fabs (y));
                 }
@@ -322,6 +335,6 @@ TEST (CutFilter, StaysStableWithCutoffsAtAndAboveNyquist)
     // The design stops at 0.49 fs; the stored target keeps the value handed in.
     CutFilter f;
     prepare (f, 22050.0, 1, Side::kHigh, 20000.1f);
-    EXPECT_EQ (f.getHighCutTarget (), 20000.1f);
-    expectSection (f.getLowPass (), butterworth (0.49 * 22050.0, 22050.0, false));
+    EXPECT_EQ (f.getHighCutTarget(), 20000.1f);
+    expectSection (f.getLowPass(), butterworth (0.49 * 22050.0, 22050.0, false));
 }

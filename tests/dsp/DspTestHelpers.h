@@ -1,5 +1,6 @@
-// Textbook references for the filter tests: the closed-form Butterworth section, a biquad's response in double,
-// a deterministic noise source and the amplitude of a sine fitted by least squares.
+// Textbook references for the filter tests: the closed-form Butterworth section, a biquad's
+// response in double, a deterministic noise source and the amplitude of a sine fitted by least
+// squares.
 #pragma once
 
 #include "BiquadCoefficients.h"
@@ -18,7 +19,8 @@ struct Section
     double b0, b1, b2, a1, a2;
 };
 
-// Bilinear transform of the second-order Butterworth prototype in closed form, D = 1 + sqrt2 K + K^2.
+// Bilinear transform of the second-order Butterworth prototype in closed form, D = 1 + sqrt2 K +
+// K^2.
 inline Section butterworth (double hz, double fs, bool highPass)
 {
     const double k = std::tan (kPi * hz / fs);
@@ -51,7 +53,7 @@ class Noise
 {
 public:
     explicit Noise (uint32_t seed) : state (seed) {}
-    float next ()
+    float next()
     {
         state = state * 1664525u + 1013904223u;
         return static_cast<float> (static_cast<double> (state >> 8) / 8388608.0 - 1.0);
@@ -61,11 +63,12 @@ private:
     uint32_t state;
 };
 
-// Amplitude of the sine at hz in y[from..], fitted with a sine and a cosine term (exact for a pure tone).
+// Amplitude of the sine at hz in y[from..], fitted with a sine and a cosine term (exact for a pure
+// tone).
 inline double fittedAmplitude (const std::vector<float>& y, std::size_t from, double hz, double fs)
 {
     double ss = 0.0, cc = 0.0, sc = 0.0, ys = 0.0, yc = 0.0;
-    for (std::size_t n = from; n < y.size (); ++n)
+    for (std::size_t n = from; n < y.size(); ++n)
     {
         const double w = 2.0 * kPi * hz * static_cast<double> (n) / fs;
         const double s = std::sin (w);
