@@ -229,3 +229,45 @@ TEST (GateEngineDetector, SideChainDrivesTheGateAndAnAbsentOneFallsBackToTheInpu
         EXPECT_EQ (gateRuns (input, output, 0, kClosed), c.runs) << c.name;
     }
 }
+
+TEST (GateEngineDetector, BarPositionWithoutAValidBarOrBeforeTheProjectStart)
+{
+    // Pattern 574 at probability 0.5 skips the openings counted 0, 2 and 3 and lets count 1 open.
+    constexpr int32_t kBeat = 24000; // 120 bpm at 48 kHz
+    std::vector<Segment> parts;
+    for (int32_t b = 0; b < 6; ++b)
+    {
+        parts.push_back ({0.5f, 1000});
+        parts.push_back ({0.05f, kBeat - 1000});
+    }
+    const Channels input = segments (parts);
+    struct Case
+    {
+        const char* name;
+        int32_t start, numerator, denominator;
+        const char* beats; // per beat: O opened, C skipped
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"4/4 from the project start",       0,      4, 4, "COCCCO"},
+        {"one beat before the project start", -kBeat, 4, 4, "CCOCCC"}, // the bar restarts at position 0
+        {"denominator 0: no bar",            0,      4, 0, "CCCCCC"}, // every opening counts as the first
+        {"numerator 0: no bar",              0,      0, 4, "CCCCCC"},
+        {"negative numerator: no bar",       0,     -3, 4, "CCCCCC"},
+        {"a bar too long to count",          0, 2147483647, 1, "CCCCCC"},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+    {
+        GateEngine engine;
+        setUpLinearGate (engine, 2, 2);
+        engine.setBeatSkip (0.5f);
+        Channels output (2, input.frames ());
+        runBlocks (engine, nullptr, input, output, 4800,
+                   [&] (int32_t position) { engine.setBarPosition (c.start + position, c.numerator, c.denominator); });
+        std::string beats;
+        for (int32_t b = 0; b < 6; ++b)
+            beats += output.at (0, b * kBeat) == input.at (0, b * kBeat) ? 'O' : 'C';
+        EXPECT_EQ (beats, c.beats) << c.name;
+    }
+}
