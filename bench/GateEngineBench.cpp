@@ -20,7 +20,7 @@ constexpr int kRuns = 5;
 struct Signal
 {
     std::vector<float> data[4]; // input left, right, side chain left, right
-    Signal ()
+    Signal()
     {
         uint32_t state = 7;
         const int32_t frames = kBlock * kSignalBlocks;
@@ -88,40 +88,41 @@ void measure (const char* name, bool everything)
         engine.setLookaheadTime (10.0f);
         engine.setLinkChannels (false);
     }
-    engine.updateAll ();
+    engine.updateAll();
     engine.setInputChannels (2);
     engine.setSideChainChannels (everything ? 2 : 0);
     engine.setOutputChannels (2);
 
     std::vector<float> left (kBlock), right (kBlock);
-    float* output[2] = {left.data (), right.data ()};
+    float* output[2] = {left.data(), right.data()};
     double best = 1e300;
     float sink = 0.0f;
     for (int run = 0; run < kRuns; ++run)
     {
-        const auto start = std::chrono::steady_clock::now ();
+        const auto start = std::chrono::steady_clock::now();
         for (int32_t b = 0; b < kBlocks; ++b)
         {
             const size_t offset = static_cast<size_t> ((b % kSignalBlocks) * kBlock);
-            const float* input[2] = {signal.data[0].data () + offset, signal.data[1].data () + offset};
-            const float* side[2] = {signal.data[2].data () + offset, signal.data[3].data () + offset};
+            const float* input[2] = {signal.data[0].data() + offset,
+                                     signal.data[1].data() + offset};
+            const float* side[2] = {signal.data[2].data() + offset, signal.data[3].data() + offset};
             engine.setBarPosition (b * kBlock, 4, 4);
             engine.setDisplayActive (true);
             engine.processBlock (side, input, output, kBlock);
             engine.history.dataReady = false;
             sink += left[0] + right[kBlock - 1];
         }
-        const auto stop = std::chrono::steady_clock::now ();
-        best = std::min (best, std::chrono::duration<double, std::nano> (stop - start).count ());
+        const auto stop = std::chrono::steady_clock::now();
+        best = std::min (best, std::chrono::duration<double, std::nano> (stop - start).count());
     }
     const double perFrame = best / (static_cast<double> (kBlocks) * kBlock);
     const double realTime = 1e9 / static_cast<double> (kRate) / perFrame;
-    std::printf ("%-44s %8.2f ns per stereo frame, %7.0fx real time at 48 kHz%s\n", name, perFrame, realTime,
-                 sink == 12345.0f ? " " : "");
+    std::printf ("%-44s %8.2f ns per stereo frame, %7.0fx real time at 48 kHz%s\n", name, perFrame,
+                 realTime, sink == 12345.0f ? " " : "");
 }
 } // namespace
 
-void benchGateEngine ()
+void benchGateEngine()
 {
     measure ("GateEngine, defaults", false);
     measure ("GateEngine, everything on", true);

@@ -1,5 +1,6 @@
-// The block loop end to end, through the public setters and processBlock only: lookahead delay, output
-// modes and channel mapping, gain glides, the mute fade around a mode change, and block-size independence.
+// The block loop end to end, through the public setters and processBlock only: lookahead delay,
+// output modes and channel mapping, gain glides, the mute fade around a mode change, and block-size
+// independence.
 #include "GateEngine.h"
 #include "GateEngineTestKit.h"
 
@@ -27,9 +28,10 @@ Channels loudSignal (int32_t frames)
     return c;
 }
 
-// The first index in [from, to) where output differs from input delayed by delay samples (silence before
-// the signal starts), or -1.
-int32_t firstMismatch (const Channels& input, const Channels& output, int32_t delay, int32_t from, int32_t to)
+// The first index in [from, to) where output differs from input delayed by delay samples (silence
+// before the signal starts), or -1.
+int32_t firstMismatch (const Channels& input, const Channels& output, int32_t delay, int32_t from,
+                       int32_t to)
 {
     for (int32_t s = from; s < to; ++s)
         for (int32_t c = 0; c < 2; ++c)
@@ -50,7 +52,8 @@ TEST (GateEngineLoop, LookaheadDelaysOnlyTheGatedOutputs)
         bool bypass, monitor;
         int32_t delay;
     };
-    const Case cases[] = {{"normal", false, false, 480}, {"bypass", true, false, 0}, {"monitor", false, true, 0}};
+    const Case cases[] = {
+        {"normal", false, false, 480}, {"bypass", true, false, 0}, {"monitor", false, true, 0}};
     const Channels input = loudSignal (3000);
     const float triggerGain = dbToGain (6.0f);
     for (const Case& c : cases)
@@ -61,9 +64,9 @@ TEST (GateEngineLoop, LookaheadDelaysOnlyTheGatedOutputs)
         engine.setTriggerLevel (6.0f);
         engine.setBypass (c.bypass);
         engine.setMonitorTrigger (c.monitor);
-        engine.updateAll ();
+        engine.updateAll();
         EXPECT_TRUE (engine.latencyChanged);
-        EXPECT_EQ (engine.lookaheadSamples (), 480);
+        EXPECT_EQ (engine.lookaheadSamples(), 480);
         EXPECT_EQ (engine.msToSamples (10.0f), 480);
 
         Channels output (2, 3000);
@@ -86,8 +89,8 @@ TEST (GateEngineLoop, SynchronisedLookaheadTakesANewTempoAtTheFadeBottom)
     setUpLinearGate (engine, 2, 2);
     engine.setLookaheadNotes (1.0f); // "1/64": 31.25 ms, 1500 samples at 120 bpm
     engine.setLookaheadSync (true);
-    engine.updateAll ();
-    EXPECT_EQ (engine.lookaheadSamples (), 1500);
+    engine.updateAll();
+    EXPECT_EQ (engine.lookaheadSamples(), 1500);
 
     const Channels before = loudSignal (6000);
     Channels out1 (2, 6000);
@@ -97,14 +100,15 @@ TEST (GateEngineLoop, SynchronisedLookaheadTakesANewTempoAtTheFadeBottom)
     engine.latencyChanged = false;
     engine.setTempo (60.0f);
     EXPECT_TRUE (engine.latencyChanged);
-    EXPECT_EQ (engine.lookaheadSamples (), 3000);
+    EXPECT_EQ (engine.lookaheadSamples(), 3000);
 
-    // The old delay keeps playing, falling, until the fade's bottom (rate / 20 samples); there the ring
-    // grows, so the output plays the added delay as silence, and then the new delay.
+    // The old delay keeps playing, falling, until the fade's bottom (rate / 20 samples); there the
+    // ring grows, so the output plays the added delay as silence, and then the new delay.
     Channels after (2, 12000);
     for (int32_t c = 0; c < 2; ++c)
         for (int32_t s = 0; s < 12000; ++s)
-            after.at (c, s) = c == 0 ? 0.6f + 0.1f * std::sin (0.01f * static_cast<float> (s)) : -0.7f;
+            after.at (c, s) =
+                c == 0 ? 0.6f + 0.1f * std::sin (0.01f * static_cast<float> (s)) : -0.7f;
     Channels out2 (2, 12000);
     run (engine, after, out2);
     int32_t bottom = -1;
@@ -113,8 +117,8 @@ TEST (GateEngineLoop, SynchronisedLookaheadTakesANewTempoAtTheFadeBottom)
             bottom = s;
     EXPECT_GE (bottom, 2399);
     EXPECT_LE (bottom, 2400);
-    // Up to the bottom: the old delay (1500 samples, reaching back into the first run) times the falling
-    // fade, 0.001^((s+1) / 2400).
+    // Up to the bottom: the old delay (1500 samples, reaching back into the first run) times the
+    // falling fade, 0.001^((s+1) / 2400).
     for (int32_t s = 0; s < bottom; ++s)
     {
         const float delayed = s >= 1500 ? after.at (0, s - 1500) : before.at (0, 6000 + s - 1500);
@@ -122,13 +126,14 @@ TEST (GateEngineLoop, SynchronisedLookaheadTakesANewTempoAtTheFadeBottom)
         ASSERT_NEAR (out2.at (0, s) / delayed, fade, fade * 1e-3) << s;
     }
     int32_t silent = 0;
-    while (bottom + silent < 12000 && out2.at (0, bottom + silent) == 0.0f && out2.at (1, bottom + silent) == 0.0f)
+    while (bottom + silent < 12000 && out2.at (0, bottom + silent) == 0.0f &&
+           out2.at (1, bottom + silent) == 0.0f)
         ++silent;
-    // The new ring starts with the old ring's newest 1501 samples at its end; its first column already
-    // holds the bottom sample's input, so 1499 columns of silence are read before them.
+    // The new ring starts with the old ring's newest 1501 samples at its end; its first column
+    // already holds the bottom sample's input, so 1499 columns of silence are read before them.
     EXPECT_EQ (silent, 1499);
-    // Once the fade is back at 1 (80 dB in 100 ms) and the ramped old samples are through, the output is
-    // the input 3000 samples late, exactly.
+    // Once the fade is back at 1 (80 dB in 100 ms) and the ramped old samples are through, the
+    // output is the input 3000 samples late, exactly.
     const int32_t settled = bottom + 5000;
     for (int32_t s = settled; s < 12000; ++s)
         for (int32_t c = 0; c < 2; ++c)
@@ -158,7 +163,7 @@ TEST (GateEngineLoop, OneInputFeedsEveryOutputExceptInBypass)
         setUpLinearGate (engine, 1, 2);
         engine.setBypass (c.bypass);
         engine.setMonitorTrigger (c.monitor);
-        engine.updateAll ();
+        engine.updateAll();
         Channels output (2, 200, 7.0f);
         runBlocks (engine, nullptr, input, output, 200);
         Channels left (1, 200), right (1, 200);
@@ -179,13 +184,13 @@ TEST (GateEngineLoop, GainChangesGlideAndSnapToTheTarget)
         const char* name;
         bool trigger; // Trigger Level, seen through the monitor; else Output Gain
     };
-    for (const Case& c : {Case {"output gain", false}, Case {"trigger level", true}})
+    for (const Case& c : {Case{"output gain", false}, Case{"trigger level", true}})
     {
         SCOPED_TRACE (c.name);
         GateEngine engine;
         setUpLinearGate (engine, 2, 2);
         engine.setMonitorTrigger (c.trigger);
-        engine.updateAll ();
+        engine.updateAll();
         const Channels input (2, 8000, 0.5f);
         Channels output (2, 8000);
         run (engine, input, output);
@@ -193,8 +198,8 @@ TEST (GateEngineLoop, GainChangesGlideAndSnapToTheTarget)
 
         c.trigger ? engine.setTriggerLevel (6.0f) : engine.setOutputGain (6.0f);
         run (engine, input, output);
-        // g(n) = T + (1 - T) c^(n+1) with c = 0.001^(12.5 / rate): 60 dB of the distance in 80 ms; it
-        // snaps to T once within 0.1 % of it.
+        // g(n) = T + (1 - T) c^(n+1) with c = 0.001^(12.5 / rate): 60 dB of the distance in 80 ms;
+        // it snaps to T once within 0.1 % of it.
         const double target = std::pow (10.0, 6.0 / 20.0);
         const double coef = std::pow (0.001, 12.5 / kRate);
         auto glide = [&] (int32_t n) { return target + (1.0 - target) * std::pow (coef, n + 1); };
@@ -205,11 +210,13 @@ TEST (GateEngineLoop, GainChangesGlideAndSnapToTheTarget)
         int32_t engineSnap = 0;
         while (engineSnap < 8000 && output.at (0, engineSnap) != exact)
             ++engineSnap;
-        // Near the target the float recurrence's rounding (about 1e-7 per step, kept for 1/(1 - c) steps)
-        // is comparable to its motion per sample (0.18 % of the 0.1 % distance), so the snap may come up to
-        // 1e-7 / ((1 - c)^2 x 0.001 T), about 15 samples, away from the exact crossing.
+        // Near the target the float recurrence's rounding (about 1e-7 per step, kept for 1/(1 - c)
+        // steps) is comparable to its motion per sample (0.18 % of the 0.1 % distance), so the snap
+        // may come up to 1e-7 / ((1 - c)^2 x 0.001 T), about 15 samples, away from the exact
+        // crossing.
         EXPECT_NEAR (engineSnap, snap, 16);
-        for (int32_t n = 0; n < engineSnap; ++n) // float recurrence, contractive: errors do not pile up
+        for (int32_t n = 0; n < engineSnap;
+             ++n) // float recurrence, contractive: errors do not pile up
             ASSERT_NEAR (output.at (0, n) / 0.5, glide (n), 2e-4 * target) << n;
         for (int32_t n = engineSnap; n < 8000; ++n)
             ASSERT_EQ (output.at (0, n), exact) << n;
@@ -220,11 +227,13 @@ TEST (GateEngineLoop, BypassFadesOutSwitchesAtTheBottomAndReturnsToTheExactInput
 {
     GateEngine engine;
     setUpLinearGate (engine, 2, 2);
-    // Below the threshold: the gate is closed, so the gated and bypassed outputs differ by the range.
+    // Below the threshold: the gate is closed, so the gated and bypassed outputs differ by the
+    // range.
     Channels input (2, 10000);
     for (int32_t s = 0; s < 10000; ++s)
         for (int32_t c = 0; c < 2; ++c)
-            input.at (c, s) = (c == 0 ? 0.04f : -0.03f) + 0.01f * std::sin (0.02f * static_cast<float> (s));
+            input.at (c, s) =
+                (c == 0 ? 0.04f : -0.03f) + 0.01f * std::sin (0.02f * static_cast<float> (s));
     Channels output (2, 10000);
     run (engine, input, output);
     EXPECT_EQ (gateRuns (input, output, 0, kClosed), "C10000");
@@ -236,8 +245,8 @@ TEST (GateEngineLoop, BypassFadesOutSwitchesAtTheBottomAndReturnsToTheExactInput
         run (engine, input, output);
         const float before = on ? kClosed : 1.0f; // gain of the mode being left
         const float after = on ? 1.0f : kClosed;
-        // Falling: -60 dB in 50 ms, that is 0.001^((n+1) / 2400) of the old mode's gain, until the bottom,
-        // where the new mode's output (in its rising fade) takes over.
+        // Falling: -60 dB in 50 ms, that is 0.001^((n+1) / 2400) of the old mode's gain, until the
+        // bottom, where the new mode's output (in its rising fade) takes over.
         int32_t bottom = -1;
         for (int32_t n = 0; n < 10000 && bottom < 0; ++n)
         {
@@ -248,25 +257,32 @@ TEST (GateEngineLoop, BypassFadesOutSwitchesAtTheBottomAndReturnsToTheExactInput
         }
         EXPECT_GE (bottom, 2399);
         EXPECT_LE (bottom, 2400);
-        // Rising in the new mode: 80 dB of the distance to 1 in 100 ms, then exactly the new mode's output.
+        // Rising in the new mode: 80 dB of the distance to 1 in 100 ms, then exactly the new mode's
+        // output.
         for (int32_t n = bottom + 1; n < bottom + 4700; ++n)
-            ASSERT_GT (output.at (0, n) / input.at (0, n), output.at (0, n - 1) / input.at (0, n - 1) * 0.999f) << n;
+            ASSERT_GT (output.at (0, n) / input.at (0, n),
+                       output.at (0, n - 1) / input.at (0, n - 1) * 0.999f)
+                << n;
         const std::string settled = gateRuns (input, output, 0, kClosed, bottom + 4900, 10000);
-        EXPECT_EQ (settled, std::string (after == 1.0f ? "O" : "C") + std::to_string (10000 - bottom - 4900));
+        EXPECT_EQ (settled, std::string (after == 1.0f ? "O" : "C") +
+                                std::to_string (10000 - bottom - 4900));
     }
 }
 
 TEST (GateEngineLoop, OutputDoesNotDependOnBlockSize)
 {
-    // Everything that carries state from sample to sample is armed: a lookahead change, Suppress Clicks
-    // and a cut-filter switch all land mid-signal at the fade's or crossfade's bottom, the gains glide, the
-    // beat skip counts over bars given before each block, unlinked with a stereo side chain.
+    // Everything that carries state from sample to sample is armed: a lookahead change, Suppress
+    // Clicks and a cut-filter switch all land mid-signal at the fade's or crossfade's bottom, the
+    // gains glide, the beat skip counts over bars given before each block, unlinked with a stereo
+    // side chain.
     constexpr int32_t kFrames = 8000;
     Channels input (2, kFrames), side (2, kFrames);
     uint32_t noise = 12345u;
-    auto next = [&noise] {
+    auto next = [&noise]
+    {
         noise = noise * 1664525u + 1013904223u;
-        return static_cast<float> (static_cast<int32_t> (noise >> 8) - (1 << 23)) / static_cast<float> (1 << 23);
+        return static_cast<float> (static_cast<int32_t> (noise >> 8) - (1 << 23)) /
+               static_cast<float> (1 << 23);
     };
     for (int32_t s = 0; s < kFrames; ++s)
     {
@@ -274,12 +290,13 @@ TEST (GateEngineLoop, OutputDoesNotDependOnBlockSize)
         const float sideBurst = ((s + 350) % 900) < 400 ? 0.5f : 0.02f;
         for (int32_t c = 0; c < 2; ++c)
         {
-            input.at (c, s) = burst * next ();
-            side.at (c, s) = (c == 0 ? sideBurst : 0.3f) * next ();
+            input.at (c, s) = burst * next();
+            side.at (c, s) = (c == 0 ? sideBurst : 0.3f) * next();
         }
     }
 
-    auto render = [&] (int32_t blockSize) {
+    auto render = [&] (int32_t blockSize)
+    {
         GateEngine engine;
         engine.setTempo (480.0f); // a 1/4 bar: 6000 samples
         engine.setSampleRate (48000.0f);
@@ -300,7 +317,7 @@ TEST (GateEngineLoop, OutputDoesNotDependOnBlockSize)
         engine.setInputChannels (2);
         engine.setSideChainChannels (2);
         engine.setOutputChannels (2);
-        engine.updateAll ();
+        engine.updateAll();
         engine.setLookaheadTime (3.0f);
         engine.setSuppressClicks (true);
         engine.setLoCut (200.0f, true);
@@ -318,13 +335,14 @@ TEST (GateEngineLoop, OutputDoesNotDependOnBlockSize)
         sizes.push_back (b);
     for (int32_t b = 67; b < 4096; b += 61)
         sizes.push_back (b);
-    sizes.insert (sizes.end (), {511, 512, 1024, 2399, 2400, 2401, 4095, 4096});
+    sizes.insert (sizes.end(), {511, 512, 1024, 2399, 2400, 2401, 4095, 4096});
     for (int32_t size : sizes)
     {
         const Channels output = render (size);
         for (int32_t c = 0; c < 2; ++c)
             for (int32_t s = 0; s < kFrames; ++s)
                 if (output.at (c, s) != reference.at (c, s))
-                    FAIL () << "block size " << size << ": channel " << c << " differs first at " << s;
+                    FAIL() << "block size " << size << ": channel " << c << " differs first at "
+                           << s;
     }
 }
