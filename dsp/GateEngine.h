@@ -1,19 +1,15 @@
 // The gate engine: detector, gate state machine, envelope curves, lookahead delay and output modes
 // over float32 audio, configured only through setters in plain units.
 //
-// How the processor drives it, all between blocks except processBlock:
-// - set-up: setTempo, setSampleRate (both ignore a value that is not finite and above 0), the
-// parameter
-//   setters, updateAll; channel counts through setInputChannels, setSideChainChannels,
-//   setOutputChannels;
-// - per block: setTempo when the host tempo changed, setBarPosition, changed parameters, channel
-// counts,
-//   setDisplayActive, processBlock;
-// - latency: after any setter or setTempo, latencyChanged tells that the effective lookahead moved;
-// the
-//   processor clears it once it has announced the change. msToSamples converts a time in ms the way
-//   the latency is reported; lookaheadSamples is the effective (synchronised, capped) lookahead in
-//   samples;
+// How the processor drives it (everything but processBlock runs between blocks):
+// - set-up: setTempo and setSampleRate (both ignore a value that is not finite and above 0), the
+//   parameter setters, updateAll; the channel counts through setInputChannels,
+//   setSideChainChannels and setOutputChannels;
+// - per block: setTempo when the host tempo changed, setBarPosition, the changed parameters, the
+//   channel counts, setDisplayActive, processBlock;
+// - latency: latencyChanged is raised whenever the effective lookahead moves; the processor clears
+//   it once it has announced the change. msToSamples converts ms the way the latency is reported;
+//   lookaheadSamples is the effective (synchronised, capped) lookahead in samples;
 // - display: history holds the published meter levels and the scope rings (see DisplayHistory).
 // A block before the first valid sample rate writes silence.
 #pragma once
@@ -144,8 +140,8 @@ private:
     static void detectPerChannel (GateEngine& e, const float* const* detectorInput, int32_t s);
     float filterDetector (const float* const* detectorInput, int32_t channel, int32_t s);
     void runStateMachine (int32_t k, float level);
-    // The skip value of an opening, in [0, 1): a hash of the onset count within the bar and the
-    // pattern.
+    // The skip value of an opening, in [0, 1): a hash of
+    // the onset count within the bar and the pattern.
     static float skipHash (uint32_t counter, int32_t pattern);
 
     // Envelopes (GateEngineEnvelopes.cpp).
@@ -185,8 +181,8 @@ private:
     float sampleRate = 0.0f;
     float tempo = 100.0f;
 
-    // Synchronisation, in the order attack, release, hold open, hold closed, delay attack, force
-    // release, lookahead, scroll.
+    // Synchronisation, in the order attack, release, hold open,
+    // hold closed, delay attack, force release, lookahead, scroll.
     bool attackSync = false;
     bool releaseSync = false;
     bool holdOpenSync = false;
@@ -271,8 +267,8 @@ private:
     bool linkApplied = true;
     bool duck = false;
 
-    // Thresholds and range. rangeDb starts as NaN, which no value equals, so the first setRange
-    // computes.
+    // Thresholds and range. rangeDb starts as NaN, which
+    // no value equals, so the first setRange computes.
     float attackThreshold = 0.1f;
     float releaseThreshold = 0.1f;
     float rangeDb = std::numeric_limits<float>::quiet_NaN();

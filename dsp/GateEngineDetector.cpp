@@ -41,8 +41,8 @@ void GateEngine::detectLinked (GateEngine& e, const float* const* detectorInput,
 
 void GateEngine::detectPerChannel (GateEngine& e, const float* const* detectorInput, int32_t s)
 {
-    // Unlinked, there is one envelope per detector channel; the shared skip counter sees them in
-    // order.
+    // Unlinked, there is one envelope per detector
+    // channel; the shared skip counter sees them in order.
     for (int32_t c = 0; c < e.detectorChannelsApplied; ++c)
         e.runStateMachine (c, e.filterDetector (detectorInput, c, s));
 }

@@ -1,5 +1,5 @@
-// Gate engine: the four attack and four release curves, the domain hooks, their coefficients and
-// the range.
+// Gate engine: the four attack and four release curves,
+// the domain hooks, their coefficients and the range.
 //
 // "Linear" keeps the state p as the gain itself; the other shapes keep p between stateMin and
 // stateMax, mapped linearly onto decibels between the range and 0 dB. The clamps are written so

@@ -105,8 +105,8 @@ void GateEngine::resizeLookahead()
     if (resizeRing (ringWriteIndex, lookaheadRing, inChannels, ringLength, inChannelsApplied,
                     oldLength))
         return;
-    // Out of memory for this delay: run without one rather than write past a ring that was not
-    // made.
+    // Out of memory for this delay: run without one
+    // rather than write past a ring that was not made.
     ringLength = 1;
     if (!resizeRing (ringWriteIndex, lookaheadRing, inChannels, ringLength, inChannelsApplied,
                      oldLength))
@@ -138,8 +138,8 @@ void GateEngine::processBlock (const float* const* sideChain, const float* const
     if (output == nullptr || n <= 0)
         return;
     ScopedFlushDenormals flushDenormals;
-    // Nothing is set up before the first sample rate; an input that has channels but no buffers is
-    // absent.
+    // Nothing is set up before the first sample rate; an
+    // input that has channels but no buffers is absent.
     if (!(sampleRate > 0.0f) || (input == nullptr && inChannelsApplied > 0))
     {
         writeSilence (output, n);
@@ -156,8 +156,8 @@ void GateEngine::processBlock (const float* const* sideChain, const float* const
 
     for (int32_t s = 0; s < n; ++s)
     {
-        // Mute fade: falling, with the pending mode and lookahead applied at the bottom; then
-        // rising.
+        // Mute fade: falling, with the pending mode and
+        // lookahead applied at the bottom; then rising.
         if (fadeState < 0.0f)
         {
             fadeGain = fadeGain * fadeOutFactor;

@@ -1,5 +1,5 @@
-// Gate engine: parameter setters, the time model, the beat tables and millisecond-to-sample
-// conversion.
+// Gate engine: parameter setters, the time model, the
+// beat tables and millisecond-to-sample conversion.
 #include "GateEngine.h"
 
 #include <cmath>
@@ -7,8 +7,8 @@
 
 namespace
 {
-// Beats per note value (a beat is a quarter note), kept to four decimals as the note lists name
-// them.
+// Beats per note value (a beat is a quarter note),
+// kept to four decimals as the note lists name them.
 // clang-format off
 constexpr float kNoteValueBeats[GateEngine::kNoteValues] = {
     0.0312f,  // "1/128"
@@ -87,8 +87,8 @@ template <int32_t N> float noteValue (const float (&table)[N], int32_t index, fl
     return beats > 0.0f ? beats * 60000.0f / tempo : 0.0f;
 }
 
-// A note index as the processor passes it (a float), truncated and kept inside a table of count
-// entries.
+// A note index as the processor passes it (a float),
+// truncated and kept inside a table of count entries.
 int32_t toNoteIndex (float index, int32_t count)
 {
     if (!(index >= 0.0f))

@@ -1,6 +1,6 @@
-// The detector and gate state machine end to end, through the public setters and processBlock only:
-// thresholds, hold open, delayed attack, forced release, hold closed, duck, beat skip, link and
-// side chain.
+// The detector and gate state machine end to end, through the public
+// setters and processBlock only: thresholds, hold open, delayed attack,
+// forced release, hold closed, duck, beat skip, link and side chain.
 #include "GateEngine.h"
 #include "GateEngineTestKit.h"
 

@@ -1,5 +1,5 @@
-// The envelope curves against closed forms of their per-sample steps, and the domain change between
-// curves of different kinds.
+// The envelope curves against closed forms of their per-sample
+// steps, and the domain change between curves of different kinds.
 #include "GateEngine.h"
 #include "GateEngineProbe.h"
 
@@ -89,8 +89,8 @@ struct Model
         return 0.0;
     }
     double gain (Shape shape, double p) const { return shape == kLinear ? p : gainOfDbState (p); }
-    // Samples of a full sweep: N, except S-Curve, whose two halves each take
-    // ln(0.5/sMin)/ln(sMax/sMin) N.
+    // Samples of a full sweep: N, except S-Curve, whose
+    // two halves each take ln(0.5/sMin)/ln(sMax/sMin) N.
     double sweepSamples (Shape shape) const
     {
         if (shape != kSCurve)
@@ -141,8 +141,8 @@ TEST (GateEngineEnvelopes, EachShapeFollowsItsClosedFormFromEndToEnd)
             EXPECT_NEAR (probe.state(), half, half * 1e-4);
             EXPECT_NEAR (probe.gain(), r, r * 1e-3);
 
-            // The rest of the sweep: the end state is reached, and clamped, after the closed-form
-            // count.
+            // The rest of the sweep: the end state is reached,
+            // and clamped, after the closed-form count.
             const float end = static_cast<float> (attack ? top : bottom);
             int32_t n = 240;
             while (probe.state() != end && n < 2000)

@@ -1,6 +1,6 @@
-// The block loop end to end, through the public setters and processBlock only: lookahead delay,
-// output modes and channel mapping, gain glides, the mute fade around a mode change, and block-size
-// independence.
+// The block loop end to end, through the public setters and processBlock
+// only: lookahead delay, output modes and channel mapping, gain glides,
+// the mute fade around a mode change, and block-size independence.
 #include "GateEngine.h"
 #include "GateEngineTestKit.h"
 
@@ -210,10 +210,10 @@ TEST (GateEngineLoop, GainChangesGlideAndSnapToTheTarget)
         int32_t engineSnap = 0;
         while (engineSnap < 8000 && output.at (0, engineSnap) != exact)
             ++engineSnap;
-        // Near the target the float recurrence's rounding (about 1e-7 per step, kept for 1/(1 - c)
-        // steps) is comparable to its motion per sample (0.18 % of the 0.1 % distance), so the snap
-        // may come up to 1e-7 / ((1 - c)^2 x 0.001 T), about 15 samples, away from the exact
-        // crossing.
+        // Near the target the float recurrence's rounding (about 1e-7 per step,
+        // kept for 1/(1 - c) steps) is comparable to its motion per sample
+        // (0.18 % of the 0.1 % distance), so the snap may come up to 1e-7 / ((1
+        // - c)^2 x 0.001 T), about 15 samples, away from the exact crossing.
         EXPECT_NEAR (engineSnap, snap, 16);
         for (int32_t n = 0; n < engineSnap;
              ++n) // float recurrence, contractive: errors do not pile up
@@ -227,8 +227,8 @@ TEST (GateEngineLoop, BypassFadesOutSwitchesAtTheBottomAndReturnsToTheExactInput
 {
     GateEngine engine;
     setUpLinearGate (engine, 2, 2);
-    // Below the threshold: the gate is closed, so the gated and bypassed outputs differ by the
-    // range.
+    // Below the threshold: the gate is closed, so the
+    // gated and bypassed outputs differ by the range.
     Channels input (2, 10000);
     for (int32_t s = 0; s < 10000; ++s)
         for (int32_t c = 0; c < 2; ++c)
@@ -257,8 +257,8 @@ TEST (GateEngineLoop, BypassFadesOutSwitchesAtTheBottomAndReturnsToTheExactInput
         }
         EXPECT_GE (bottom, 2399);
         EXPECT_LE (bottom, 2400);
-        // Rising in the new mode: 80 dB of the distance to 1 in 100 ms, then exactly the new mode's
-        // output.
+        // Rising in the new mode: 80 dB of the distance to
+        // 1 in 100 ms, then exactly the new mode's output.
         for (int32_t n = bottom + 1; n < bottom + 4700; ++n)
             ASSERT_GT (output.at (0, n) / input.at (0, n),
                        output.at (0, n - 1) / input.at (0, n - 1) * 0.999f)
@@ -271,10 +271,10 @@ TEST (GateEngineLoop, BypassFadesOutSwitchesAtTheBottomAndReturnsToTheExactInput
 
 TEST (GateEngineLoop, OutputDoesNotDependOnBlockSize)
 {
-    // Everything that carries state from sample to sample is armed: a lookahead change, Suppress
-    // Clicks and a cut-filter switch all land mid-signal at the fade's or crossfade's bottom, the
-    // gains glide, the beat skip counts over bars given before each block, unlinked with a stereo
-    // side chain.
+    // Everything that carries state from sample to sample is armed: a lookahead
+    // change, Suppress Clicks and a cut-filter switch all land mid-signal at
+    // the fade's or crossfade's bottom, the gains glide, the beat skip counts
+    // over bars given before each block, unlinked with a stereo side chain.
     constexpr int32_t kFrames = 8000;
     Channels input (2, kFrames), side (2, kFrames);
     uint32_t noise = 12345u;

@@ -1,5 +1,5 @@
-// The gate engine's frame: set-up guards, sample-rate constants, channel-count sequences, unity at
-// 0 dB range.
+// The gate engine's frame: set-up guards, sample-rate
+// constants, channel-count sequences, unity at 0 dB range.
 #include "GateEngine.h"
 #include "GateEngineProbe.h"
 #include "GateEngineTestKit.h"
@@ -97,9 +97,9 @@ TEST (GateEngine, SampleRateSetsTheFadeAndSmoothingConstants)
         EXPECT_NEAR (probe.gainCoef(), std::pow (0.001, 12.5 / r), 1e-6);
         EXPECT_NEAR (probe.fadeInCoef(), std::pow (0.0001, 10.0 / r), 1e-6);
 
-        // The falling fade reaches its bottom rate/20 samples after it was armed: at sample s it is
-        // factor^(s+1), first below 0.001 at s = rate/20 in exact arithmetic; float products may
-        // reach it one sample earlier.
+        // The falling fade reaches its bottom rate/20 samples after it was armed:
+        // at sample s it is factor^(s+1), first below 0.001 at s = rate/20 in
+        // exact arithmetic; float products may reach it one sample earlier.
         engine.setInputChannels (1);
         engine.setOutputChannels (1);
         engine.updateAll();
@@ -193,8 +193,8 @@ TEST (GateEngine, ChannelCountSequencesRebuildWhatTheyMust)
             EXPECT_EQ (probe.state() == 0.001f, step.rebuilt == 1);
         }
 
-        // A block with buffers of exactly the current counts: the sanitizer build catches any
-        // overrun.
+        // A block with buffers of exactly the current
+        // counts: the sanitizer build catches any overrun.
         Channels input (inputs, 300, 0.3f);
         Channels side (sideChain, 300, 0.3f);
         Channels output (outputs, 300);
@@ -241,8 +241,8 @@ TEST (GateEngine, RangeAtZeroDbPassesTheInputWithEveryShapePair)
             GateEngineTestKit::run (engine, input, output);
             EXPECT_EQ (output.data, input.data);
 
-            // Below 0 dB the chosen curves take over from the state the unity pair left, and stay
-            // finite.
+            // Below 0 dB the chosen curves take over from the
+            // state the unity pair left, and stay finite.
             engine.setRange (-40.0f);
             GateEngineTestKit::run (engine, input, output);
             float quiet = 0.0f;

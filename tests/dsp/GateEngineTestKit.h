@@ -34,9 +34,9 @@ struct Channels
     }
 };
 
-// Runs all frames (the longest of the three sets; a set without channels has none) through the
-// engine in blocks of blockSize. beforeBlock sees each block's first frame, as the processor's
-// per-block calls would.
+// Runs all frames (the longest of the three sets; a set without channels
+// has none) through the engine in blocks of blockSize. beforeBlock sees
+// each block's first frame, as the processor's per-block calls would.
 inline void runBlocks (GateEngine& engine, const Channels* sideChain, const Channels& input,
                        Channels& output, int32_t blockSize,
                        const std::function<void (int32_t)>& beforeBlock = {})
@@ -68,18 +68,18 @@ inline void run (GateEngine& engine, const Channels& input, Channels& output)
     runBlocks (engine, nullptr, input, output, input.frames());
 }
 
-// 10^(db/20) as the engine computes it; the volatile keeps the compiler from folding it
-// differently.
+// 10^(db/20) as the engine computes it; the volatile
+// keeps the compiler from folding it differently.
 inline float dbToGain (float db)
 {
     volatile float value = db;
     return std::pow (10.0f, value / 20.0f);
 }
 
-// The fixture of the end-to-end tests: 48 kHz, 120 bpm, Linear curves of 0.01 ms, so the gain
-// settles in one sample and an output sample is exactly its input (open) or its input times the
-// range gain (closed). Range -60 dB, both thresholds -20 dB, no hold, delay, force release,
-// lookahead or skip.
+// The fixture of the end-to-end tests: 48 kHz, 120 bpm, Linear curves of
+// 0.01 ms, so the gain settles in one sample and an output sample is exactly
+// its input (open) or its input times the range gain (closed). Range -60 dB,
+// both thresholds -20 dB, no hold, delay, force release, lookahead or skip.
 inline void setUpLinearGate (GateEngine& engine, int32_t inputs, int32_t outputs)
 {
     engine.setTempo (120.0f);
