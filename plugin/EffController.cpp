@@ -82,12 +82,6 @@ EffController::~EffController ()
     messageControllers.clear ();
 }
 
-FUnknown* EffController::createInstance (void*)
-{
-    auto* controller = new (std::nothrow) EffController;
-    return controller ? static_cast<IEditController*> (controller) : nullptr;
-}
-
 tresult PLUGIN_API EffController::queryInterface (const TUID iid, void** obj)
 {
     if (!obj)

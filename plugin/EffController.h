@@ -36,8 +36,6 @@ public:
     EffController ();
     ~EffController () override;
 
-    static Steinberg::FUnknown* createInstance (void*);
-
     //--- IPluginBase
     Steinberg::tresult PLUGIN_API initialize (Steinberg::FUnknown* context) override;
     Steinberg::tresult PLUGIN_API terminate () override;
