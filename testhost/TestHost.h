@@ -54,6 +54,9 @@ public:
     // The raw export, for checks of the module's own factory handling.
     GetFactoryProc getFactoryProc () const { return getFactory; }
     const std::string& libraryPath () const { return path; }
+    // Releases the held factory and asks the module for one again, as a host does that drops
+    // every reference and comes back later; false when the module answers none.
+    bool renewFactory ();
 
     // The bundle's library inside a bundle folder, for the platform this host runs on.
     static std::string libraryInBundle (const std::string& bundlePath);
