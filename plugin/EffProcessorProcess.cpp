@@ -3,6 +3,7 @@
 #include "EffProcessor.h"
 
 #include "MeterBlock.h"
+#include "ParamSteps.h"
 #include "SharedValues.h"
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
@@ -207,6 +208,12 @@ void EffProcessor::setCurrentValue (int32 tag, float newValue)
 
 void EffProcessor::applyParameter (int32 index, float plainValue, float normalized)
 {
+    // A list parameter between two entries runs as the entry the host shows for it.
+    if (ParamSteps::stepCount (index) != 0)
+    {
+        normalized = ParamSteps::quantize (index, normalized);
+        plainValue = paramTable.toPlain (index, normalized);
+    }
     if (index >= 0 && index < kStoredParamCount && kApplyRows[index])
         kApplyRows[index](engine, plainValue, normalized);
     sendLookAheadIfChanged ();
@@ -270,7 +277,7 @@ void EffProcessor::applyHostValue (int32 tag, float v)
     SharedValues::store (lastSeen + tag, v);
     float plainValue = paramTable.toPlain (tag, v);
     if (tag >= kNotesMenuFirst && tag < kNotesMenuFirst + kNotePairs)
-        setCurrentValue (tag + kNotePairs, v);
+        setCurrentValue (tag + kNotePairs, ParamSteps::quantize (tag, v)); // the menu's entry
     else if (tag >= kNotesFirst && tag < kNotesFirst + kNotePairs)
     {
         // The menu gets the whole note index, converted back to its own slot.
