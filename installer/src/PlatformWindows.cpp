@@ -94,16 +94,6 @@ std::wstring temporaryFolder ()
     return path;
 }
 
-void runBatch (const std::string& folder, const std::string& command)
-{
-    std::string path = batchFilePath (folder, batchCounter);
-    WriteBytesToFile (path, command.data (), int32_t (command.size ()));
-    int status = RunElevated ({path});
-    ++batchCounter;
-    if (status != 0)
-        throw std::runtime_error ("batch file " + path + " ended with status " + std::to_string (status));
-}
-
 // A COM interface pointer released when it goes out of scope.
 template <typename T> class ComPtr
 {
@@ -293,7 +283,7 @@ void WindowsPlatform::removePrivateFolder (const std::string& folder) noexcept
 
 void WindowsPlatform::unpackArchive (const std::string& privateFolder, const std::string& archive)
 {
-    runBatch (privateFolder, tarLine (archive));
+    runBatch (privateFolder, tarLine (archive), RunElevated);
 }
 
 void WindowsPlatform::writeUninstallScript ()
@@ -304,7 +294,7 @@ void WindowsPlatform::writeUninstallScript ()
 
 void WindowsPlatform::registerUninstallEntry (const std::string& privateFolder)
 {
-    runBatch (privateFolder, registrationLine ());
+    runBatch (privateFolder, registrationLine (), RunElevated);
 }
 
 std::unique_ptr<Platform> makeSystemPlatform ()

@@ -1,6 +1,8 @@
 // Texts of the Windows layer's batch files and uninstall script.
 #include "WindowsTexts.h"
 
+#include "SystemRoutines.h"
+
 #include <stdexcept>
 
 namespace Installer {
@@ -69,6 +71,16 @@ std::string registrationLine ()
 std::string tarLine (const std::string& archivePath)
 {
     return "tar -xf " + quoted (batchLinePath (archivePath)) + " -C " + quoted (kWindowsBundleFolder);
+}
+
+void runBatch (const std::string& folder, const std::string& command, BatchRunner run)
+{
+    std::string path = batchFilePath (folder, batchCounter);
+    WriteBytesToFile (path, command.data (), int32_t (command.size ()));
+    int status = run ({path});
+    ++batchCounter;
+    if (status != 0)
+        throw std::runtime_error ("batch file " + path + " ended with status " + std::to_string (status));
 }
 
 } // namespace Installer

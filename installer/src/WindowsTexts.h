@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Installer {
 
@@ -27,5 +28,10 @@ std::string uninstallBatText ();
 std::string registrationLine ();
 
 std::string tarLine (const std::string& archivePath);
+
+// Writes the command alone into the next numbered batch file in the folder and has `run` start
+// it; a start that fails or a status other than 0 throws std::runtime_error.
+using BatchRunner = int (*) (const std::vector<std::string>& arguments);
+void runBatch (const std::string& folder, const std::string& command, BatchRunner run);
 
 } // namespace Installer
