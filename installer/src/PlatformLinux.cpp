@@ -92,7 +92,7 @@ bool LinuxPlatform::relaunchElevated (const std::string& executable)
 {
     // pkexec clears the environment; the display is handed on as arguments, never through a shell.
     // It also refuses to ask for a password once its parent has gone, so this copy waits for it.
-    std::vector<std::string> arguments {"pkexec", "env"};
+    std::vector<std::string> arguments {"pkexec", "/usr/bin/env"};
     for (const char* name : {"DISPLAY", "XAUTHORITY"})
         if (const char* value = std::getenv (name))
             arguments.push_back (std::string (name) + "=" + value);

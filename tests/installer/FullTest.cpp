@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>
+#include <wx/weakref.h>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,7 @@ RunResult walk (const std::vector<Step>& steps, FakePlatform::Setup setup, std::
         expected.insert (expected.end (), steps[i].notes.begin (), steps[i].notes.end ());
     }
     return runInstaller ({}, setup, [steps] (MyFrame& frame, const FakePlatform::Note& note) {
+        wxWeakRef<MyFrame> alive (&frame);   // a step that closes the window ends with it gone
         note ("start");
         note (describePage (frame));
         for (size_t i = 0; i < steps.size (); ++i)
@@ -59,7 +61,7 @@ RunResult walk (const std::vector<Step>& steps, FakePlatform::Setup setup, std::
                     frame.Close ();
                     return;
             }
-            if (frame.IsBeingDeleted () || !frame.IsShown ())
+            if (!alive || alive->IsBeingDeleted () || !alive->IsShown ())
                 return;
             note (describePage (frame));
         }

@@ -92,6 +92,10 @@ RunResult runInstaller (const std::vector<std::string>& arguments, FakePlatform:
     if (child == 0)
     {
         ::alarm (30);   // a wizard that hangs ends the run instead of the test suite
+        // No session bus here: keep GTK from looking for accessibility and settings services.
+        ::setenv ("NO_AT_BRIDGE", "1", 1);
+        ::setenv ("GTK_A11Y", "none", 1);
+        ::setenv ("GSETTINGS_BACKEND", "memory", 1);
         ::close (notesPipe[0]);
         ::close (errorPipe[0]);
         ::dup2 (errorPipe[1], 2);

@@ -1,4 +1,5 @@
 // The Windows layer's batch-file texts, checked byte for byte.
+#include "InstallerTestHelpers.h"
 #include "WindowsTexts.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,44 @@ TEST (WindowsTexts, TarLineCarriesATemporaryPathWithPercentSigns)
     EXPECT_EQ (batchFilePath ("T", 17), "T/temp_brasswick_17.bat");
     for (const char* bad : {"C:\\a\"b", "C:\\a\nb", "C:\\a\rb"})
         EXPECT_THROW (tarLine (bad), std::runtime_error) << bad;
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> started;
+
+int recordStart (const std::vector<std::string>& arguments)
+{
+    started.push_back (arguments.at (0));
+    return arguments.at (0).find ("_1.bat") != std::string::npos ? 1 : 0;
+}
+
+TEST (WindowsTexts, BatchFilesAreNumberedWrittenAloneAndTheirStatusChecked)
+{
+    InstallerTest::TempRoot root ("klarvine 100%_");
+    std::string folder = root.path.string ();
+    batchCounter = 0;
+    started.clear ();
+
+    runBatch (folder, registrationLine (), recordStart);
+    EXPECT_THROW (runBatch (folder, tarLine (folder + "/temp_brasswick_Klarvine_2_DEMO.tar"), recordStart),
+                  std::runtime_error);   // status 1
+    runBatch (folder, "next", recordStart);
+
+    EXPECT_EQ (started, (std::vector<std::string> {batchFilePath (folder, 0), batchFilePath (folder, 1),
+                                                   batchFilePath (folder, 2)}));
+    EXPECT_EQ (batchCounter, 3);
+    std::string registration = InstallerTest::readFile (batchFilePath (folder, 0));
+    EXPECT_EQ (registration.size (), 907u);
+    EXPECT_EQ (registration.front (), ' ');
+    EXPECT_EQ (InstallerTest::readFile (batchFilePath (folder, 1)),
+               "tar -xf \"" + batchLinePath (folder) + "/temp_brasswick_Klarvine_2_DEMO.tar\" -C \"" + kBundle + "\"");
+    EXPECT_NE (InstallerTest::readFile (batchFilePath (folder, 1)).find ("100%%_"), std::string::npos);
+    // A batch file of an earlier run in the same folder is never written through.
+    batchCounter = 0;
+    EXPECT_THROW (runBatch (folder, "again", recordStart), std::exception);
 }
 
 } // namespace
