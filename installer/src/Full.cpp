@@ -67,6 +67,7 @@ MyFrame::MyFrame (Installer::Platform& p)
 
 MyFrame::~MyFrame ()
 {
+    closing = true;
     DestroyPage ();
     pagePanel->Destroy ();
 }
@@ -95,7 +96,8 @@ void MyFrame::ShowPage ()
 }
 
 // The page is often torn down inside the click of one of its own buttons: its controls are hidden
-// now and destroyed once the event has been handled. Should the window go first, they go with it.
+// now and destroyed once the event has been handled. Should the window go first, they go with it;
+// when the window itself is being destroyed, they go at once.
 void MyFrame::DestroyPage ()
 {
     std::vector<wxWindow*> doomed;
@@ -109,11 +111,14 @@ void MyFrame::DestroyPage ()
     destroyLater (doomed, titleText);
     destroyLater (doomed, agreeBox);
     destroyLater (doomed, licenseText);
-    if (!doomed.empty ())
-        CallAfter ([doomed] {
-            for (wxWindow* control : doomed)
-                control->Destroy ();
-        });
+    auto destroy = [doomed] {
+        for (wxWindow* control : doomed)
+            control->Destroy ();
+    };
+    if (closing)
+        destroy ();
+    else if (!doomed.empty ())
+        CallAfter (destroy);
 }
 
 void MyFrame::BuildWelcomePage ()

@@ -62,6 +62,7 @@ private:
     wxStaticText* thirdText = nullptr;
     wxStaticText* titleText = nullptr;
     wxTextCtrl* licenseText = nullptr;
+    bool closing = false;   // set by the destructor
 
     wxDECLARE_EVENT_TABLE ();
 };
