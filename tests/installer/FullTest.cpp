@@ -133,7 +133,7 @@ TEST (MyFrame, FailuresAreLoggedAndTheWizardStays)
                 });
 }
 
-// Positions (and button sizes) of every control on each page, and one screenshot per page.
+// Positions and sizes of every control on each page, and one screenshot per page.
 TEST (MyFrame, PagesSitWhereTheyBelongAndAreCaptured)
 {
     auto layout = [] (MyFrame& frame) {
@@ -144,9 +144,10 @@ TEST (MyFrame, PagesSitWhereTheyBelongAndAreCaptured)
                 continue;
             wxPoint at = child->GetPosition ();
             line += (line.empty () ? "" : " ") + std::to_string (at.x) + "," + std::to_string (at.y);
-            if (child->IsKindOf (wxCLASSINFO (wxButton)))
+            auto* text = dynamic_cast<wxStaticText*> (child);
+            if (!text || text->GetLabel () != "Thank You!")
                 line += ":" + std::to_string (child->GetSize ().x) + "x" + std::to_string (child->GetSize ().y);
-            if (auto* text = dynamic_cast<wxStaticText*> (child); text && text->GetLabel () == "Thank You!")
+            else
                 line += text->GetSize ().x >= text->GetBestSize ().x && text->GetSize ().y >= text->GetBestSize ().y
                             ? "(fits)"
                             : "(clipped " + std::to_string (text->GetSize ().x) + "x" + std::to_string (text->GetSize ().y) +
@@ -173,14 +174,14 @@ TEST (MyFrame, PagesSitWhereTheyBelongAndAreCaptured)
     EXPECT_EQ (run.exitCode, 0) << run.errors;
     const std::vector<std::string> expected {
         "window shown",
-        "20,10 20,50 20,90 20,355 390,355 100,390:100x30 360,390:100x30",
+        "20,10:520x30 20,50:520x40 20,90:504x250 20,355:360x20 390,355:100x20 100,390:100x30 360,390:100x30",
         "page1 captured",
-        "20,50 100,390:100x30 360,390:100x30",
+        "20,50:460x40 100,390:100x30 360,390:100x30",
         "page2 captured",
         "install",
         "batch temp_brasswick_0.bat tar",
         "batch temp_brasswick_1.bat REG 907",
-        "20,10(fits) 20,50 20,130 20,170 20,200 115,270:310x30 100,390:100x30 360,390:100x30",
+        "20,10(fits) 20,50:460x40 20,130:460x30 20,170:460x30 20,200:420x30 115,270:310x30 100,390:100x30 360,390:100x30",
         "page3 captured",
     };
     EXPECT_EQ (run.notes, expected) << run.errors;
