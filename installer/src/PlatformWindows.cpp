@@ -169,19 +169,39 @@ bool shellExecuteUnelevated (const std::wstring& url)
     return opened;
 }
 
+// One value under the uninstall key, from the 64-bit view that the system's REG writes.
+bool readUninstallValue (const char* name, std::string& data)
+{
+    std::string subkey = std::string (kUninstallKey).substr (std::string ("HKEY_LOCAL_MACHINE\\").size ());
+    HKEY key = nullptr;
+    if (RegOpenKeyExA (HKEY_LOCAL_MACHINE, subkey.c_str (), 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD size = 0;
+    bool found = RegGetValueA (key, nullptr, name, RRF_RT_REG_SZ, nullptr, nullptr, &size) == ERROR_SUCCESS;
+    std::string buffer (size, '\0');
+    found = found && RegGetValueA (key, nullptr, name, RRF_RT_REG_SZ, nullptr, buffer.data (), &size) == ERROR_SUCCESS;
+    RegCloseKey (key);
+    if (found)
+        data.assign (buffer.data ());
+    return found;
+}
+
 } // namespace
 
 std::string narrowPath (const std::wstring& path)
 {
     if (path.empty ())
         return {};
+    // A UTF-8 code page carries every path, but refuses the best-fit flag and the lossy report.
+    bool utf8 = GetACP () == CP_UTF8;
+    DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
     BOOL lossy = FALSE;
-    int length = WideCharToMultiByte (CP_ACP, WC_NO_BEST_FIT_CHARS, path.data (), int (path.size ()), nullptr, 0,
-                                      nullptr, &lossy);
+    BOOL* report = utf8 ? nullptr : &lossy;
+    int length = WideCharToMultiByte (CP_ACP, flags, path.data (), int (path.size ()), nullptr, 0, nullptr, report);
     std::string narrow (size_t (length), '\0');
     if (length == 0 || lossy ||
-        WideCharToMultiByte (CP_ACP, WC_NO_BEST_FIT_CHARS, path.data (), int (path.size ()), narrow.data (), length,
-                             nullptr, &lossy) != length ||
+        WideCharToMultiByte (CP_ACP, flags, path.data (), int (path.size ()), narrow.data (), length, nullptr, report) !=
+            length ||
         lossy)
         throw std::runtime_error ("path cannot be carried in the system's code page");
     return narrow;
@@ -243,6 +263,8 @@ void WindowsPlatform::clearBundleFolder ()
 std::string WindowsPlatform::createPrivateFolder ()
 {
     std::wstring parent = temporaryFolder ();
+    // Refused before anything is created, so no folder is left behind that nobody removes.
+    std::string narrowParent = narrowPath (parent);
     // SYSTEM and the Administrators group only, inherited by every file inside, no other entry.
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW (L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)",
@@ -260,14 +282,14 @@ std::string WindowsPlatform::createPrivateFolder ()
         if (CreateDirectoryW (folder.c_str (), &security))
         {
             LocalFree (descriptor);
-            return narrowPath (folder);
+            return narrowParent + narrowPath (name);
         }
         if (GetLastError () != ERROR_ALREADY_EXISTS)
             break;
     }
     DWORD error = GetLastError ();
     LocalFree (descriptor);
-    fail ("create a private folder in " + narrowPath (parent), error);
+    fail ("create a private folder in " + narrowParent, error);
 }
 
 void WindowsPlatform::removePrivateFolder (const std::string& folder) noexcept
@@ -295,6 +317,7 @@ void WindowsPlatform::writeUninstallScript ()
 void WindowsPlatform::registerUninstallEntry (const std::string& privateFolder)
 {
     runBatch (privateFolder, registrationLine (), RunElevated);
+    checkRegistered (readUninstallValue);
 }
 
 std::unique_ptr<Platform> makeSystemPlatform ()

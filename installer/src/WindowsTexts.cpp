@@ -14,16 +14,18 @@ namespace {
 struct RegistryValue
 {
     const char* name;
-    const char* data;   // between the double quotes of /d, as the batch line writes it
+    const char* data;     // between the double quotes of /d, as the batch line writes it
+    const char* stored;   // the value REG makes of it
 };
 
 // clang-format off
 constexpr RegistryValue kRegistryValues[] = {
-    {"DisplayName",     "Brass Wick Klarvine DEMO 2.0"},
-    {"InstallLocation", kWindowsBundleFolder},
-    {"UninstallString", "\\\"C:\\Program Files\\Common Files\\VST3\\Klarvine_2_DEMO.vst3\\uninstall.bat\\\""},
-    {"Publisher",       "Brass Wick"},
-    {"DisplayVersion",  ""},
+    {"DisplayName",     "Brass Wick Klarvine DEMO 2.0", "Brass Wick Klarvine DEMO 2.0"},
+    {"InstallLocation", kWindowsBundleFolder,           kWindowsBundleFolder},
+    {"UninstallString", "\\\"C:\\Program Files\\Common Files\\VST3\\Klarvine_2_DEMO.vst3\\uninstall.bat\\\"",
+                        "\"C:\\Program Files\\Common Files\\VST3\\Klarvine_2_DEMO.vst3\\uninstall.bat\""},
+    {"Publisher",       "Brass Wick",                   "Brass Wick"},
+    {"DisplayVersion",  "",                             ""},
 };
 // clang-format on
 
@@ -66,6 +68,18 @@ std::string registrationLine ()
         first = false;
     }
     return line;
+}
+
+void checkRegistered (ValueReader read)
+{
+    for (const RegistryValue& value : kRegistryValues)
+    {
+        std::string data;
+        if (!read (value.name, data))
+            throw std::runtime_error (std::string ("uninstall entry lacks the value ") + value.name);
+        if (data != value.stored)
+            throw std::runtime_error (std::string ("uninstall entry holds another ") + value.name + ": " + data);
+    }
 }
 
 std::string tarLine (const std::string& archivePath)

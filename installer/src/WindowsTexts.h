@@ -27,6 +27,12 @@ std::string uninstallBatText ();
 // One line, starting with a blank: the five REG ADD commands joined by " & ".
 std::string registrationLine ();
 
+// The registration line's status is that of its last command alone: each of the five values is
+// read back through `read` (false when absent) and must be what REG stores for it; the first one
+// missing or different throws std::runtime_error.
+using ValueReader = bool (*) (const char* name, std::string& data);
+void checkRegistered (ValueReader read);
+
 std::string tarLine (const std::string& archivePath);
 
 // Writes the command alone into the next numbered batch file in the folder and has `run` start

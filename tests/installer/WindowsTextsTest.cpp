@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -45,6 +46,54 @@ TEST (WindowsTexts, RegistrationLineIsOneLineOfFiveCommands)
     EXPECT_EQ (line.size (), 907u);
     EXPECT_EQ (line.front (), ' ');
     EXPECT_EQ (line.find_first_of ("\r\n"), std::string::npos);
+}
+
+// The registration line's status is that of its last command only, so the stored values are read
+// back: all five, exactly as REG stores them.
+TEST (WindowsTexts, RegisteredValuesAreReadBackOneByOne)
+{
+    using Values = std::map<std::string, std::string>;
+    const Values stored {
+        {"DisplayName", "Brass Wick Klarvine DEMO 2.0"},
+        {"InstallLocation", kBundle},
+        {"UninstallString", "\"" + kBundle + "\\uninstall.bat\""},
+        {"Publisher", "Brass Wick"},
+        {"DisplayVersion", ""},
+    };
+    EXPECT_EQ (stored.at ("UninstallString").size (), 71u);
+    struct Case
+    {
+        const char* what;
+        void (*change) (Values&);
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"all five as stored", [] (Values&) {}, true},
+        {"the first command failed", [] (Values& v) { v.erase ("DisplayName"); }, false},
+        {"a value of an older install", [] (Values& v) { v["InstallLocation"] = "D:\\elsewhere"; }, false},
+        {"the script's path without its quotes",
+         [] (Values& v) { v["UninstallString"] = v["UninstallString"].substr (1, 69); },
+         false},
+        {"no empty version", [] (Values& v) { v.erase ("DisplayVersion"); }, false},
+    };
+    static Values current;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        current = stored;
+        c.change (current);
+        auto read = [] (const char* name, std::string& data) {
+            auto found = current.find (name);
+            if (found == current.end ())
+                return false;
+            data = found->second;
+            return true;
+        };
+        if (c.accepted)
+            EXPECT_NO_THROW (checkRegistered (read));
+        else
+            EXPECT_THROW (checkRegistered (read), std::runtime_error);
+    }
 }
 
 TEST (WindowsTexts, TarLineCarriesATemporaryPathWithPercentSigns)
