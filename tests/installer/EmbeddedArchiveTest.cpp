@@ -17,4 +17,27 @@ TEST (EmbeddedArchive, IsThePackedBundle)
     EXPECT_LT (size, Installer::kUstarLimit);
 }
 
+// The archive of the build's own bundle: the members in their order and nothing else, each file
+// at the size the build left it. The UI description joins the bundle with the editor's resources;
+// a build without them packs the rest.
+TEST (EmbeddedArchive, HoldsTheBundleMembersInTheirOrder)
+{
+    const InstallerTest::fs::path bundle = KLARVINE_BUNDLE_DIR;
+    std::vector<std::string> expected;
+    for (const std::string& name : InstallerTest::kBundleOrder)
+        if (name != "./Contents/Resources/editor.uidesc" || InstallerTest::fs::exists (bundle / name))
+            expected.push_back (name);
+
+    std::vector<std::string> names;
+    for (const Installer::UstarEntry& entry : Installer::listUstar (bundleArchive, bundleArchiveEnd - bundleArchive))
+    {
+        names.push_back (entry.name);
+        if (!entry.directory)
+        {
+            EXPECT_EQ (uintmax_t (entry.size), InstallerTest::fs::file_size (bundle / entry.name)) << entry.name;
+        }
+    }
+    EXPECT_EQ (names, expected);
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace InstallerTest {
 
@@ -73,6 +74,19 @@ inline std::string pattern (size_t size, unsigned seed)
         bytes[i] = char ((i * 131 + seed * 7 + (i >> 9)) & 0xFF);
     return bytes;
 }
+
+// The archive's members in their order, with the Linux module in place of the Windows one.
+inline const std::vector<std::string> kBundleOrder {
+    "./",
+    "./Contents/",
+    "./Contents/Resources/",
+    "./Contents/x86_64-linux/",
+    "./Contents/x86_64-linux/Klarvine_2_DEMO.so",
+    "./Contents/Resources/editor.uidesc",
+    "./Contents/Resources/Snapshots/",
+    "./Contents/Resources/Snapshots/BD34B9778CA655F7887C2923A7E3E577_snapshot.png",
+    "./Contents/Resources/Snapshots/BD34B9778CA655F7887C2923A7E3E577_snapshot_2.0x.png",
+};
 
 // The bundle's files as the module build leaves them: relative path to contents.
 inline const std::map<std::string, std::string>& fixtureFiles ()

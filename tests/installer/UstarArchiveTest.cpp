@@ -14,18 +14,6 @@ namespace {
 using namespace Installer;
 using namespace InstallerTest;
 
-const std::vector<std::string> kExpectedOrder {
-    "./",
-    "./Contents/",
-    "./Contents/Resources/",
-    "./Contents/x86_64-linux/",
-    "./Contents/x86_64-linux/Klarvine_2_DEMO.so",
-    "./Contents/Resources/editor.uidesc",
-    "./Contents/Resources/Snapshots/",
-    "./Contents/Resources/Snapshots/BD34B9778CA655F7887C2923A7E3E577_snapshot.png",
-    "./Contents/Resources/Snapshots/BD34B9778CA655F7887C2923A7E3E577_snapshot_2.0x.png",
-};
-
 std::string field (const char* block, size_t offset, size_t length)
 {
     return std::string (block + offset, length);
@@ -64,7 +52,7 @@ TEST (UstarArchive, MembersFollowTheBundleOrder)
     std::vector<std::string> names;
     for (const BundleMember& member : packed.members)
         names.push_back (member.name);
-    EXPECT_EQ (names, kExpectedOrder);
+    EXPECT_EQ (names, kBundleOrder);
 }
 
 TEST (UstarArchive, EveryHeaderFieldBlockAndEndAsSpecified)
@@ -151,10 +139,10 @@ TEST (UstarArchive, ListingReadsBackAndRefusesDamage)
 {
     Packed packed;
     std::vector<UstarEntry> entries = listUstar (packed.archive.data (), int64_t (packed.archive.size ()));
-    ASSERT_EQ (entries.size (), kExpectedOrder.size ());
+    ASSERT_EQ (entries.size (), kBundleOrder.size ());
     for (size_t i = 0; i < entries.size (); ++i)
     {
-        EXPECT_EQ (entries[i].name, kExpectedOrder[i]);
+        EXPECT_EQ (entries[i].name, kBundleOrder[i]);
         EXPECT_EQ (entries[i].directory, packed.members[i].directory);
         EXPECT_EQ (entries[i].size, packed.members[i].directory ? 0 : int64_t (fs::file_size (packed.members[i].source)));
     }
