@@ -104,6 +104,9 @@ public:
     uint32 dispatch ();
     std::vector<DeliveredBlock> delivered () const;
     uint32 openQueueCount () const;
+    // Hands out blocks of this size whatever the processor asked for (0: as asked), to see a
+    // processor cope with a host that gives less.
+    void forceBlockSize (uint32 size) { forcedBlockSize = size; }
 
     tresult PLUGIN_API openQueue (Steinberg::Vst::IAudioProcessor* processor, uint32 blockSize,
                                   uint32 numBlocks, uint32 alignment,
@@ -129,6 +132,7 @@ private:
     std::vector<std::pair<Steinberg::Vst::IAudioProcessor*, Steinberg::Vst::IDataExchangeReceiver*>>
         receivers;
     std::vector<DeliveredBlock> deliveredBlocks;
+    uint32 forcedBlockSize {0};
 };
 
 // IHostApplication with message allocation (the SDK's host classes) and, when asked for, the
