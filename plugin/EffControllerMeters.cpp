@@ -214,7 +214,7 @@ void EffController::dropQueuedBlocks ()
 
 void EffController::serviceUiThread ()
 {
-    if (servicing || !onUiThread ())
+    if (!onUiThread () || servicing)
         return;
     servicing = true;
 
