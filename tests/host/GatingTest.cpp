@@ -80,6 +80,64 @@ TEST (Gating, TheSideChainDrivesTheGateWhenActive)
     EXPECT_EQ (p.meters ().back ().sideChainActive (), 0.f);
 }
 
+TEST (Gating, ASideChainTheHostDoesNotPassIsNoSideChain)
+{
+    // The bus is active, but the host passes the main input alone: the main input detects.
+    Processor p (true, 48000.0, 256, TestHost::BusLayout {2, 2, 2});
+    ASSERT_TRUE (p.ok ());
+    auto& session = *p.session;
+    auto loud = tone (-10.0);
+    for (int32 b = 0; b < 100; ++b)
+    {
+        for (int32 s = 0; s < p.frames; ++s)
+            for (int32 c = 0; c < 2; ++c)
+            {
+                session.in (c)[s] = loud (c, p.position + s);
+                session.side (c)[s] = 0.f;
+            }
+        session.prepare (p.frames).numInputs = 1;
+        session.process ();
+        p.position += p.frames;
+    }
+    double in = 0.0, out = 0.0;
+    for (int32 s = 0; s < p.frames; ++s)
+    {
+        in += double (session.in (0)[s]) * session.in (0)[s];
+        out += double (session.out (0)[s]) * session.out (0)[s];
+    }
+    EXPECT_NEAR (10.0 * std::log10 (out / in), 0.0, 0.1);
+}
+
+// Hosts often hand the same buffers for input and output.
+TEST (Gating, InPlaceBuffersGiveTheSameOutput)
+{
+    Processor apart, inPlace;
+    ASSERT_TRUE (apart.ok () && inPlace.ok ());
+    auto signal = [] (int32 c, int64_t n) {
+        return static_cast<float> ((n / 6000) % 2 ? 0.3 : 0.003) * static_cast<float> (std::sin (0.05 * n + c));
+    };
+    for (Processor* p : {&apart, &inPlace})
+        p->set (Tag::kLookaheadTime, std::log (4.0) / std::log (1001.0)); // 3 ms: the ring in use
+    for (int32 b = 0; b < 200; ++b)
+    {
+        for (Processor* p : {&apart, &inPlace})
+        {
+            for (int32 c = 0; c < 2; ++c)
+                for (int32 s = 0; s < p->frames; ++s)
+                    p->session->in (c)[s] = signal (c, p->position + s);
+            ProcessData& data = p->session->prepare (p->frames);
+            if (p == &inPlace)
+                data.outputs[0].channelBuffers32 = data.inputs[0].channelBuffers32;
+            p->session->process ();
+            p->position += p->frames;
+        }
+        for (int32 c = 0; c < 2; ++c)
+            for (int32 s = 0; s < apart.frames; ++s)
+                ASSERT_EQ (inPlace.session->in (c)[s], apart.session->out (c)[s])
+                    << "block " << b << " channel " << c << " sample " << s;
+    }
+}
+
 TEST (Gating, BypassReturnsTheInputExactlyAfterItsFade)
 {
     Processor p;

@@ -1,4 +1,4 @@
-// Stand-in for the SDK 3.7.9 interface header ivstdataexchange.h: the data-exchange types and both interfaces; leaves out the documentation.
+// Stand-in for SDK 3.7.9's ivstdataexchange.h: the types and both interfaces; no documentation.
 #pragma once
 
 #include "pluginterfaces/base/funknown.h"

@@ -1,4 +1,4 @@
-// Stand-in for the SDK's dllmain.cpp: the Windows entry points DllMain, InitDll and ExitDll around the plug-in's InitModule and DeinitModule; leaves out nothing the plug-in uses.
+// Stand-in for dllmain.cpp: DllMain, InitDll and ExitDll around InitModule; leaves out nothing.
 #include "pluginterfaces/base/fplatform.h"
 
 #include <windows.h>

@@ -1,4 +1,4 @@
-// Stand-in for the SDK's linuxmain.cpp: the Linux module entry points ModuleEntry and ModuleExit around the plug-in's InitModule and DeinitModule; leaves out nothing the plug-in uses.
+// Stand-in for linuxmain.cpp: ModuleEntry and ModuleExit around InitModule; leaves out nothing.
 #include "pluginterfaces/base/fplatform.h"
 
 #include <mutex>

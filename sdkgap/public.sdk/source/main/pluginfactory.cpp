@@ -1,4 +1,4 @@
-// Stand-in for the SDK's pluginfactory.cpp: CPluginFactory's class list, class queries and instance creation; leaves out PClassInfoW registration.
+// Stand-in for pluginfactory.cpp: CPluginFactory's behaviour; no registration of wide records.
 #include "public.sdk/source/main/pluginfactory.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-// Stand-in for the SDK's pluginfactory.h: CPluginFactory and the module-wide factory pointer; leaves out the factory-definition macros and PClassInfoW registration.
+// Stand-in for pluginfactory.h: CPluginFactory, gPluginFactory; no macros, no wide registration.
 #pragma once
 
 #include "pluginterfaces/base/ipluginbase.h"

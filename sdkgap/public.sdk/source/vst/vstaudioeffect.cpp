@@ -1,4 +1,4 @@
-// Stand-in for the SDK's vstaudioeffect.cpp: AudioEffect's bus handling and setup; leaves out event buses and the 64-bit sample path.
+// Stand-in for vstaudioeffect.cpp: AudioEffect's buses and set-up; no event buses, no 64-bit.
 #include "public.sdk/source/vst/vstaudioeffect.h"
 
 namespace Steinberg {

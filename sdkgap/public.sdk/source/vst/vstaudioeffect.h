@@ -1,4 +1,4 @@
-// Stand-in for the SDK's vstaudioeffect.h: AudioEffect, the processor base over Component; leaves out event buses and the 64-bit sample path.
+// Stand-in for vstaudioeffect.h: AudioEffect over Component; no event buses, no 64-bit path.
 #pragma once
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"

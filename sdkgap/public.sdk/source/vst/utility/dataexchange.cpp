@@ -1,4 +1,4 @@
-// Stand-in for the SDK 3.7.9 helper dataexchange.cpp: the host-queue path and our own message fallback over shared memory; leaves out nothing the plug-in uses.
+// Stand-in for SDK 3.7.9's dataexchange.cpp: the host queue path; our own message fallback.
 #include "public.sdk/source/vst/utility/dataexchange.h"
 
 #include "pluginterfaces/base/smartpointer.h"

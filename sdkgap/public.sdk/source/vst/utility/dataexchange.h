@@ -1,4 +1,4 @@
-// Stand-in for the SDK 3.7.9 helper dataexchange.h: DataExchangeHandler (processor side) and DataExchangeReceiverHandler (controller side); leaves out nothing the plug-in uses.
+// Stand-in for SDK 3.7.9's dataexchange.h: both handlers; its message fallback is our own.
 #pragma once
 
 #include "pluginterfaces/vst/ivstdataexchange.h"

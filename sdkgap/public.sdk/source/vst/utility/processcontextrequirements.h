@@ -1,4 +1,4 @@
-// Stand-in for the SDK's processcontextrequirements.h: the flag builder for the context fields a processor needs; leaves out the builders this plug-in does not call.
+// Stand-in for processcontextrequirements.h: the builders this plug-in calls, not the others.
 #pragma once
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
