@@ -19,12 +19,14 @@
 #include <unistd.h>
 #endif
 
-namespace TestHost {
+namespace TestHost
+{
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -38,12 +40,12 @@ using SndFile = std::unique_ptr<SNDFILE, SndFileCloser>;
 class Source
 {
 public:
-    virtual ~Source () = default;
+    virtual ~Source() = default;
     virtual int64_t read (float* interleaved, int64_t frames) = 0;
-    int32_t channels {0};
-    double sampleRate {0.0};
-    int64_t frames {0};
-    int format {SF_FORMAT_WAV | SF_FORMAT_FLOAT};
+    int32_t channels{0};
+    double sampleRate{0.0};
+    int64_t frames{0};
+    int format{SF_FORMAT_WAV | SF_FORMAT_FLOAT};
 };
 
 class FileSource : public Source
@@ -57,12 +59,12 @@ public:
             error = std::string ("no ") + what + " file '" + path + "'";
             return false;
         }
-        SF_INFO info {};
-        file.reset (sf_open (path.c_str (), SFM_READ, &info));
+        SF_INFO info{};
+        file.reset (sf_open (path.c_str(), SFM_READ, &info));
         if (!file)
         {
-            error = std::string ("cannot read ") + what + " '" + path + "': " +
-                    sf_strerror (nullptr);
+            error =
+                std::string ("cannot read ") + what + " '" + path + "': " + sf_strerror (nullptr);
             return false;
         }
         if (info.channels < 1 || info.channels > 2)
@@ -80,7 +82,7 @@ public:
 
     int64_t read (float* interleaved, int64_t count) override
     {
-        return sf_readf_float (file.get (), interleaved, count);
+        return sf_readf_float (file.get(), interleaved, count);
     }
 
 private:
@@ -93,13 +95,13 @@ public:
     int64_t read (float* interleaved, int64_t count) override
     {
         int64_t n = std::min<int64_t> (count, frames - position);
-        std::copy (samples.begin () + position * channels,
-                   samples.begin () + (position + n) * channels, interleaved);
+        std::copy (samples.begin() + position * channels,
+                   samples.begin() + (position + n) * channels, interleaved);
         position += n;
         return n;
     }
     std::vector<float> samples;
-    int64_t position {0};
+    int64_t position{0};
 };
 
 std::string lower (std::string text)
@@ -121,7 +123,7 @@ std::string narrow (const TChar* text)
 // container takes it.
 bool outputFormat (const std::string& path, const Source& source, int& format, std::string& error)
 {
-    std::string ext = lower (fs::path (path).extension ().string ());
+    std::string ext = lower (fs::path (path).extension().string());
     int major = 0;
     if (ext == ".wav")
         major = SF_FORMAT_WAV;
@@ -136,7 +138,7 @@ bool outputFormat (const std::string& path, const Source& source, int& format, s
     }
     for (int subtype : {source.format & SF_FORMAT_SUBMASK, int (SF_FORMAT_PCM_24)})
     {
-        SF_INFO info {};
+        SF_INFO info{};
         info.channels = source.channels;
         info.samplerate = static_cast<int> (source.sampleRate);
         info.format = major | subtype;
@@ -155,14 +157,14 @@ bool outputFormat (const std::string& path, const Source& source, int& format, s
 bool applySettings (PlugProvider& plug, ProcessSession& session, const RenderOptions& options,
                     std::string& error)
 {
-    IEditController* controller = plug.controller ();
+    IEditController* controller = plug.controller();
     for (const auto& [title, text] : options.settings)
     {
-        ParameterInfo found {};
+        ParameterInfo found{};
         bool known = false;
-        for (int32 i = 0; controller && i < controller->getParameterCount () && !known; ++i)
+        for (int32 i = 0; controller && i < controller->getParameterCount() && !known; ++i)
         {
-            ParameterInfo info {};
+            ParameterInfo info{};
             if (controller->getParameterInfo (i, info) == kResultOk &&
                 lower (narrow (info.title)) == lower (title))
             {
@@ -180,8 +182,8 @@ bool applySettings (PlugProvider& plug, ProcessSession& session, const RenderOpt
             error = "\"" + title + "\" is read-only";
             return false;
         }
-        String128 wide {};
-        for (size_t i = 0; i < text.size () && i < 127; ++i)
+        String128 wide{};
+        for (size_t i = 0; i < text.size() && i < 127; ++i)
             wide[i] = static_cast<TChar> (static_cast<unsigned char> (text[i]));
         ParamValue normalized = 0.0;
         if (controller->getParamValueByString (found.id, wide, normalized) != kResultOk ||
@@ -195,7 +197,7 @@ bool applySettings (PlugProvider& plug, ProcessSession& session, const RenderOpt
             error = "\"" + text + "\" is out of range for \"" + title + "\"";
             return false;
         }
-        session.inputChanges ().add (found.id, 0, std::clamp (normalized, 0.0, 1.0));
+        session.inputChanges().add (found.id, 0, std::clamp (normalized, 0.0, 1.0));
     }
     return true;
 }
@@ -219,21 +221,21 @@ public:
         }
         HostContext host;
         PlugProvider plug (*module, host);
-        if (!plug.ok ())
+        if (!plug.ok())
         {
-            error = "the plug-in did not start: " + plug.error ();
+            error = "the plug-in did not start: " + plug.error();
             return false;
         }
         const int32 block = options.blockSize;
-        BusLayout layout {input.channels, side ? side->channels : 0, input.channels};
+        BusLayout layout{input.channels, side ? side->channels : 0, input.channels};
         ProcessSession session (plug, input.sampleRate, block, layout);
-        if (session.start () != kResultOk)
+        if (session.start() != kResultOk)
         {
             error = "the plug-in refused " + std::to_string (input.channels) + " channels at " +
                     std::to_string (static_cast<int> (input.sampleRate)) + " Hz";
             return false;
         }
-        ProcessContext& context = session.context ();
+        ProcessContext& context = session.context();
         context.tempo = options.tempo;
         context.timeSigNumerator = 4;
         context.timeSigDenominator = 4;
@@ -245,7 +247,7 @@ public:
 
         for (int64_t done = 0; done < preroll; done += block)
             session.run (static_cast<int32> (std::min<int64_t> (block, preroll - done)));
-        uint32 latency = plug.processor ()->getLatencySamples ();
+        uint32 latency = plug.processor()->getLatencySamples();
 
         std::vector<float> in (static_cast<size_t> (block) * input.channels);
         std::vector<float> sideIn (side ? static_cast<size_t> (block) * side->channels : 0);
@@ -271,7 +273,7 @@ public:
             for (int32 s = 0; s < count; ++s)
                 for (int32 c = 0; c < input.channels; ++c)
                     out[static_cast<size_t> (s) * input.channels + c] = session.out (c)[from + s];
-            if (count > 0 && sf_writef_float (output, out.data (), count) != count)
+            if (count > 0 && sf_writef_float (output, out.data(), count) != count)
             {
                 error = std::string ("cannot write the output: ") + sf_strerror (output);
                 return false;
@@ -282,7 +284,7 @@ public:
                 (++blocks % 32 == 0 || processed == total))
                 options.progress (static_cast<double> (processed) / static_cast<double> (total));
         }
-        session.stop ();
+        session.stop();
         result.frames = written;
         result.channels = input.channels;
         result.sampleRate = input.sampleRate;
@@ -295,7 +297,7 @@ private:
     void fill (Source& source, std::vector<float>& scratch, int32 n, ProcessSession& session,
                bool sideChain)
     {
-        int64_t got = source.read (scratch.data (), n);
+        int64_t got = source.read (scratch.data(), n);
         for (int32 c = 0; c < source.channels; ++c)
         {
             float* to = sideChain ? session.side (c) : session.in (c);
@@ -312,8 +314,8 @@ private:
 std::string defaultOutput (const std::string& input)
 {
     fs::path path (input);
-    return (path.parent_path () / (path.stem ().string () + "-gated" + path.extension ().string ()))
-        .string ();
+    return (path.parent_path() / (path.stem().string() + "-gated" + path.extension().string()))
+        .string();
 }
 
 } // namespace
@@ -324,11 +326,12 @@ std::vector<float> demoLoop (int32_t& channels, double& sampleRate)
     sampleRate = 48000.0;
     const double rate = sampleRate;
     const int64_t beat = static_cast<int64_t> (rate * 0.5); // 120 beats a minute
-    const int64_t frames = beat * 16;                        // four bars of 4/4, 8 seconds
+    const int64_t frames = beat * 16;                       // four bars of 4/4, 8 seconds
     std::vector<float> samples (static_cast<size_t> (frames) * channels, 0.f);
     std::mt19937 random (20240611u);
     std::uniform_real_distribution<float> noise (-1.f, 1.f);
-    auto add = [&] (int64_t at, int32 c, float value) {
+    auto add = [&] (int64_t at, int32 c, float value)
+    {
         if (at >= 0 && at < frames)
             samples[static_cast<size_t> (at) * channels + c] += value;
     };
@@ -347,9 +350,9 @@ std::vector<float> demoLoop (int32_t& channels, double& sampleRate)
                 v = static_cast<float> (0.8 * std::exp (-t * 14.0) * std::sin (phase));
             }
             else
-                v = static_cast<float> (std::exp (-t * 22.0) *
-                                        (0.3 * std::sin (2.0 * M_PI * 185.0 * t) +
-                                         0.35 * noise (random)));
+                v = static_cast<float> (
+                    std::exp (-t * 22.0) *
+                    (0.3 * std::sin (2.0 * M_PI * 185.0 * t) + 0.35 * noise (random)));
             add (start + k, 0, v);
             add (start + k, 1, v * (kick ? 1.f : 0.8f));
         }
@@ -377,20 +380,20 @@ std::vector<float> demoLoop (int32_t& channels, double& sampleRate)
 bool writeWav (const std::string& path, const std::vector<float>& interleaved, int32_t channels,
                double sampleRate, std::string& error)
 {
-    SF_INFO info {};
+    SF_INFO info{};
     info.channels = channels;
     info.samplerate = static_cast<int> (sampleRate);
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SndFile file (sf_open (path.c_str (), SFM_WRITE, &info));
+    SndFile file (sf_open (path.c_str(), SFM_WRITE, &info));
     if (!file)
     {
         error = "cannot write '" + path + "': " + sf_strerror (nullptr);
         return false;
     }
-    auto frames = static_cast<sf_count_t> (interleaved.size () / static_cast<size_t> (channels));
-    if (sf_writef_float (file.get (), interleaved.data (), frames) != frames)
+    auto frames = static_cast<sf_count_t> (interleaved.size() / static_cast<size_t> (channels));
+    if (sf_writef_float (file.get(), interleaved.data(), frames) != frames)
     {
-        error = "cannot write '" + path + "': " + sf_strerror (file.get ());
+        error = "cannot write '" + path + "': " + sf_strerror (file.get());
         return false;
     }
     return true;
@@ -410,38 +413,39 @@ bool render (const RenderOptions& options, RenderResult& result, std::string& er
     }
 
     std::unique_ptr<Source> input;
-    if (options.input.empty ())
+    if (options.input.empty())
     {
-        auto demo = std::make_unique<MemorySource> ();
+        auto demo = std::make_unique<MemorySource>();
         demo->samples = demoLoop (demo->channels, demo->sampleRate);
-        demo->frames = static_cast<int64_t> (demo->samples.size ()) / demo->channels;
+        demo->frames = static_cast<int64_t> (demo->samples.size()) / demo->channels;
         input = std::move (demo);
     }
     else
     {
-        auto file = std::make_unique<FileSource> ();
+        auto file = std::make_unique<FileSource>();
         if (!file->open (options.input, "input", error))
             return false;
         input = std::move (file);
     }
     std::unique_ptr<FileSource> side;
-    if (!options.sideChain.empty ())
+    if (!options.sideChain.empty())
     {
-        side = std::make_unique<FileSource> ();
+        side = std::make_unique<FileSource>();
         if (!side->open (options.sideChain, "side-chain", error))
             return false;
         if (side->sampleRate != input->sampleRate)
         {
-            error = "the side chain runs at " + std::to_string (static_cast<int> (side->sampleRate)) +
-                    " Hz, the input at " + std::to_string (static_cast<int> (input->sampleRate)) +
-                    " Hz";
+            error = "the side chain runs at " +
+                    std::to_string (static_cast<int> (side->sampleRate)) + " Hz, the input at " +
+                    std::to_string (static_cast<int> (input->sampleRate)) + " Hz";
             return false;
         }
     }
 
-    std::string outputPath = options.output.empty () ? defaultOutput (options.input) : options.output;
+    std::string outputPath =
+        options.output.empty() ? defaultOutput (options.input) : options.output;
     std::error_code failed;
-    if (!options.input.empty () &&
+    if (!options.input.empty() &&
         fs::weakly_canonical (outputPath, failed) == fs::weakly_canonical (options.input, failed))
     {
         error = "the output would overwrite the input";
@@ -454,13 +458,13 @@ bool render (const RenderOptions& options, RenderResult& result, std::string& er
     // Written under a temporary name beside the output, renamed once complete.
     std::string temporary = outputPath + ".partial";
 #if !defined(_WIN32)
-    temporary += "-" + std::to_string (getpid ());
+    temporary += "-" + std::to_string (getpid());
 #endif
-    SF_INFO info {};
+    SF_INFO info{};
     info.channels = input->channels;
     info.samplerate = static_cast<int> (input->sampleRate);
     info.format = format;
-    SNDFILE* output = sf_open (temporary.c_str (), SFM_WRITE, &info);
+    SNDFILE* output = sf_open (temporary.c_str(), SFM_WRITE, &info);
     if (!output)
     {
         error = "cannot write '" + outputPath + "': " + sf_strerror (nullptr);
@@ -470,7 +474,7 @@ bool render (const RenderOptions& options, RenderResult& result, std::string& er
         (format & SF_FORMAT_SUBMASK) != SF_FORMAT_DOUBLE)
         sf_command (output, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
-    Renderer renderer (options, *input, side.get ());
+    Renderer renderer (options, *input, side.get());
     bool ok = renderer.run (output, result, error);
     if (sf_close (output) != 0 && ok)
     {
@@ -482,13 +486,13 @@ bool render (const RenderOptions& options, RenderResult& result, std::string& er
         fs::rename (temporary, outputPath, failed);
         if (failed)
         {
-            error = "cannot write '" + outputPath + "': " + failed.message ();
+            error = "cannot write '" + outputPath + "': " + failed.message();
             ok = false;
         }
     }
     if (!ok)
         fs::remove (temporary, failed);
-    result.output = ok ? outputPath : std::string ();
+    result.output = ok ? outputPath : std::string();
     return ok;
 }
 

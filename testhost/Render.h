@@ -22,7 +22,8 @@
 #include <utility>
 #include <vector>
 
-namespace TestHost {
+namespace TestHost
+{
 
 constexpr double kPrerollSeconds = 0.25;
 
@@ -33,8 +34,8 @@ struct RenderOptions
     std::string output; // empty: beside the input, "-gated" added to its name
     std::string sideChain;
     std::vector<std::pair<std::string, std::string>> settings; // title, value text
-    double tempo {120.0};
-    int32_t blockSize {512};
+    double tempo{120.0};
+    int32_t blockSize{512};
     // Called with the share done (0..1) every few blocks of an input longer than ten seconds;
     // may be empty.
     std::function<void (double)> progress;
@@ -43,10 +44,10 @@ struct RenderOptions
 struct RenderResult
 {
     std::string output;
-    int64_t frames {0};
-    int32_t channels {0};
-    double sampleRate {0.0};
-    uint32_t latency {0};
+    int64_t frames{0};
+    int32_t channels{0};
+    double sampleRate{0.0};
+    uint32_t latency{0};
 };
 
 // Renders; false with a one-line reason in error. The output is written under a temporary

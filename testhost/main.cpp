@@ -15,7 +15,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 const char* kUsage =
     "usage: klarvine-host render [options] [input [output]]\n"
@@ -31,11 +32,11 @@ const char* kUsage =
 // The whole usage without a problem; one line with one.
 int usage (const std::string& problem = {})
 {
-    if (problem.empty ())
+    if (problem.empty())
         std::fputs (kUsage, stderr);
     else
         std::fprintf (stderr, "klarvine-host: %s (klarvine-host --help shows the usage)\n",
-                      problem.c_str ());
+                      problem.c_str());
     return 2;
 }
 
@@ -45,15 +46,15 @@ int info (const std::string& bundle)
     auto module = TestHost::Module::load (bundle, error);
     if (!module)
     {
-        std::fprintf (stderr, "klarvine-host: %s\n", error.c_str ());
+        std::fprintf (stderr, "klarvine-host: %s\n", error.c_str());
         return 1;
     }
     Steinberg::PFactoryInfo factoryInfo;
-    module->factory ()->getFactoryInfo (&factoryInfo);
+    module->factory()->getFactoryInfo (&factoryInfo);
     std::printf ("module: %s\nvendor: %s\nurl: %s\nemail: %s\nflags: %d\n",
-                 module->libraryPath ().c_str (), factoryInfo.vendor, factoryInfo.url,
+                 module->libraryPath().c_str(), factoryInfo.vendor, factoryInfo.url,
                  factoryInfo.email, factoryInfo.flags);
-    for (const auto& entry : TestHost::listClasses (module->factory ()))
+    for (const auto& entry : TestHost::listClasses (module->factory()))
         std::printf ("class: %s | %s | %s | flags %u | %s | %s\n", entry.info.name,
                      entry.info.category, entry.info.subCategories, entry.info.classFlags,
                      entry.info.version, entry.info.sdkVersion);
@@ -64,15 +65,15 @@ int info (const std::string& bundle)
 int check (const std::string& bundle)
 {
     int failed = 0;
-    for (const auto& entry : TestHost::moduleChecks ())
+    for (const auto& entry : TestHost::moduleChecks())
     {
         auto failures = TestHost::runModuleCheck (entry, bundle);
-        std::printf ("%s %s\n", failures.empty () ? "ok  " : "FAIL", entry.name);
+        std::printf ("%s %s\n", failures.empty() ? "ok  " : "FAIL", entry.name);
         for (const auto& failure : failures)
-            std::printf ("     %s\n", failure.c_str ());
-        failed += failures.empty () ? 0 : 1;
+            std::printf ("     %s\n", failure.c_str());
+        failed += failures.empty() ? 0 : 1;
     }
-    std::printf ("%d of %zu checks failed\n", failed, TestHost::moduleChecks ().size ());
+    std::printf ("%d of %zu checks failed\n", failed, TestHost::moduleChecks().size());
     return failed == 0 ? 0 : 1;
 }
 
@@ -111,7 +112,7 @@ int render (int argc, char** argv)
                 options.sideChain = value;
             else if (arg == "--bundle")
                 options.bundle = value;
-            else if (!number (value.c_str (), n))
+            else if (!number (value.c_str(), n))
                 return usage (arg + " takes a number, not \"" + value + "\"");
             else if (arg == "--tempo")
                 options.tempo = n;
@@ -120,14 +121,14 @@ int render (int argc, char** argv)
             else
                 options.blockSize = static_cast<int> (n);
         }
-        else if (arg.size () > 1 && arg[0] == '-')
+        else if (arg.size() > 1 && arg[0] == '-')
             return usage ("unknown option " + arg);
         else
             files.push_back (arg);
     }
-    if (files.size () > 2)
+    if (files.size() > 2)
         return usage ("at most an input and an output file");
-    bool demo = files.empty ();
+    bool demo = files.empty();
     std::string dry = std::string (KLARVINE_BUILD_DIR) + "/klarvine-demo-dry.wav";
     if (demo)
     {
@@ -138,21 +139,22 @@ int render (int argc, char** argv)
         std::vector<float> loop = TestHost::demoLoop (channels, rate);
         if (!TestHost::writeWav (dry, loop, channels, rate, error))
         {
-            std::fprintf (stderr, "klarvine-host: %s\n", error.c_str ());
+            std::fprintf (stderr, "klarvine-host: %s\n", error.c_str());
             return 1;
         }
     }
     else
     {
         options.input = files[0];
-        if (files.size () == 2)
+        if (files.size() == 2)
             options.output = files[1];
     }
 
     // A progress bar, on a terminal only.
     bool terminal = isatty (STDERR_FILENO) != 0;
     if (terminal)
-        options.progress = [] (double done) {
+        options.progress = [] (double done)
+        {
             int filled = static_cast<int> (done * 40.0);
             std::fprintf (stderr, "\r[%.*s%*s] %3d%%", filled,
                           "########################################", 40 - filled, "",
@@ -166,17 +168,17 @@ int render (int argc, char** argv)
     std::string error;
     if (!TestHost::render (options, result, error))
     {
-        std::fprintf (stderr, "klarvine-host: %s\n", error.c_str ());
+        std::fprintf (stderr, "klarvine-host: %s\n", error.c_str());
         return 1;
     }
     if (demo)
         std::printf ("klarvine-host: rendered the demo loop gated with the defaults to %s "
                      "(the loop as it went in: %s)\n",
-                     result.output.c_str (), dry.c_str ());
+                     result.output.c_str(), dry.c_str());
     else
         std::printf ("klarvine-host: rendered %.2f s to %s\n",
                      static_cast<double> (result.frames) / result.sampleRate,
-                     result.output.c_str ());
+                     result.output.c_str());
     return 0;
 }
 #endif
@@ -186,7 +188,7 @@ int render (int argc, char** argv)
 int main (int argc, char** argv)
 {
     if (argc < 2)
-        return usage ();
+        return usage();
     std::string command = argv[1];
     if (command == "--help" || command == "-h")
     {

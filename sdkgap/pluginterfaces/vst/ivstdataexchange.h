@@ -5,8 +5,10 @@
 
 #include "pluginterfaces/base/falignpush.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
 class IAudioProcessor;
 
@@ -35,8 +37,7 @@ public:
     virtual tresult PLUGIN_API closeQueue (DataExchangeQueueID queueID) = 0;
     virtual tresult PLUGIN_API lockBlock (DataExchangeQueueID queueId,
                                           DataExchangeBlock* block) = 0;
-    virtual tresult PLUGIN_API freeBlock (DataExchangeQueueID queueId,
-                                          DataExchangeBlockID blockID,
+    virtual tresult PLUGIN_API freeBlock (DataExchangeQueueID queueId, DataExchangeBlockID blockID,
                                           TBool sendToController) = 0;
 
     static const FUID iid;

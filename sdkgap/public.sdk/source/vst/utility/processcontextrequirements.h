@@ -3,23 +3,28 @@
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
 class ProcessContextRequirements
 {
 public:
-    ProcessContextRequirements& needProjectTimeMusic ()
+    ProcessContextRequirements& needProjectTimeMusic()
     {
         return add (IProcessContextRequirements::kNeedProjectTimeMusic);
     }
-    ProcessContextRequirements& needTempo () { return add (IProcessContextRequirements::kNeedTempo); }
-    ProcessContextRequirements& needTimeSignature ()
+    ProcessContextRequirements& needTempo()
+    {
+        return add (IProcessContextRequirements::kNeedTempo);
+    }
+    ProcessContextRequirements& needTimeSignature()
     {
         return add (IProcessContextRequirements::kNeedTimeSignature);
     }
 
-    uint32 flags () const { return flagSet; }
+    uint32 flags() const { return flagSet; }
 
 private:
     ProcessContextRequirements& add (uint32 flag)
@@ -28,7 +33,7 @@ private:
         return *this;
     }
 
-    uint32 flagSet {0};
+    uint32 flagSet{0};
 };
 
 } // namespace Vst
