@@ -1,11 +1,11 @@
 // Module-wide set-up and tear-down, run by the platform entry points (ModuleEntry and
 // ModuleExit on Linux, InitDll and ExitDll on Windows).
-bool InitModule ()
+bool InitModule()
 {
     return true;
 }
 
-bool DeinitModule ()
+bool DeinitModule()
 {
     return true;
 }
