@@ -51,6 +51,9 @@ local open = peak ()
 print (string.format ("input %.2f dBFS, closed %.2f dBFS, open %.2f dBFS", input, closed, open))
 local ok = input > -40 and math.abs (closed - (input - 40)) < 0.5 and math.abs (open - input) < 0.1
 
--- The host's own session teardown is known to crash now and then: leave without it.
+-- The host's own session teardown is known to crash now and then: leave without it. Its
+-- process threads still read the tempo map that exit destroys, so stop the engine first.
+io.stdout:flush ()
+AudioEngine:stop (false)
 ARDOUR.LuaAPI.usleep (200000)
 os.exit (ok and 0 or 1)
