@@ -214,6 +214,7 @@ void EffController::dropQueuedBlocks ()
 
 void EffController::serviceUiThread ()
 {
+    // Another thread must not even read the re-entry flag: it belongs to the UI thread.
     if (!onUiThread () || servicing)
         return;
     servicing = true;
