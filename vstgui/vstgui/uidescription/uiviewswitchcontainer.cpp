@@ -24,7 +24,7 @@ int32 UIViewSwitchContainer::indexForValue (float normalized, int32 count)
 {
     if (count <= 0)
         return 0;
-    if (!std::isfinite (normalized) || normalized <= 0.f)
+    if (!(normalized > 0.f)) // NaN included
         return 0;
     const auto i = static_cast<int32> (std::floor (std::min (normalized, 1.f) * float (count)));
     return std::min (i, count - 1);
