@@ -2,6 +2,7 @@
 // controller (through the test host) and writes a PNG; options set parameters, hover or click a
 // point and choose the scale. Prints the edits the editor reported to the host.
 #include "EditorHost.h"
+#include "vstgui/lib/cdrawcontext.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -160,10 +161,10 @@ int main (int argc, char** argv)
         description = (std::filesystem::path (bundle) / "Contents" / "Resources" / "editor.uidesc").string ();
 
     std::string error;
+    TestHost::HostContext host; // outlives the module, whose factory may hold it until unload
     auto module = TestHost::Module::load (bundle, error);
     if (!module)
         return fail (error);
-    TestHost::HostContext host;
     TestHost::PlugProvider plug (*module, host);
     if (!plug.ok ())
         return fail (plug.error ());
@@ -235,6 +236,7 @@ int main (int argc, char** argv)
         }
         editor.close ();
     }
+    resources.reset ();
     for (auto& e : plug.handler ().edits ())
     {
         if (e.kind == TestHost::EditRecord::kBegin)
@@ -244,5 +246,6 @@ int main (int argc, char** argv)
         else
             std::printf ("end %u\n", static_cast<unsigned> (e.id));
     }
+    VSTGUI::releaseDrawingCaches ();
     return 0;
 }

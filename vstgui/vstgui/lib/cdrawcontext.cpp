@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 #include <cmath>
+#include <fontconfig/fontconfig.h>
 
 namespace VSTGUI {
 
@@ -191,6 +192,12 @@ void CDrawContext::drawString (const std::string& text, const CRect& rect, CHori
     setSourceColor (state.fontColor);
     cairo_move_to (C (cr), std::round (x), std::round (y));
     cairo_show_text (C (cr), text.c_str ());
+}
+
+void releaseDrawingCaches ()
+{
+    cairo_debug_reset_static_data ();
+    FcFini ();
 }
 
 } // namespace VSTGUI

@@ -73,4 +73,8 @@ private:
     std::vector<State> stack;
 };
 
+// Frees cairo's and fontconfig's process-wide caches. Only for programs that own the whole
+// process (tests, tools) at their very end; never inside a plug-in, whose host shares them.
+void releaseDrawingCaches ();
+
 } // namespace VSTGUI

@@ -56,6 +56,7 @@ CView* ParameterBinding::verifyView (CView* view, const UIAttributes&, const IUI
     Binding& b = bindings[tag];
     b.description = desc;
     b.controls.push_back (control);
+    b.views.push_back (view);
     control->registerViewListener (this);
     if (desc.stepCount > 0)
     {
@@ -214,17 +215,21 @@ int32 ParameterBinding::openEdits (uint32 tag) const
 
 void ParameterBinding::viewWillDelete (CView* view)
 {
+    // Called from the view's destructor: only the pointer may be used here.
     switches.erase (std::remove (switches.begin (), switches.end (), view), switches.end ());
     for (auto& [tag, b] : bindings)
     {
-        auto it = std::find (b.controls.begin (), b.controls.end (), view);
-        if (it == b.controls.end ())
+        auto it = std::find (b.views.begin (), b.views.end (), view);
+        if (it == b.views.end ())
             continue;
-        // A control that goes mid-gesture does not leave the host's edit open.
-        auto* control = *it;
-        b.controls.erase (it);
-        if (control->isEditing () && b.editCount > 0 && --b.editCount == 0)
+        b.controls.erase (b.controls.begin () + (it - b.views.begin ()));
+        b.views.erase (it);
+        // The last control of a tag gone mid-gesture does not leave the host's edit open.
+        if (b.controls.empty () && b.editCount > 0)
+        {
+            b.editCount = 0;
             host.endEdit (tag);
+        }
     }
 }
 

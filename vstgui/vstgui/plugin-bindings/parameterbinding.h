@@ -50,6 +50,7 @@ private:
     {
         ParameterDescription description;
         std::vector<CControl*> controls;
+        std::vector<CView*> views; // the same objects, for the moment they are no controls any more
         double last {-1.};
         bool known {false};
         int32 editCount {0};
