@@ -4,12 +4,18 @@
 
 #include <cairo.h>
 #include <cmath>
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
 namespace VSTGUI {
 
 namespace {
 cairo_t* C (void* p) { return static_cast<cairo_t*> (p); }
+
+// pixman (under cairo) allocates its tables when it loads and never frees them. When a host
+// unloads the module, pixman would go with it and that memory would be lost on every reload:
+// keep it resident once loaded.
+const bool pixmanPinned = dlopen ("libpixman-1.so.0", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
 constexpr CRect kUnbounded {-1e7, -1e7, 1e7, 1e7};
 } // namespace
 
