@@ -1,0 +1,235 @@
+// Display history: geometry, peak tracking, scope points and the periodic publication of levels.
+#include "DisplayHistory.h"
+
+#include "BufferRoutines.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr float kTiny = 1e-25f;  // start of a maximum tracker
+constexpr float kHuge = 1e25f;   // start of a minimum tracker of magnitudes
+constexpr float kQuietPoint = 0.001f;
+
+// int32 truncation that saturates instead of overflowing; NaN counts as the largest value.
+int32_t toCount (float value)
+{
+    constexpr float kLimit = 2147483648.0f; // 2^31
+    if (!(value < kLimit))
+        return std::numeric_limits<int32_t>::max ();
+    if (value < -kLimit)
+        return std::numeric_limits<int32_t>::min ();
+    return static_cast<int32_t> (value);
+}
+
+void resize (float*& buffer, int32_t& count, int32_t n)
+{
+    count = n < 0 ? 0 : n;
+    BufferRoutines::reallocZeroed (buffer, count);
+    if (buffer == nullptr)
+        count = 0; // keeps the loops off a failed allocation
+}
+} // namespace
+
+DisplayHistory::DisplayHistory () = default;
+
+DisplayHistory::~DisplayHistory ()
+{
+    BufferRoutines::freeAndClear (inputPeaks);
+    BufferRoutines::freeAndClear (outputPeaks);
+    BufferRoutines::freeAndClear (detectorPeaks);
+    BufferRoutines::freeAndClear (gateLevels);
+}
+
+void DisplayHistory::setSampleRate (float fs)
+{
+    sampleRate = fs;
+    samplesPerPoint = toCount (span * (1.0f / 288.0f) * fs);
+    publishInterval = toCount (fs * (1.0f / 60.0f));
+}
+
+void DisplayHistory::setSpan (float seconds)
+{
+    span = seconds;
+    samplesPerPoint = toCount (seconds * (1.0f / 288.0f) * sampleRate);
+}
+
+void DisplayHistory::setInputChannels (int32_t n)
+{
+    resize (inputPeaks, inputChannels, n);
+}
+
+void DisplayHistory::setOutputChannels (int32_t n)
+{
+    resize (outputPeaks, outputChannels, n);
+}
+
+void DisplayHistory::setDetectorChannels (int32_t n)
+{
+    resize (detectorPeaks, detectorChannels, n);
+}
+
+void DisplayHistory::setGateChannels (int32_t n)
+{
+    resize (gateLevels, gateChannels, n);
+}
+
+void DisplayHistory::trackInput (const float* const* input, int32_t sampleIndex)
+{
+    for (int32_t c = 0; c < inputChannels; ++c)
+    {
+        const float v = std::fabs (input[c][sampleIndex]);
+        if (v > inputPeaks[c])
+            inputPeaks[c] = v;
+    }
+}
+
+void DisplayHistory::trackGate (const float* gains, int32_t envelope)
+{
+    const float v = gains[envelope];
+    if ((v > gateLevels[envelope]) != duck)
+        gateLevels[envelope] = v;
+}
+
+void DisplayHistory::trackOutput (const float* const* output, int32_t sampleIndex)
+{
+    for (int32_t c = 0; c < outputChannels; ++c)
+    {
+        const float v = std::fabs (output[c][sampleIndex]);
+        if (v > outputPeaks[c])
+            outputPeaks[c] = v;
+    }
+}
+
+void DisplayHistory::collectDetector (const float* values)
+{
+    for (int32_t c = 0; c < detectorChannels; ++c)
+    {
+        const float v = std::fabs (values[c]);
+        if (v > detectorPeaks[c])
+            detectorPeaks[c] = v;
+    }
+    pointSamples += 1;
+    if (pointSamples < samplesPerPoint)
+        return;
+    pointSamples = 0;
+    float hi = kTiny;
+    float lo = 1.0f;
+    for (int32_t c = 0; c < detectorChannels; ++c)
+    {
+        const float p = detectorPeaks[c];
+        detectorPeaks[c] = kTiny;
+        hi = std::fmax (p, hi);
+        lo = std::fmin (p, lo);
+    }
+    if (!(forcePush || hi > kQuietPoint))
+        return;
+    // Only this thread writes the index, so a relaxed read of it is current.
+    const int32_t index = std::atomic_ref<int32_t> (historyWriteIndex).load (std::memory_order_relaxed);
+    storePoint (historyMin, index, lo);
+    storePoint (historyMax, index, hi);
+    const int32_t next = index + 1 == kPoints ? 0 : index + 1;
+    std::atomic_ref<int32_t> (historyWriteIndex).store (next, std::memory_order_release);
+}
+
+void DisplayHistory::publish (int32_t n)
+{
+    const int64_t since = static_cast<int64_t> (samplesSincePublish) + n;
+    addElapsed (static_cast<float> (n) / sampleRate);
+    if (since <= publishInterval)
+    {
+        samplesSincePublish = static_cast<int32_t> (since);
+        return;
+    }
+    samplesSincePublish = 0;
+    dataReady = true;
+
+    if (inputChannels == 2)
+    {
+        inputMin = inputPeaks[0];
+        inputMax = inputPeaks[1];
+    }
+    else
+    {
+        inputMin = kHuge;
+        inputMax = 0.0f;
+        for (int32_t c = 0; c < inputChannels; ++c)
+        {
+            if (inputPeaks[c] < inputMin)
+                inputMin = inputPeaks[c];
+            if (inputPeaks[c] > inputMax)
+                inputMax = inputPeaks[c];
+        }
+    }
+
+    if (outputChannels == 2)
+    {
+        outputMin = outputPeaks[0];
+        outputMax = outputPeaks[1];
+    }
+    else
+    {
+        outputMin = kHuge;
+        outputMax = 0.0f;
+        for (int32_t c = 0; c < outputChannels; ++c)
+        {
+            if (outputPeaks[c] < outputMin)
+                outputMin = outputPeaks[c];
+            if (outputPeaks[c] > outputMax)
+                outputMax = outputPeaks[c];
+        }
+    }
+
+    if (gateChannels == 2)
+    {
+        gateMin = gateLevels[0];
+        gateMax = gateLevels[1];
+    }
+    else
+    {
+        gateMax = kTiny;
+        gateMin = 1.0f;
+        for (int32_t e = 0; e < gateChannels; ++e)
+        {
+            if (gateLevels[e] > gateMax)
+                gateMax = gateLevels[e];
+            if (gateLevels[e] < gateMin)
+                gateMin = gateLevels[e];
+        }
+    }
+
+    for (int32_t c = 0; c < inputChannels; ++c)
+        inputPeaks[c] = kTiny;
+    for (int32_t c = 0; c < outputChannels; ++c)
+        outputPeaks[c] = kTiny;
+    const float gateStart = duck ? 1.0f : kTiny;
+    for (int32_t e = 0; e < gateChannels; ++e)
+        gateLevels[e] = gateStart;
+}
+
+void DisplayHistory::rescale (float newGain, float oldGain)
+{
+    const float factor = newGain / oldGain;
+    for (int32_t i = 0; i < kPoints; ++i)
+    {
+        storePoint (historyMin, i, readPoint (historyMin, i) * factor);
+        storePoint (historyMax, i, readPoint (historyMax, i) * factor);
+    }
+    historyRescaled = true;
+}
+
+void DisplayHistory::storePoint (float* ring, int32_t index, float value)
+{
+    std::atomic_ref<float> (ring[index]).store (value, std::memory_order_relaxed);
+}
+
+void DisplayHistory::addElapsed (float seconds)
+{
+    // The reader may swap in 0 at any moment; the loop retries so neither its take nor this add is lost.
+    std::atomic_ref<float> accumulator (elapsedTime);
+    float expected = accumulator.load (std::memory_order_relaxed);
+    while (!accumulator.compare_exchange_weak (expected, expected + seconds, std::memory_order_relaxed))
+    {
+    }
+}

@@ -1,0 +1,101 @@
+// Scope history and level meters gathered on the audio thread, in the form the meter block carries.
+//
+// The two rings, the write index and the elapsed-time accumulator are read (and the accumulator zeroed) by
+// the UI thread through their addresses. They are plain float / int32 storage, touched only through
+// std::atomic_ref by the accessors below, which the reader uses too.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+class DisplayHistory
+{
+public:
+    static constexpr int32_t kPoints = 288;
+
+    DisplayHistory ();
+    ~DisplayHistory ();
+    DisplayHistory (const DisplayHistory&) = delete;
+    DisplayHistory& operator= (const DisplayHistory&) = delete;
+
+    void setSampleRate (float fs);
+    void setSpan (float seconds);
+    void setInputChannels (int32_t n);
+    void setOutputChannels (int32_t n);
+    void setDetectorChannels (int32_t n);
+    void setGateChannels (int32_t n);
+    void setDuck (bool value) { duck = value; }
+    void setForcePush (bool value) { forcePush = value; }
+
+    // Per sample; the indices and buffers follow the channel counts set above.
+    void trackInput (const float* const* input, int32_t sampleIndex);
+    void trackGate (const float* gains, int32_t envelope);
+    void trackOutput (const float* const* output, int32_t sampleIndex);
+    void collectDetector (const float* values);
+    // Once per block, after its last sample.
+    void publish (int32_t n);
+    void rescale (float newGain, float oldGain);
+
+    // Published levels, valid once dataReady has been raised; the processor copies them into the meter block.
+    float inputMin = 0.0f;
+    float inputMax = 0.0f;
+    float outputMin = 0.0f;
+    float outputMax = 0.0f;
+    float gateMin = 0.0f;
+    float gateMax = 0.0f;
+    // Raised by rescale and by publish; the processor clears them when it takes them up.
+    bool historyRescaled = false;
+    bool dataReady = false;
+
+    // Addresses for the meter block; valid for the object's whole life, never reallocated.
+    float* elapsedTimeAddress () { return &elapsedTime; }
+    int32_t* historyWriteIndexAddress () { return &historyWriteIndex; }
+    float* historyMinAddress () { return historyMin; }
+    float* historyMaxAddress () { return historyMax; }
+
+    // The reader's side of the shared fields (any thread).
+    static float readPoint (float* ring, int32_t index)
+    {
+        return std::atomic_ref<float> (ring[index]).load (std::memory_order_relaxed);
+    }
+    // Acquire, so the points written before the index moved are seen with it.
+    static int32_t readWriteIndex (int32_t* index)
+    {
+        return std::atomic_ref<int32_t> (*index).load (std::memory_order_acquire);
+    }
+    // Takes the accumulated seconds and leaves 0 in one step, so no concurrent add is lost.
+    static float takeElapsedTime (float* accumulator)
+    {
+        return std::atomic_ref<float> (*accumulator).exchange (0.0f, std::memory_order_relaxed);
+    }
+
+    float getSampleRate () const { return sampleRate; }
+    float getSpan () const { return span; }
+    int32_t getSamplesPerPoint () const { return samplesPerPoint; }
+    int32_t getPublishInterval () const { return publishInterval; }
+
+private:
+    void storePoint (float* ring, int32_t index, float value);
+    void addElapsed (float seconds);
+
+    alignas (std::atomic_ref<int32_t>::required_alignment) int32_t historyWriteIndex = 0;
+    alignas (std::atomic_ref<float>::required_alignment) float historyMin[kPoints] {};
+    alignas (std::atomic_ref<float>::required_alignment) float historyMax[kPoints] {};
+    alignas (std::atomic_ref<float>::required_alignment) float elapsedTime = 0.0f;
+    int32_t samplesSincePublish = 0;
+    int32_t publishInterval = 735;  // as for 44100 Hz until the first setSampleRate
+    float sampleRate = 44100.0f;
+    int32_t inputChannels = 0;
+    int32_t outputChannels = 0;
+    int32_t detectorChannels = 0;
+    int32_t gateChannels = 0;
+    float* inputPeaks = nullptr;
+    float* outputPeaks = nullptr;
+    float span = 10.0f;
+    int32_t samplesPerPoint = 1531; // as for 44100 Hz and 10 s until the first setSampleRate
+    int32_t pointSamples = 0;
+    bool forcePush = true;
+    bool duck = false;
+    float* detectorPeaks = nullptr;
+    float* gateLevels = nullptr;
+};

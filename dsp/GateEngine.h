@@ -1,0 +1,340 @@
+// The gate engine: detector, gate state machine, envelope curves, lookahead delay and output modes over
+// float32 audio, configured only through setters in plain units.
+//
+// How the processor drives it, all between blocks except processBlock:
+// - set-up: setTempo, setSampleRate (both ignore a value that is not finite and above 0), the parameter
+//   setters, updateAll; channel counts through setInputChannels, setSideChainChannels, setOutputChannels;
+// - per block: setTempo when the host tempo changed, setBarPosition, changed parameters, channel counts,
+//   setDisplayActive, processBlock;
+// - latency: after any setter or setTempo, latencyChanged tells that the effective lookahead moved; the
+//   processor clears it once it has announced the change. msToSamples converts a time in ms the way the
+//   latency is reported; lookaheadSamples is the effective (synchronised, capped) lookahead in samples;
+// - display: history holds the published meter levels and the scope rings (see DisplayHistory).
+// A block before the first valid sample rate writes silence.
+#pragma once
+
+#include "BandSplitFilterBank.h"
+#include "CutFilter.h"
+#include "DisplayHistory.h"
+
+#include <cstdint>
+#include <limits>
+
+struct GateEngineProbe; // white-box access for the unit tests
+
+class GateEngine
+{
+public:
+    static constexpr int32_t kNoteValues = 21;         // "1/128" .. "1/1"
+    static constexpr int32_t kNoteValuesWithOff = 20;  // "off", "1/64" .. "1/1"
+    static constexpr int32_t kScrollNoteValues = 19;   // "1/16" .. "4/1"
+    // The longest effective lookahead: keeps the ring bounded at any host tempo.
+    static constexpr float kMaxLookaheadMs = 10000.0f;
+
+    GateEngine ();
+    ~GateEngine ();
+    GateEngine (const GateEngine&) = delete;
+    GateEngine& operator= (const GateEngine&) = delete;
+
+    // Set-up, tempo, channels.
+    void setSampleRate (float rate);
+    void setTempo (float bpm);
+    void updateAll ();
+    void setDisplayActive (bool active);
+    void setInputChannels (int32_t count);
+    void setSideChainChannels (int32_t count); // 0: no side chain
+    void setOutputChannels (int32_t count);
+    // Host project position in samples and time signature, before each block.
+    void setBarPosition (int32_t position, int32_t numerator, int32_t denominator);
+
+    // Parameter setters: dB, ms, seconds (scroll), Hz, probabilities, shape and note indices.
+    void setBypass (bool value);
+    void setMonitorTrigger (bool value);
+    void setSuppressClicks (bool value);
+    void setLinkChannels (bool link);
+    void setDuck (bool value);
+    void setAttackShape (int32_t shape); // 0 Linear, 1 S-Curve, 2 Arched, 3 Scooped
+    void setReleaseShape (int32_t shape);
+    void setOutputGain (float db);
+    void setTriggerLevel (float db);
+    void setAttackThreshold (float db);
+    void setReleaseThreshold (float db);
+    void setRange (float db);
+    void setLoCut (float hz, bool on);
+    void setHiCut (float hz, bool on);
+    void setBeatSkip (float probability);
+    void setSkipPattern (int32_t pattern);
+
+    void setAttackSync (bool value);
+    void setReleaseSync (bool value);
+    void setHoldOpenSync (bool value);
+    void setHoldClosedSync (bool value);
+    void setDelayAttSync (bool value);
+    void setForceRelSync (bool value);
+    void setLookaheadSync (bool value);
+    void setScrollSync (bool value);
+
+    void setAttackTime (float ms);
+    void setReleaseTime (float ms);
+    void setHoldOpenTime (float ms);
+    void setHoldClosedTime (float ms);
+    void setDelayAttTime (float ms);
+    void setForceRelTime (float ms, float on); // on 0: force release off
+    void setLookaheadTime (float ms);
+    void setScrollTime (float seconds);
+
+    void setAttackNotes (float index);
+    void setReleaseNotes (float index);
+    void setHoldOpenNotes (float index);
+    void setHoldClosedNotes (float index);
+    void setDelayAttNotes (float index);
+    void setForceRelNotes (float index);
+    void setLookaheadNotes (float index);
+    void setScrollNotes (float index);
+
+    // One block of n frames. The side chain is read only while one is in use and may be null otherwise;
+    // a null side chain falls back to the main input.
+    void processBlock (const float* const* sideChain, const float* const* input, float* const* output,
+                       int32_t n);
+
+    // int(ms x rate x 0.001 + 0.5), saturated; the latency report.
+    int32_t msToSamples (float ms) const;
+    int32_t lookaheadSamples () const { return msToSamples (lookaheadMs); }
+
+    // Note values in ms at a tempo; an index outside the table is clamped to it.
+    static float noteValueBeats (int32_t index, float tempo);
+    static float noteValueBeatsWithOff (int32_t index, float tempo);
+    static float scrollNoteValueBeats (int32_t index, float tempo);
+
+    // Raised when the effective lookahead changes; never cleared here.
+    bool latencyChanged = false;
+    DisplayHistory history;
+
+private:
+    friend struct GateEngineProbe;
+
+    using OutputFn = void (*) (GateEngine&, const float* const* input, float* const* output, int32_t s);
+    using DetectorFn = void (*) (GateEngine&, const float* const* detectorInput, int32_t s);
+    using EnvelopeFn = void (*) (GateEngine&, int32_t envelope);
+
+    // Set-up (GateEngine.cpp).
+    void updateDetectorChannels ();
+    void updateChannelMaps ();
+    void freeEnvelopeArrays ();
+
+    // Time model (GateEngineSetters.cpp).
+    int32_t timeToSamples (float ms) const;
+    void updateHoldOpen (bool force);
+    void updateHoldClosed (bool force);
+    void updateDelayAttack (bool force);
+    void updateForceRelease (bool force);
+    float effectiveForceRelMs () const;
+    void updateLookahead ();
+    void updateScroll ();
+    void armFade () { fadeState = -1.0f; }
+
+    // Detector and state machine (GateEngineDetector.cpp).
+    static void detectLinked (GateEngine& e, const float* const* detectorInput, int32_t s);
+    static void detectPerChannel (GateEngine& e, const float* const* detectorInput, int32_t s);
+    float filterDetector (const float* const* detectorInput, int32_t channel, int32_t s);
+    void runStateMachine (int32_t k, float level);
+    // The skip value of an opening, in [0, 1): a hash of the onset count within the bar and the pattern.
+    static float skipHash (uint32_t counter, int32_t pattern);
+
+    // Envelopes (GateEngineEnvelopes.cpp).
+    float stateToGain (float p) const;
+    float gainToState (float g) const;
+    void selectTransitionHooks ();
+    void updateAttack (bool force);
+    void updateRelease (bool force);
+    static void attackLinear (GateEngine& e, int32_t k);
+    static void attackSCurve (GateEngine& e, int32_t k);
+    static void attackArched (GateEngine& e, int32_t k);
+    static void attackScooped (GateEngine& e, int32_t k);
+    static void releaseLinear (GateEngine& e, int32_t k);
+    static void releaseSCurve (GateEngine& e, int32_t k);
+    static void releaseArched (GateEngine& e, int32_t k);
+    static void releaseScooped (GateEngine& e, int32_t k);
+    static void attackUnity (GateEngine& e, int32_t k);
+    static void releaseUnity (GateEngine& e, int32_t k);
+    static void toLinearState (GateEngine& e, int32_t k);
+    static void toDbState (GateEngine& e, int32_t k);
+    static void keepState (GateEngine& e, int32_t k);
+
+    // Block loop, output modes, lookahead ring (GateEngineLoop.cpp).
+    void selectOutputMode ();
+    void resizeLookahead ();
+    void writeSilence (float* const* output, int32_t n) const;
+    static void outputBypass (GateEngine& e, const float* const* input, float* const* output, int32_t s);
+    static void outputMonitor (GateEngine& e, const float* const* input, float* const* output, int32_t s);
+    static void outputBandSplit (GateEngine& e, const float* const* input, float* const* output, int32_t s);
+    static void outputNormal (GateEngine& e, const float* const* input, float* const* output, int32_t s);
+
+    // Time base.
+    float sampleRate = 0.0f;
+    float tempo = 100.0f;
+
+    // Synchronisation, in the order attack, release, hold open, hold closed, delay attack, force release,
+    // lookahead, scroll.
+    bool attackSync = false;
+    bool releaseSync = false;
+    bool holdOpenSync = false;
+    bool holdClosedSync = false;
+    bool delayAttSync = false;
+    bool forceRelSync = false;
+    bool lookaheadSync = false;
+    bool scrollSync = false;
+    int32_t attackNote = 1;
+    int32_t releaseNote = 1;
+    int32_t holdOpenNote = 1;
+    int32_t holdClosedNote = 1;
+    int32_t delayAttNote = 1;
+    int32_t forceRelNote = 1;
+    int32_t lookaheadNote = 1;
+    int32_t scrollNote = 1;
+
+    // Filters.
+    CutFilter cutFilter;
+    BandSplitFilterBank bandSplit;
+
+    // Smoothing constants, set with the sample rate.
+    float gainSnap = 0.0f;
+    float gainCoef = 0.0f;
+    float fadeInSnap = 0.0f;
+    float fadeInCoef = 0.0f;
+
+    // Gains: unity until their setters run.
+    float triggerGain = 1.0f;
+    float triggerGainTarget = 1.0f;
+    float outputGain = 1.0f;
+    float outputGainTarget = 1.0f;
+
+    // Per-sample behaviours. attackCurve and releaseCurve are the chosen shapes; activeAttack and
+    // activeRelease are what runs, the unity pair while the range is 0 dB.
+    OutputFn outputFn = &outputNormal;
+    DetectorFn detectorFn = &detectLinked;
+    EnvelopeFn attackCurve = &attackLinear;
+    EnvelopeFn releaseCurve = &releaseLinear;
+    EnvelopeFn activeAttack = &attackLinear;
+    EnvelopeFn activeRelease = &releaseLinear;
+    EnvelopeFn openHook = &keepState;
+    EnvelopeFn closeHook = &keepState;
+
+    // Envelope state scale; dbScale and dbOffset start as for a -60 dB range.
+    float stateMax = 0.995f;
+    float stateMin = 1.0f - 0.995f;
+    float dbScale = -60.0f / (stateMin - stateMax);
+    float dbOffset = -(dbScale * stateMax);
+    // Where the unity curves leave the state: the top and bottom of the chosen curves' domains.
+    float unityOpenState = 1.0f;
+    float unityClosedState = 1.0f;
+
+    // Mute fade.
+    float fadeFloor = 0.0f;
+    float fadeOutFactor = 0.0f;
+    float fadeState = 0.0f;
+    float fadeGain = 1.0f;
+
+    // Constants.
+    float msToSeconds = 0.001f;
+    float dbBase = 10.0f;
+    float dbDivisor = 20.0f;
+
+    // Channel counts: requested, then applied once everything depending on it is rebuilt.
+    int32_t outChannelsApplied = 0;
+    int32_t outChannels = 0;
+    int32_t inChannelsApplied = 0;
+    int32_t inChannels = 0;
+    int32_t sideChainInUse = 0;
+    int32_t sideChainChannels = 0;
+    int32_t detectorChannelsApplied = 0;
+    int32_t detectorChannels = 0;
+    int32_t envelopeCountApplied = 0;
+    int32_t envelopeCount = 0;
+
+    // Mode flags.
+    bool bypass = false;
+    bool monitorTrigger = false;
+    bool suppressClicks = false;
+    bool linkChannels = true;
+    bool linkApplied = true;
+    bool duck = false;
+
+    // Thresholds and range. rangeDb starts as NaN, which no value equals, so the first setRange computes.
+    float attackThreshold = 0.1f;
+    float releaseThreshold = 0.1f;
+    float rangeDb = std::numeric_limits<float>::quiet_NaN ();
+    float floorGain = 0.001f;
+
+    // Attack and release: effective ms, ms as last set, curve coefficients.
+    float attackMs = 50.0f;
+    float releaseMs = 50.0f;
+    float attackTime = 50.0f;
+    float releaseTime = 50.0f;
+    float attackFloorStep = 1.0f;
+    float releaseFloorStep = 1.0f;
+    float attackStateStep = 1.0f;
+    float releaseStateStep = 1.0f;
+    float attackSmoothing = 0.0f;
+    float releaseSmoothing = 0.0f;
+
+    // Beat skip.
+    float skipProbability = 0.0f;
+
+    // Hold, delay, force release (effective ms, then ms as last set) and scroll.
+    float holdOpenMs = 0.0f;
+    float holdOpenTime = 30.0f;
+    float holdClosedMs = 0.0f;
+    float holdClosedTime = 0.0f;
+    float delayAttMs = 0.0f;
+    float delayAttTime = 50.0f;
+    float forceRelMs = 0.0f;
+    float forceRelTime = 150.0f;
+    float forceRelOn = 0.0f;
+    float scrollTime = 20.0f;
+
+    // Lookahead delay: inChannelsApplied rows of ringLength samples.
+    float** lookaheadRing = nullptr;
+    int32_t ringLength = 1;
+    float lookaheadTime = 0.0f;
+    float lookaheadMs = 0.0f;
+    int32_t ringWriteIndex = 0;
+
+    // Sample counts.
+    int32_t holdOpenSamples = 0;
+    int32_t delayAttSamples = 0;
+    int32_t forceRelSamples = 0; // equal to delayAttSamples: force release off
+    int32_t holdClosedSamples = 0;
+
+    // Bar and skip.
+    float samplesPerBar = 0.0f;
+    int32_t skipPattern = 0;
+    int32_t barPosition = 0;
+    uint32_t skipCounter = 0;
+
+    // Detector.
+    float* detectorBuffer = nullptr;
+    // The channels the block's detector input really has; the rest read as 0.
+    int32_t detectorSourceChannels = 0;
+
+    // Per output channel: the ring row and envelope it follows, -1 when there is none.
+    int32_t* outputRow = nullptr;
+    int32_t* outputEnvelope = nullptr;
+    int32_t mappedOutputs = 0;
+
+    // Per envelope, envelopeCountApplied entries each.
+    int32_t* holdOpenCount = nullptr;
+    int32_t* delayAttCount = nullptr;
+    int32_t* forceRelCount = nullptr;
+    int32_t* holdClosedCount = nullptr;
+    bool* gateOpen = nullptr;
+    bool* gateOpenPrev = nullptr;
+    bool* delayAttActive = nullptr;
+    bool* forceRelActive = nullptr;
+    bool* triggered = nullptr;
+    bool* holdClosedActive = nullptr;
+    bool* skipActive = nullptr;
+    bool* triggeredPrev = nullptr;
+    float* envelopeState = nullptr;
+    float* envelopeGain = nullptr;
+};

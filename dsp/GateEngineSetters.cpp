@@ -1,0 +1,441 @@
+// Gate engine: parameter setters, the time model, the beat tables and millisecond-to-sample conversion.
+#include "GateEngine.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// Beats per note value (a beat is a quarter note), kept to four decimals as the note lists name them.
+// clang-format off
+constexpr float kNoteValueBeats[GateEngine::kNoteValues] = {
+    0.0312f,  // "1/128"
+    0.0417f,  // "1/96"
+    0.0625f,  // "1/64"
+    0.0833f,  // "1/48"
+    0.0938f,  // "3/128"
+    0.125f,   // "1/32"
+    0.1667f,  // "1/24"
+    0.1875f,  // "3/64"
+    0.25f,    // "1/16"
+    0.3333f,  // "1/12"
+    0.375f,   // "3/32"
+    0.5f,     // "1/8"
+    0.6667f,  // "1/6"
+    0.75f,    // "3/16"
+    1.0f,     // "1/4"
+    1.3333f,  // "1/3"
+    1.5f,     // "3/8"
+    2.0f,     // "1/2"
+    2.6667f,  // "2/3"
+    3.0f,     // "3/4"
+    4.0f,     // "1/1"
+};
+
+constexpr float kNoteValueBeatsWithOff[GateEngine::kNoteValuesWithOff] = {
+    -1.0f,    // "off"
+    0.0625f,  // "1/64"
+    0.0833f,  // "1/48"
+    0.0938f,  // "3/128"
+    0.125f,   // "1/32"
+    0.1667f,  // "1/24"
+    0.1875f,  // "3/64"
+    0.25f,    // "1/16"
+    0.3333f,  // "1/12"
+    0.375f,   // "3/32"
+    0.5f,     // "1/8"
+    0.6667f,  // "1/6"
+    0.75f,    // "3/16"
+    1.0f,     // "1/4"
+    1.3333f,  // "1/3"
+    1.5f,     // "3/8"
+    2.0f,     // "1/2"
+    2.6667f,  // "2/3"
+    3.0f,     // "3/4"
+    4.0f,     // "1/1"
+};
+
+constexpr float kScrollNoteValueBeats[GateEngine::kScrollNoteValues] = {
+    0.25f,    // "1/16"
+    0.3333f,  // "1/12"
+    0.375f,   // "3/32"
+    0.5f,     // "1/8"
+    0.6667f,  // "1/6"
+    0.75f,    // "3/16"
+    1.0f,     // "1/4"
+    1.3333f,  // "1/3"
+    1.5f,     // "3/8"
+    2.0f,     // "1/2"
+    2.6667f,  // "2/3"
+    3.0f,     // "3/4"
+    4.0f,     // "1/1"
+    5.3333f,  // "4/3"
+    6.0f,     // "3/2"
+    8.0f,     // "2/1"
+    10.6667f, // "8/3"
+    12.0f,    // "3/1"
+    16.0f,    // "4/1"
+};
+// clang-format on
+
+template <int32_t N>
+float noteValue (const float (&table)[N], int32_t index, float tempo)
+{
+    index = index < 0 ? 0 : (index >= N ? N - 1 : index);
+    const float beats = table[index];
+    return beats > 0.0f ? beats * 60000.0f / tempo : 0.0f;
+}
+
+// A note index as the processor passes it (a float), truncated and kept inside a table of count entries.
+int32_t toNoteIndex (float index, int32_t count)
+{
+    if (!(index >= 0.0f))
+        return 0;
+    if (index >= static_cast<float> (count - 1))
+        return count - 1;
+    return static_cast<int32_t> (index);
+}
+
+// Times arrive from outside: negative and NaN become 0, infinity the largest finite value.
+float toTime (float value)
+{
+    if (!(value >= 0.0f))
+        return 0.0f;
+    return value > std::numeric_limits<float>::max () ? std::numeric_limits<float>::max () : value;
+}
+
+// Rounded sample count, truncated towards zero as in the conversion; 0 below, saturated above.
+int32_t toSampleCount (float x)
+{
+    if (!(x > 0.0f))
+        return 0;
+    return x < 2147483648.0f ? static_cast<int32_t> (x) : std::numeric_limits<int32_t>::max ();
+}
+
+int32_t saturatingAdd (int32_t a, int32_t b)
+{
+    const int64_t sum = static_cast<int64_t> (a) + static_cast<int64_t> (b);
+    return sum > std::numeric_limits<int32_t>::max () ? std::numeric_limits<int32_t>::max ()
+                                                      : static_cast<int32_t> (sum);
+}
+} // namespace
+
+float GateEngine::noteValueBeats (int32_t index, float tempo)
+{
+    return noteValue (kNoteValueBeats, index, tempo);
+}
+
+float GateEngine::noteValueBeatsWithOff (int32_t index, float tempo)
+{
+    return noteValue (kNoteValueBeatsWithOff, index, tempo);
+}
+
+float GateEngine::scrollNoteValueBeats (int32_t index, float tempo)
+{
+    return noteValue (kScrollNoteValueBeats, index, tempo);
+}
+
+int32_t GateEngine::timeToSamples (float ms) const
+{
+    return toSampleCount (ms * msToSeconds * sampleRate + 0.5f);
+}
+
+int32_t GateEngine::msToSamples (float ms) const
+{
+    return toSampleCount (ms * sampleRate * 0.001f + 0.5f);
+}
+
+// Update operations: recompute only when the effective time changed, unless forced.
+
+void GateEngine::updateHoldOpen (bool force)
+{
+    const float e = holdOpenSync ? noteValueBeats (holdOpenNote, tempo) : holdOpenTime;
+    if (e == holdOpenMs && !force)
+        return;
+    holdOpenMs = e;
+    holdOpenSamples = timeToSamples (e);
+}
+
+void GateEngine::updateHoldClosed (bool force)
+{
+    const float e = holdClosedSync ? noteValueBeatsWithOff (holdClosedNote, tempo) : holdClosedTime;
+    if (e == holdClosedMs && !force)
+        return;
+    holdClosedMs = e;
+    holdClosedSamples = timeToSamples (e);
+}
+
+float GateEngine::effectiveForceRelMs () const
+{
+    return forceRelSync ? noteValueBeatsWithOff (forceRelNote, tempo) : forceRelTime;
+}
+
+void GateEngine::updateDelayAttack (bool force)
+{
+    const float e = delayAttSync ? noteValueBeatsWithOff (delayAttNote, tempo) : delayAttTime;
+    if (e == delayAttMs && !force)
+        return;
+    delayAttMs = e;
+    delayAttSamples = timeToSamples (e);
+    // The force release counts on top of the delay, so its sum moved.
+    forceRelMs = effectiveForceRelMs ();
+    forceRelSamples = saturatingAdd (timeToSamples (forceRelMs), delayAttSamples);
+}
+
+void GateEngine::updateForceRelease (bool force)
+{
+    const float f = effectiveForceRelMs ();
+    if (f == forceRelMs && !force)
+        return;
+    forceRelMs = f;
+    forceRelSamples = saturatingAdd (timeToSamples (f), delayAttSamples);
+}
+
+void GateEngine::updateLookahead ()
+{
+    float e = lookaheadSync ? noteValueBeatsWithOff (lookaheadNote, tempo) : lookaheadTime;
+    e = e < kMaxLookaheadMs ? e : kMaxLookaheadMs;
+    if (e == lookaheadMs)
+        return;
+    lookaheadMs = e;
+    armFade ();
+    latencyChanged = true;
+}
+
+void GateEngine::updateScroll ()
+{
+    history.setSpan (scrollSync ? scrollNoteValueBeats (scrollNote, tempo) * 0.001f : scrollTime);
+}
+
+// Mode switches take effect at the bottom of the mute fade.
+
+void GateEngine::setBypass (bool value)
+{
+    if (value == bypass)
+        return;
+    bypass = value;
+    armFade ();
+}
+
+void GateEngine::setMonitorTrigger (bool value)
+{
+    if (value == monitorTrigger)
+        return;
+    monitorTrigger = value;
+    armFade ();
+}
+
+void GateEngine::setSuppressClicks (bool value)
+{
+    if (value == suppressClicks)
+        return;
+    suppressClicks = value;
+    armFade ();
+}
+
+void GateEngine::setDuck (bool value)
+{
+    duck = value;
+    history.setDuck (value);
+}
+
+// Gains and thresholds.
+
+void GateEngine::setOutputGain (float db)
+{
+    outputGainTarget = std::pow (dbBase, db / dbDivisor);
+}
+
+void GateEngine::setTriggerLevel (float db)
+{
+    const float previous = triggerGainTarget;
+    triggerGainTarget = std::pow (10.0f, db * 0.05f);
+    history.rescale (triggerGainTarget, previous);
+}
+
+void GateEngine::setAttackThreshold (float db)
+{
+    const float a = std::pow (dbBase, db / dbDivisor);
+    attackThreshold = a;
+    if (a < releaseThreshold)
+        releaseThreshold = a;
+}
+
+void GateEngine::setReleaseThreshold (float db)
+{
+    const float a = std::pow (dbBase, db / dbDivisor);
+    releaseThreshold = a;
+    if (a > attackThreshold)
+        attackThreshold = a;
+}
+
+void GateEngine::setLoCut (float hz, bool on)
+{
+    cutFilter.setLowCutTarget (hz, on);
+}
+
+void GateEngine::setHiCut (float hz, bool on)
+{
+    cutFilter.setHighCutTarget (hz, on);
+}
+
+void GateEngine::setBeatSkip (float probability)
+{
+    skipProbability = probability;
+}
+
+void GateEngine::setSkipPattern (int32_t pattern)
+{
+    skipPattern = pattern;
+}
+
+// Synchronisation switches.
+
+void GateEngine::setAttackSync (bool value)
+{
+    attackSync = value;
+    updateAttack (false);
+}
+
+void GateEngine::setReleaseSync (bool value)
+{
+    releaseSync = value;
+    updateRelease (false);
+}
+
+void GateEngine::setHoldOpenSync (bool value)
+{
+    holdOpenSync = value;
+    updateHoldOpen (false);
+}
+
+void GateEngine::setHoldClosedSync (bool value)
+{
+    holdClosedSync = value;
+    updateHoldClosed (false);
+}
+
+void GateEngine::setDelayAttSync (bool value)
+{
+    delayAttSync = value;
+    updateDelayAttack (false);
+}
+
+void GateEngine::setForceRelSync (bool value)
+{
+    forceRelSync = value;
+    updateForceRelease (false);
+}
+
+void GateEngine::setLookaheadSync (bool value)
+{
+    lookaheadSync = value;
+    updateLookahead ();
+}
+
+void GateEngine::setScrollSync (bool value)
+{
+    scrollSync = value;
+    updateScroll ();
+}
+
+// Times in ms (scroll in seconds).
+
+void GateEngine::setAttackTime (float ms)
+{
+    attackTime = toTime (ms);
+    updateAttack (false);
+}
+
+void GateEngine::setReleaseTime (float ms)
+{
+    releaseTime = toTime (ms);
+    updateRelease (false);
+}
+
+void GateEngine::setHoldOpenTime (float ms)
+{
+    holdOpenTime = toTime (ms);
+    updateHoldOpen (false);
+}
+
+void GateEngine::setHoldClosedTime (float ms)
+{
+    holdClosedTime = toTime (ms);
+    updateHoldClosed (false);
+}
+
+void GateEngine::setDelayAttTime (float ms)
+{
+    delayAttTime = toTime (ms);
+    updateDelayAttack (false);
+}
+
+void GateEngine::setForceRelTime (float ms, float on)
+{
+    forceRelOn = on;
+    forceRelTime = on == 0.0f ? 0.0f : toTime (ms);
+    updateForceRelease (false);
+}
+
+void GateEngine::setLookaheadTime (float ms)
+{
+    lookaheadTime = toTime (ms);
+    updateLookahead ();
+}
+
+void GateEngine::setScrollTime (float seconds)
+{
+    scrollTime = toTime (seconds);
+    updateScroll ();
+}
+
+// Note indices.
+
+void GateEngine::setAttackNotes (float index)
+{
+    attackNote = toNoteIndex (index, kNoteValues);
+    updateAttack (false);
+}
+
+void GateEngine::setReleaseNotes (float index)
+{
+    releaseNote = toNoteIndex (index, kNoteValues);
+    updateRelease (false);
+}
+
+void GateEngine::setHoldOpenNotes (float index)
+{
+    holdOpenNote = toNoteIndex (index, kNoteValues);
+    updateHoldOpen (false);
+}
+
+void GateEngine::setHoldClosedNotes (float index)
+{
+    holdClosedNote = toNoteIndex (index, kNoteValuesWithOff);
+    updateHoldClosed (false);
+}
+
+void GateEngine::setDelayAttNotes (float index)
+{
+    delayAttNote = toNoteIndex (index, kNoteValuesWithOff);
+    updateDelayAttack (false);
+}
+
+void GateEngine::setForceRelNotes (float index)
+{
+    forceRelNote = toNoteIndex (index, kNoteValuesWithOff);
+    updateForceRelease (false);
+}
+
+void GateEngine::setLookaheadNotes (float index)
+{
+    lookaheadNote = toNoteIndex (index, kNoteValuesWithOff);
+    updateLookahead ();
+}
+
+void GateEngine::setScrollNotes (float index)
+{
+    scrollNote = toNoteIndex (index, kScrollNoteValues);
+    updateScroll ();
+}

@@ -1,0 +1,276 @@
+// The audio processor component: construction, the host's lifecycle calls, buses, component
+// state, latency and the "Look Ahead" message.
+#include "EffProcessor.h"
+
+#include "BufferRoutines.h"
+#include "ClassIds.h"
+#include "MeterBlock.h"
+#include "SharedValues.h"
+
+#include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/ivstmessage.h"
+
+#include <cmath>
+#include <new>
+
+namespace Steinberg {
+namespace Vst {
+
+namespace {
+constexpr int32 kSnapshotCount = 64;
+}
+
+EffProcessor::EffProcessor ()
+    : historyA (kSnapshotCount, ProcessorState::kSetSize),
+      historyB (kSnapshotCount, ProcessorState::kSetSize)
+{
+    setControllerClass (MyCompanyName::kEffControllerUID);
+    processContextRequirements.needProjectTimeMusic ().needTempo ().needTimeSignature ();
+    createDataExchange ();
+
+    lastSeen = BufferRoutines::allocZeroed<float> (kStoredParamCount);
+    paramValues = BufferRoutines::allocZeroed<float> (ProcessorState::kValueCount);
+    if (!lastSeen || !paramValues)
+        return; // isUsable () is false: the factory reports a failed creation
+    setA = paramValues + ProcessorState::kSetA;
+    setB = paramValues + ProcessorState::kSetB;
+
+    // Both sets start equal, at the table defaults.
+    for (int32 i = 0; i < kStoredParamCount; ++i)
+    {
+        float value = paramTable.toNormalizedAt (i, paramTable.getDefaults ());
+        paramValues[i] = value;
+        if (i >= ProcessorState::kSetA)
+            paramValues[i + ProcessorState::kSetSize] = value;
+        lastSeen[i] = value;
+    }
+    historyA.setTarget (setA);
+    historyB.setTarget (setB);
+    selectSet ();
+}
+
+EffProcessor::~EffProcessor ()
+{
+    // The handler first: a block still on its way holds addresses of the arrays below.
+    dataExchange.reset ();
+    BufferRoutines::freeAndClear (lastSeen);
+    BufferRoutines::freeAndClear (paramValues);
+}
+
+bool EffProcessor::isUsable () const
+{
+    return lastSeen && paramValues;
+}
+
+void EffProcessor::selectSet ()
+{
+    // Decided once, from the stored float32 selector.
+    bool setBSelected = ProcessorState::selectsSetB (SharedValues::load (paramValues));
+    currentSet = setBSelected ? paramValues + ProcessorState::kSetSize : paramValues;
+    currentHistory = setBSelected ? &historyB : &historyA;
+}
+
+tresult PLUGIN_API EffProcessor::initialize (FUnknown* context)
+{
+    tresult result = AudioEffect::initialize (context);
+    if (result != kResultOk)
+        return result;
+    try
+    {
+        addAudioInput (STR16 ("Stereo In"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
+        addAudioOutput (STR16 ("Stereo Out"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
+        addAudioInput (STR16 ("Stereo Aux In"), SpeakerArr::kStereo, kAux, 0);
+    }
+    catch (...)
+    {
+        removeAudioBusses ();
+        AudioEffect::terminate ();
+        return kOutOfMemory;
+    }
+    selectSet ();
+    auto sampleRate = static_cast<float> (processSetup.sampleRate);
+    applyAllParameters ();
+    historyA.setInterval (sampleRate);
+    historyB.setInterval (sampleRate);
+    publishLatency ();
+    sendLookAheadIfChanged ();
+    return kResultOk;
+}
+
+tresult PLUGIN_API EffProcessor::terminate ()
+{
+    // A host that terminates without disconnecting still gets the handler released.
+    if (dataExchange)
+    {
+        dataExchange->onDisconnect (getPeer ());
+        dataExchange.reset ();
+    }
+    currentBlock = {nullptr, 0, InvalidDataExchangeBlockID};
+    return AudioEffect::terminate ();
+}
+
+void EffProcessor::createDataExchange ()
+{
+    currentBlock = {nullptr, 0, InvalidDataExchangeBlockID};
+    dataExchange.reset ();
+    try
+    {
+        dataExchange = std::make_unique<DataExchangeHandler> (
+            this, [] (DataExchangeHandler::Config& config, const ProcessSetup&) {
+                config.blockSize = sizeof (MeterBlock);
+                config.numBlocks = 1;
+                config.alignment = 0;
+                config.userContextID = 0;
+                return true;
+            });
+    }
+    catch (...)
+    {
+        dataExchange.reset ();
+    }
+}
+
+tresult PLUGIN_API EffProcessor::connect (IConnectionPoint* other)
+{
+    tresult result = AudioEffect::connect (other);
+    if (result != kResultOk)
+        return result;
+    createDataExchange ();
+    if (dataExchange)
+        dataExchange->onConnect (other, getHostContext ());
+    return kResultOk;
+}
+
+tresult PLUGIN_API EffProcessor::disconnect (IConnectionPoint* other)
+{
+    if (dataExchange)
+    {
+        dataExchange->onDisconnect (other);
+        dataExchange.reset ();
+    }
+    currentBlock = {nullptr, 0, InvalidDataExchangeBlockID};
+    return AudioEffect::disconnect (other);
+}
+
+tresult PLUGIN_API EffProcessor::setActive (TBool state)
+{
+    if (state)
+    {
+        if (dataExchange)
+            dataExchange->onActivate (processSetup, false);
+        stateHandoff.publish (paramValues);
+        active.store (true, std::memory_order_release);
+    }
+    else
+    {
+        active.store (false, std::memory_order_release);
+        if (dataExchange)
+            dataExchange->onDeactivate ();
+        currentBlock = {nullptr, 0, InvalidDataExchangeBlockID};
+        // A state loaded while active that no block took is applied now.
+        float loaded[ProcessorState::kValueCount];
+        if (stateHandoff.take (loaded))
+            applyLoadedState (loaded);
+        if (commitRequested.exchange (false))
+        {
+            historyA.commit (0, true);
+            historyB.commit (0, true);
+        }
+    }
+    return AudioEffect::setActive (state);
+}
+
+tresult PLUGIN_API EffProcessor::setupProcessing (ProcessSetup& setup)
+{
+    auto sampleRate = static_cast<float> (setup.sampleRate);
+    if (!std::isfinite (sampleRate) || !(sampleRate > 0.f))
+        return kResultFalse;
+    historyA.setInterval (sampleRate);
+    historyB.setInterval (sampleRate);
+    publishLatency ();
+    return AudioEffect::setupProcessing (setup);
+}
+
+tresult PLUGIN_API EffProcessor::setBusArrangements (SpeakerArrangement* inputs, int32 numIns,
+                                                     SpeakerArrangement* outputs, int32 numOuts)
+{
+    tresult result = AudioEffect::setBusArrangements (inputs, numIns, outputs, numOuts);
+    if (result != kResultTrue)
+        return result;
+    auto channels = [] (const SpeakerArrangement* arrangements, int32 count, int32 index) {
+        return arrangements && index < count ? SpeakerArr::getChannelCount (arrangements[index])
+                                             : 0;
+    };
+    inputChannelCount = channels (inputs, numIns, 0);
+    outputChannelCount = channels (outputs, numOuts, 0);
+    return result;
+}
+
+tresult PLUGIN_API EffProcessor::canProcessSampleSize (int32 symbolicSampleSize)
+{
+    return symbolicSampleSize == kSample32 ? kResultTrue : kResultFalse;
+}
+
+uint32 PLUGIN_API EffProcessor::getLatencySamples ()
+{
+    return latencySamples.load (std::memory_order_acquire);
+}
+
+void EffProcessor::publishLatency ()
+{
+    latencySamples.store (0, std::memory_order_release);
+}
+
+tresult PLUGIN_API EffProcessor::getState (IBStream* state)
+{
+    if (!state)
+        return kResultFalse;
+    float values[ProcessorState::kValueCount];
+    if (active.load (std::memory_order_acquire))
+    {
+        // The newest state: one loaded but not yet applied, else the audio thread's copy.
+        if (!stateHandoff.peekPending (values))
+            stateHandoff.readPublished (values);
+        commitRequested.store (true, std::memory_order_release);
+    }
+    else
+    {
+        historyA.commit (0, true);
+        historyB.commit (0, true);
+        for (int32 i = 0; i < ProcessorState::kValueCount; ++i)
+            values[i] = SharedValues::load (paramValues + i);
+    }
+    return ProcessorState::write (state, values) ? kResultOk : kResultFalse;
+}
+
+tresult PLUGIN_API EffProcessor::setState (IBStream* state)
+{
+    float values[ProcessorState::kValueCount];
+    if (!ProcessorState::read (state, values))
+        return kResultFalse;
+    ProcessorState::sanitize (values, paramTable);
+    if (active.load (std::memory_order_acquire))
+        stateHandoff.post (values);
+    else
+        applyLoadedState (values);
+    return kResultOk;
+}
+
+void EffProcessor::applyLoadedState (const float* values)
+{
+    SharedValues::copy (paramValues, values, ProcessorState::kValueCount);
+    selectSet ();
+    // Undo leads back to the values before the load.
+    historyA.commit (0, true);
+    historyB.commit (0, true);
+    applyAllParameters ();
+    publishLatency ();
+    sendLookAheadIfChanged ();
+}
+
+void EffProcessor::sendLookAheadIfChanged ()
+{
+}
+
+} // namespace Vst
+} // namespace Steinberg

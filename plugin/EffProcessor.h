@@ -1,0 +1,84 @@
+// The audio processor component: lifecycle, buses, component state, latency and the meter
+// sender; block processing is in EffProcessorProcess.cpp.
+#pragma once
+
+#include "ParamHistory.h"
+#include "ParamIds.h"
+#include "ParamTable.h"
+#include "ProcessorState.h"
+#include "StateHandoff.h"
+
+#include "public.sdk/source/vst/utility/dataexchange.h"
+#include "public.sdk/source/vst/vstaudioeffect.h"
+
+#include <atomic>
+#include <memory>
+
+namespace Steinberg {
+namespace Vst {
+
+class EffProcessor : public AudioEffect
+{
+public:
+    EffProcessor ();
+    ~EffProcessor () override;
+
+    // IPluginBase
+    tresult PLUGIN_API initialize (FUnknown* context) SMTG_OVERRIDE;
+    tresult PLUGIN_API terminate () SMTG_OVERRIDE;
+    // IConnectionPoint
+    tresult PLUGIN_API connect (IConnectionPoint* other) SMTG_OVERRIDE;
+    tresult PLUGIN_API disconnect (IConnectionPoint* other) SMTG_OVERRIDE;
+    // IComponent
+    tresult PLUGIN_API setActive (TBool state) SMTG_OVERRIDE;
+    tresult PLUGIN_API setState (IBStream* state) SMTG_OVERRIDE;
+    tresult PLUGIN_API getState (IBStream* state) SMTG_OVERRIDE;
+    // IAudioProcessor
+    tresult PLUGIN_API setBusArrangements (SpeakerArrangement* inputs, int32 numIns,
+                                           SpeakerArrangement* outputs, int32 numOuts) SMTG_OVERRIDE;
+    tresult PLUGIN_API canProcessSampleSize (int32 symbolicSampleSize) SMTG_OVERRIDE;
+    uint32 PLUGIN_API getLatencySamples () SMTG_OVERRIDE;
+    tresult PLUGIN_API setupProcessing (ProcessSetup& setup) SMTG_OVERRIDE;
+    tresult PLUGIN_API process (ProcessData& data) SMTG_OVERRIDE;
+
+    // False when construction could not allocate; the factory then reports a failed creation.
+    bool isUsable () const;
+
+    void sendLookAheadIfChanged ();
+    void createDataExchange ();
+    void applyAllParameters ();
+    void applyParameter (int32 index, float plain, float normalized);
+
+private:
+    void selectSet ();
+    // The loaded-state steps after the values are in place: set, histories, engine, latency.
+    void applyLoadedState (const float* values);
+    void publishLatency ();
+
+    std::unique_ptr<DataExchangeHandler> dataExchange;
+    DataExchangeBlock currentBlock {nullptr, 0, InvalidDataExchangeBlockID};
+    ParamTable paramTable;
+    ParamHistory* currentHistory {nullptr};
+    ParamHistory historyA;
+    ParamHistory historyB;
+    float* lastSeen {nullptr};
+    float* paramValues {nullptr};
+    float* currentSet {nullptr};
+    float* setA {nullptr};
+    float* setB {nullptr};
+    double hostTempo {100.0};
+    int64 lastProjectTime {0};
+    bool thresholdsLocked {true};
+    int32 inputChannelCount {0};
+    int32 outputChannelCount {0};
+
+    // While active, process may run at any moment: state loads and saves go through the
+    // handoff instead of touching what process uses.
+    std::atomic<bool> active {false};
+    std::atomic<bool> commitRequested {false};
+    StateHandoff stateHandoff;
+    std::atomic<uint32> latencySamples {0};
+};
+
+} // namespace Vst
+} // namespace Steinberg

@@ -1,0 +1,163 @@
+// Stand-in for the SDK's pluginfactory.cpp: CPluginFactory's class list, class queries and instance creation; leaves out PClassInfoW registration.
+#include "public.sdk/source/main/pluginfactory.h"
+
+#include <cstring>
+#include <new>
+
+Steinberg::IPluginFactory* gPluginFactory = nullptr;
+
+namespace Steinberg {
+
+CPluginFactory::CPluginFactory (const PFactoryInfo& info) : factoryInfo (info) {}
+
+CPluginFactory::~CPluginFactory ()
+{
+    if (gPluginFactory == this)
+        gPluginFactory = nullptr;
+    if (hostContext)
+        hostContext->release ();
+}
+
+bool CPluginFactory::registerClass (const PClassInfo2* info, InstanceCreateFunc createFunc,
+                                    void* context)
+{
+    if (!info || !createFunc)
+        return false;
+    try
+    {
+        classes.push_back ({*info, createFunc, context});
+    }
+    catch (...)
+    {
+        return false;
+    }
+    return true;
+}
+
+bool CPluginFactory::isClassRegistered (const FUID& cid) const
+{
+    for (const auto& entry : classes)
+        if (FUID::fromTUID (entry.info.cid) == cid)
+            return true;
+    return false;
+}
+
+const CPluginFactory::ClassEntry* CPluginFactory::entryAt (int32 index) const
+{
+    if (index < 0 || index >= static_cast<int32> (classes.size ()))
+        return nullptr;
+    return &classes[static_cast<size_t> (index)];
+}
+
+tresult PLUGIN_API CPluginFactory::getFactoryInfo (PFactoryInfo* info)
+{
+    if (!info)
+        return kInvalidArgument;
+    *info = factoryInfo;
+    return kResultOk;
+}
+
+int32 PLUGIN_API CPluginFactory::countClasses ()
+{
+    return static_cast<int32> (classes.size ());
+}
+
+tresult PLUGIN_API CPluginFactory::getClassInfo (int32 index, PClassInfo* info)
+{
+    const ClassEntry* entry = entryAt (index);
+    if (!entry || !info)
+        return kInvalidArgument;
+    *info = PClassInfo ();
+    std::memcpy (info->cid, entry->info.cid, sizeof (TUID));
+    info->cardinality = entry->info.cardinality;
+    std::memcpy (info->category, entry->info.category, sizeof (info->category));
+    std::memcpy (info->name, entry->info.name, sizeof (info->name));
+    return kResultOk;
+}
+
+tresult PLUGIN_API CPluginFactory::getClassInfo2 (int32 index, PClassInfo2* info)
+{
+    const ClassEntry* entry = entryAt (index);
+    if (!entry || !info)
+        return kInvalidArgument;
+    *info = entry->info;
+    return kResultOk;
+}
+
+tresult PLUGIN_API CPluginFactory::getClassInfoUnicode (int32 index, PClassInfoW* info)
+{
+    const ClassEntry* entry = entryAt (index);
+    if (!entry || !info)
+        return kInvalidArgument;
+    *info = PClassInfoW ();
+    info->fromAscii (entry->info);
+    return kResultOk;
+}
+
+tresult PLUGIN_API CPluginFactory::createInstance (FIDString cid, FIDString interfaceId, void** obj)
+{
+    if (!obj)
+        return kInvalidArgument;
+    *obj = nullptr;
+    if (!cid || !interfaceId)
+        return kInvalidArgument;
+
+    for (const auto& entry : classes)
+    {
+        if (std::memcmp (entry.info.cid, cid, sizeof (TUID)) != 0)
+            continue;
+        // No exception may reach the host: a failed construction is a failed creation.
+        FUnknown* instance = nullptr;
+        try
+        {
+            instance = entry.createFunc (entry.context);
+        }
+        catch (...)
+        {
+            instance = nullptr;
+        }
+        if (!instance)
+            return kOutOfMemory;
+        tresult result = instance->queryInterface (interfaceId, obj);
+        instance->release ();
+        if (result != kResultOk)
+            *obj = nullptr;
+        return result == kResultOk ? kResultOk : kNoInterface;
+    }
+    return kNoInterface;
+}
+
+tresult PLUGIN_API CPluginFactory::setHostContext (FUnknown* context)
+{
+    if (context)
+        context->addRef ();
+    if (hostContext)
+        hostContext->release ();
+    hostContext = context;
+    return kResultOk;
+}
+
+tresult PLUGIN_API CPluginFactory::queryInterface (const TUID interfaceId, void** obj)
+{
+    QUERY_INTERFACE (interfaceId, obj, FUnknown::iid, IPluginFactory)
+    QUERY_INTERFACE (interfaceId, obj, IPluginFactory::iid, IPluginFactory)
+    QUERY_INTERFACE (interfaceId, obj, IPluginFactory2::iid, IPluginFactory2)
+    QUERY_INTERFACE (interfaceId, obj, IPluginFactory3::iid, IPluginFactory3)
+    *obj = nullptr;
+    return kNoInterface;
+}
+
+uint32 PLUGIN_API CPluginFactory::addRef ()
+{
+    return ++refCount;
+}
+
+uint32 PLUGIN_API CPluginFactory::release ()
+{
+    uint32 left = --refCount;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+} // namespace Steinberg

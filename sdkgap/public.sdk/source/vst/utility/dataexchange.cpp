@@ -1,0 +1,536 @@
+// Stand-in for the SDK 3.7.9 helper dataexchange.cpp: the host-queue path and our own message fallback over shared memory; leaves out nothing the plug-in uses.
+#include "public.sdk/source/vst/utility/dataexchange.h"
+
+#include "pluginterfaces/base/smartpointer.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+#include "pluginterfaces/vst/ivstmessage.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <thread>
+#include <vector>
+
+namespace Steinberg {
+namespace Vst {
+
+DEF_CLASS_IID (IDataExchangeHandler)
+DEF_CLASS_IID (IDataExchangeReceiver)
+
+namespace {
+
+constexpr const char* kQueueOpenedMessage = "DataExchangeQueueOpened";
+constexpr const char* kBlockMessage = "DataExchange";
+constexpr const char* kQueueClosedMessage = "DataExchangeQueueClosed";
+constexpr const char* kMailboxAttr = "Mailbox";
+constexpr const char* kUserContextAttr = "UserContextID";
+constexpr const char* kBlockSizeAttr = "BlockSize";
+
+constexpr DataExchangeBlock kInvalidBlock {nullptr, 0, InvalidDataExchangeBlockID};
+
+// A block's life in the fallback: the audio thread takes a free block, fills it and marks it
+// ready; the receiver's thread delivers it and frees it again.
+enum BlockState : uint32
+{
+    kFree,
+    kFilling,
+    kReady,
+    kDelivering,
+};
+
+// The fallback's shared memory. Processor handler and receiver each hold a reference; a
+// message that carries the address to the receiver holds one while it travels.
+struct Mailbox
+{
+    static constexpr uint32 kMagic = 0x4B4C4458;
+
+    uint32 magic {kMagic};
+    std::atomic<int32> refs {1};
+    DataExchangeUserContextID userContextID {0};
+    uint32 blockSize {0};
+    uint32 numBlocks {0};
+    size_t stride {0};
+    size_t alignment {0};
+    std::unique_ptr<std::atomic<uint32>[]> states;
+    std::unique_ptr<uint64[]> order;
+    uint64 sendCount {0}; // audio thread only
+    std::byte* data {nullptr};
+
+    static Mailbox* create (const DataExchangeHandler::Config& config)
+    {
+        size_t align = config.alignment;
+        if (align < alignof (std::max_align_t) || (align & (align - 1)) != 0)
+            align = alignof (std::max_align_t);
+        auto* box = new (std::nothrow) Mailbox;
+        if (!box)
+            return nullptr;
+        box->userContextID = config.userContextID;
+        box->blockSize = config.blockSize;
+        box->numBlocks = config.numBlocks;
+        box->alignment = align;
+        box->stride = (config.blockSize + align - 1) / align * align;
+        box->states.reset (new (std::nothrow) std::atomic<uint32>[config.numBlocks]);
+        box->order.reset (new (std::nothrow) uint64[config.numBlocks]);
+        box->data = static_cast<std::byte*> (::operator new (
+            box->stride * config.numBlocks, std::align_val_t (align), std::nothrow));
+        if (!box->states || !box->order || !box->data)
+        {
+            box->release ();
+            return nullptr;
+        }
+        std::memset (box->data, 0, box->stride * config.numBlocks);
+        for (uint32 i = 0; i < config.numBlocks; ++i)
+        {
+            box->states[i].store (kFree, std::memory_order_relaxed);
+            box->order[i] = 0;
+        }
+        return box;
+    }
+
+    void addRef () { refs.fetch_add (1, std::memory_order_relaxed); }
+
+    void release ()
+    {
+        if (refs.fetch_sub (1, std::memory_order_acq_rel) == 1)
+        {
+            magic = 0;
+            if (data)
+                ::operator delete (data, std::align_val_t (alignment));
+            delete this;
+        }
+    }
+
+    DataExchangeBlock block (uint32 index) const
+    {
+        return {data + stride * index, blockSize, index};
+    }
+};
+
+// The address a message carries; 0 when it has none.
+intptr_t addressOf (IAttributeList* attributes)
+{
+    int64 address = 0;
+    if (!attributes || attributes->getInt (kMailboxAttr, address) != kResultTrue)
+        return 0;
+    return static_cast<intptr_t> (address);
+}
+
+void setMailbox (IAttributeList* attributes, const Mailbox* box)
+{
+    attributes->setInt (kMailboxAttr,
+                        static_cast<int64> (reinterpret_cast<intptr_t> (box)));
+    attributes->setInt (kUserContextAttr, box->userContextID);
+    attributes->setInt (kBlockSizeAttr, box->blockSize);
+}
+
+bool delivered (tresult result)
+{
+    return result == kResultOk || result == kResultTrue;
+}
+
+} // namespace
+
+//------------------------------------------------------------------------ processor side
+
+struct DataExchangeHandler::Impl
+{
+    IAudioProcessor* processor {nullptr};
+    ConfigCallback callback;
+    IPtr<IConnectionPoint> peer;
+    IPtr<FUnknown> hostContext;
+    IPtr<IDataExchangeHandler> hostHandler;
+    bool enabled {true};
+
+    DataExchangeQueueID queueID {InvalidDataExchangeQueueID};
+
+    Mailbox* mailbox {nullptr};
+    IMessage* doorbell {nullptr};
+
+    DataExchangeBlock current {kInvalidBlock};
+
+    IMessage* newMessage (const char* id) const
+    {
+        FUnknownPtr<IHostApplication> hostApp (hostContext);
+        if (!hostApp)
+            return nullptr;
+        IMessage* message = allocateMessage (hostApp);
+        if (!message)
+            return nullptr;
+        message->setMessageID (id);
+        if (!message->getAttributes ())
+        {
+            message->release ();
+            return nullptr;
+        }
+        return message;
+    }
+
+    void openFallback (const Config& config)
+    {
+        if (!peer)
+            return;
+        mailbox = Mailbox::create (config);
+        if (!mailbox)
+            return;
+        doorbell = newMessage (kBlockMessage);
+        IMessage* opened = newMessage (kQueueOpenedMessage);
+        if (!doorbell || !opened)
+        {
+            if (opened)
+                opened->release ();
+            closeFallback ();
+            return;
+        }
+        setMailbox (doorbell->getAttributes (), mailbox);
+        setMailbox (opened->getAttributes (), mailbox);
+        mailbox->addRef (); // travels with the message; the receiver adopts it
+        if (!delivered (peer->notify (opened)))
+            mailbox->release ();
+        opened->release ();
+    }
+
+    void closeFallback ()
+    {
+        if (!mailbox)
+            return;
+        if (peer)
+        {
+            if (IMessage* closed = newMessage (kQueueClosedMessage))
+            {
+                setMailbox (closed->getAttributes (), mailbox);
+                peer->notify (closed);
+                closed->release ();
+            }
+        }
+        // Blocks still waiting carry addresses into a processor that may go away next: they
+        // are withdrawn. A delivery running on another thread is waited for.
+        for (uint32 i = 0; i < mailbox->numBlocks; ++i)
+        {
+            for (;;)
+            {
+                uint32 state = mailbox->states[i].load (std::memory_order_acquire);
+                if (state == kDelivering)
+                {
+                    std::this_thread::yield ();
+                    continue;
+                }
+                if (state == kFree ||
+                    mailbox->states[i].compare_exchange_weak (state, kFree,
+                                                              std::memory_order_acq_rel))
+                    break;
+            }
+        }
+        if (doorbell)
+        {
+            doorbell->release ();
+            doorbell = nullptr;
+        }
+        mailbox->release ();
+        mailbox = nullptr;
+    }
+
+    void deactivate ()
+    {
+        current = kInvalidBlock;
+        if (queueID != InvalidDataExchangeQueueID)
+        {
+            if (hostHandler)
+                hostHandler->closeQueue (queueID);
+            queueID = InvalidDataExchangeQueueID;
+        }
+        closeFallback ();
+    }
+};
+
+DataExchangeHandler::DataExchangeHandler (IAudioProcessor* processor, ConfigCallback&& callback)
+    : impl (new Impl)
+{
+    impl->processor = processor;
+    impl->callback = std::move (callback);
+}
+
+DataExchangeHandler::DataExchangeHandler (IAudioProcessor* processor,
+                                          const ConfigCallback& callback)
+    : impl (new Impl)
+{
+    impl->processor = processor;
+    impl->callback = callback;
+}
+
+DataExchangeHandler::~DataExchangeHandler () noexcept
+{
+    impl->deactivate ();
+}
+
+void DataExchangeHandler::onConnect (IConnectionPoint* other, FUnknown* hostContext)
+{
+    impl->peer = other;
+    impl->hostContext = hostContext;
+    impl->hostHandler = FUnknownPtr<IDataExchangeHandler> (hostContext);
+}
+
+void DataExchangeHandler::onDisconnect (IConnectionPoint* /*other*/)
+{
+    impl->deactivate ();
+    impl->peer = nullptr;
+    impl->hostHandler = nullptr;
+    impl->hostContext = nullptr;
+}
+
+void DataExchangeHandler::onActivate (const ProcessSetup& setup, bool forceUseMessageHandling)
+{
+    impl->deactivate ();
+    if (!impl->callback)
+        return;
+    Config config {};
+    config.blockSize = 0;
+    config.numBlocks = 0;
+    bool use = false;
+    try
+    {
+        use = impl->callback (config, setup);
+    }
+    catch (...)
+    {
+        use = false;
+    }
+    if (!use || config.blockSize == 0 || config.numBlocks == 0)
+        return;
+
+    if (impl->hostHandler && !forceUseMessageHandling)
+    {
+        DataExchangeQueueID id = InvalidDataExchangeQueueID;
+        if (impl->hostHandler->openQueue (impl->processor, config.blockSize, config.numBlocks,
+                                          config.alignment, config.userContextID,
+                                          &id) == kResultTrue)
+        {
+            impl->queueID = id;
+            return;
+        }
+    }
+    impl->openFallback (config);
+}
+
+void DataExchangeHandler::onDeactivate ()
+{
+    impl->deactivate ();
+}
+
+DataExchangeBlock DataExchangeHandler::getCurrentOrNewBlock ()
+{
+    if (!impl->enabled)
+        return kInvalidBlock;
+    if (impl->current.blockID != InvalidDataExchangeBlockID)
+        return impl->current;
+
+    if (impl->queueID != InvalidDataExchangeQueueID)
+    {
+        DataExchangeBlock block {kInvalidBlock};
+        if (impl->hostHandler->lockBlock (impl->queueID, &block) == kResultTrue)
+            impl->current = block;
+        else
+            impl->current = kInvalidBlock;
+    }
+    else if (Mailbox* box = impl->mailbox)
+    {
+        for (uint32 i = 0; i < box->numBlocks; ++i)
+        {
+            uint32 expected = kFree;
+            if (box->states[i].compare_exchange_strong (expected, kFilling,
+                                                        std::memory_order_acquire))
+            {
+                impl->current = box->block (i);
+                break;
+            }
+        }
+    }
+    return impl->current;
+}
+
+bool DataExchangeHandler::sendCurrentBlock ()
+{
+    DataExchangeBlock block = impl->current;
+    if (block.blockID == InvalidDataExchangeBlockID)
+        return false;
+    impl->current = kInvalidBlock;
+
+    if (impl->queueID != InvalidDataExchangeQueueID)
+        return impl->hostHandler->freeBlock (impl->queueID, block.blockID, true) == kResultTrue;
+
+    Mailbox* box = impl->mailbox;
+    if (!box)
+        return false;
+    box->order[block.blockID] = ++box->sendCount;
+    box->states[block.blockID].store (kReady, std::memory_order_release);
+    // The doorbell was made on the main thread; ringing it allocates nothing. A host that
+    // drops it loses nothing: the receiver finds the block at its next delivery.
+    if (impl->doorbell && impl->peer)
+        impl->peer->notify (impl->doorbell);
+    return true;
+}
+
+bool DataExchangeHandler::discardCurrentBlock ()
+{
+    DataExchangeBlock block = impl->current;
+    if (block.blockID == InvalidDataExchangeBlockID)
+        return false;
+    impl->current = kInvalidBlock;
+
+    if (impl->queueID != InvalidDataExchangeQueueID)
+        return impl->hostHandler->freeBlock (impl->queueID, block.blockID, false) == kResultTrue;
+    if (impl->mailbox)
+        impl->mailbox->states[block.blockID].store (kFree, std::memory_order_release);
+    return true;
+}
+
+void DataExchangeHandler::enable (bool state)
+{
+    impl->enabled = state;
+}
+
+bool DataExchangeHandler::isEnabled () const
+{
+    return impl->enabled;
+}
+
+//------------------------------------------------------------------------ controller side
+
+struct DataExchangeReceiverHandler::Impl
+{
+    IDataExchangeReceiver* receiver {nullptr};
+    std::thread::id ownerThread;
+    Mailbox* mailbox {nullptr};
+    std::vector<DataExchangeBlock> blocks;
+    std::vector<uint64> order;
+
+    bool onOwnerThread () const { return std::this_thread::get_id () == ownerThread; }
+
+    void adopt (Mailbox* box, DataExchangeUserContextID userContextID, uint32 blockSize)
+    {
+        close ();
+        try
+        {
+            blocks.reserve (box->numBlocks);
+            order.reserve (box->numBlocks);
+        }
+        catch (...)
+        {
+            box->release ();
+            return;
+        }
+        mailbox = box;
+        TBool background = false;
+        if (receiver)
+            receiver->queueOpened (userContextID, blockSize, background);
+    }
+
+    void close ()
+    {
+        if (!mailbox)
+            return;
+        if (receiver)
+            receiver->queueClosed (mailbox->userContextID);
+        mailbox->release ();
+        mailbox = nullptr;
+    }
+
+    uint32 deliver ()
+    {
+        Mailbox* box = mailbox;
+        if (!box || !receiver)
+            return 0;
+        blocks.clear ();
+        order.clear ();
+        for (uint32 i = 0; i < box->numBlocks; ++i)
+        {
+            uint32 expected = kReady;
+            if (!box->states[i].compare_exchange_strong (expected, kDelivering,
+                                                         std::memory_order_acquire))
+                continue;
+            // In the order the audio thread sent them.
+            size_t at = order.size ();
+            while (at > 0 && order[at - 1] > box->order[i])
+                --at;
+            order.insert (order.begin () + static_cast<std::ptrdiff_t> (at), box->order[i]);
+            blocks.insert (blocks.begin () + static_cast<std::ptrdiff_t> (at), box->block (i));
+        }
+        auto count = static_cast<uint32> (blocks.size ());
+        if (count == 0)
+            return 0;
+        receiver->onDataExchangeBlocksReceived (box->userContextID, count, blocks.data (), false);
+        for (const auto& block : blocks)
+            box->states[block.blockID].store (kFree, std::memory_order_release);
+        return count;
+    }
+};
+
+DataExchangeReceiverHandler::DataExchangeReceiverHandler (IDataExchangeReceiver* receiver)
+    : impl (new Impl)
+{
+    impl->receiver = receiver;
+    impl->ownerThread = std::this_thread::get_id ();
+}
+
+DataExchangeReceiverHandler::~DataExchangeReceiverHandler () noexcept
+{
+    if (impl->mailbox)
+    {
+        impl->mailbox->release ();
+        impl->mailbox = nullptr;
+    }
+}
+
+bool DataExchangeReceiverHandler::onMessage (IMessage* msg)
+{
+    if (!msg || !msg->getMessageID ())
+        return false;
+    const char* id = msg->getMessageID ();
+
+    if (std::strcmp (id, kBlockMessage) == 0)
+    {
+        // Off the owner thread the blocks wait for the next delivery there.
+        if (impl->onOwnerThread ())
+            impl->deliver ();
+        return true;
+    }
+    if (std::strcmp (id, kQueueOpenedMessage) == 0)
+    {
+        // The opening message holds a reference of its own, so the address is live; anything
+        // but one of our mailboxes is ignored.
+        IAttributeList* attributes = msg->getAttributes ();
+        auto* box = reinterpret_cast<Mailbox*> (addressOf (attributes));
+        if (box && box->magic == Mailbox::kMagic)
+        {
+            int64 userContextID = 0;
+            int64 blockSize = 0;
+            attributes->getInt (kUserContextAttr, userContextID);
+            attributes->getInt (kBlockSizeAttr, blockSize);
+            impl->adopt (box, static_cast<DataExchangeUserContextID> (userContextID),
+                         static_cast<uint32> (blockSize));
+        }
+        return true;
+    }
+    if (std::strcmp (id, kQueueClosedMessage) == 0)
+    {
+        // Only compared: a closing message holds no reference of its own.
+        intptr_t address = addressOf (msg->getAttributes ());
+        if (address != 0 && address == reinterpret_cast<intptr_t> (impl->mailbox))
+        {
+            if (impl->onOwnerThread ())
+                impl->deliver ();
+            impl->close ();
+        }
+        return true;
+    }
+    return false;
+}
+
+uint32 DataExchangeReceiverHandler::deliverPendingBlocks ()
+{
+    return impl->deliver ();
+}
+
+} // namespace Vst
+} // namespace Steinberg

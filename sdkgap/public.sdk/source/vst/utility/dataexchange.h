@@ -1,0 +1,89 @@
+// Stand-in for the SDK 3.7.9 helper dataexchange.h: DataExchangeHandler (processor side) and DataExchangeReceiverHandler (controller side); leaves out nothing the plug-in uses.
+#pragma once
+
+#include "pluginterfaces/vst/ivstdataexchange.h"
+#include "public.sdk/source/vst/vstaudioeffect.h"
+
+#include <functional>
+#include <memory>
+
+namespace Steinberg {
+namespace Vst {
+
+// Sends blocks from the processor's process call to its controller. When the host context
+// offers IDataExchangeHandler the blocks travel through the host's queue; otherwise through the
+// message fallback: the blocks live in shared memory that the controller's
+// DataExchangeReceiverHandler reads on its own thread. The process call never allocates, locks
+// or waits in either path.
+//
+// Call onConnect, onActivate, onDeactivate and onDisconnect from the processor's connect,
+// setActive and disconnect; getCurrentOrNewBlock, sendCurrentBlock and discardCurrentBlock only
+// from process.
+class DataExchangeHandler
+{
+public:
+    struct Config
+    {
+        uint32 blockSize;
+        uint32 numBlocks;
+        uint32 alignment {32};
+        DataExchangeUserContextID userContextID {0};
+    };
+    // Asked in onActivate; answering false leaves the exchange closed.
+    using ConfigCallback = std::function<bool (Config& config, const ProcessSetup& setup)>;
+
+    DataExchangeHandler (IAudioProcessor* processor, ConfigCallback&& callback);
+    DataExchangeHandler (IAudioProcessor* processor, const ConfigCallback& callback);
+    ~DataExchangeHandler () noexcept;
+
+    void onConnect (IConnectionPoint* other, FUnknown* hostContext);
+    void onDisconnect (IConnectionPoint* other);
+    void onActivate (const ProcessSetup& setup, bool forceUseMessageHandling = false);
+    void onDeactivate ();
+
+    // The block being filled, or a new one; blockID InvalidDataExchangeBlockID when none is free.
+    DataExchangeBlock getCurrentOrNewBlock ();
+    bool sendCurrentBlock ();
+    bool discardCurrentBlock ();
+    void enable (bool state);
+    bool isEnabled () const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+// The controller's side of the message fallback. Offer it every message that reaches the
+// controller's notify; it answers true for the fallback's own messages. Blocks are handed to
+// the receiver on the thread that constructed this handler (the host's UI thread). A message
+// arriving on any other thread (a host that forwards the processor's process-call messages at
+// once) only marks blocks as waiting: call deliverPendingBlocks from a UI-thread timer to
+// hand them over there.
+class DataExchangeReceiverHandler
+{
+public:
+    explicit DataExchangeReceiverHandler (IDataExchangeReceiver* receiver);
+    ~DataExchangeReceiverHandler () noexcept;
+
+    bool onMessage (IMessage* msg);
+
+    // Hands every waiting block to the receiver; answers how many. UI thread only.
+    uint32 deliverPendingBlocks ();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+inline bool operator== (const DataExchangeBlock& lhs, const DataExchangeBlock& rhs)
+{
+    return lhs.data == rhs.data && lhs.size == rhs.size && lhs.blockID == rhs.blockID;
+}
+
+inline bool operator!= (const DataExchangeBlock& lhs, const DataExchangeBlock& rhs)
+{
+    return !(lhs == rhs);
+}
+
+} // namespace Vst
+} // namespace Steinberg

@@ -1,0 +1,148 @@
+// The range table against its own numbers: defaults, conversions per law, round trips.
+#include "ParamTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const ParamTable table;
+
+struct DefaultCase
+{
+    int32_t slot;
+    float normalizedDefault;
+};
+
+// Normalized defaults, rounded to six digits as the table gives them.
+// clang-format off
+const DefaultCase kDefaults[] = {
+    {0, 0.f}, {1, 0.f}, {3, 0.f}, {4, 0.f}, {5, 1.f}, {6, 0.f}, {8, 0.333333f}, {9, 0.333333f},
+    {11, 0.5f}, {12, 0.25f}, {13, 0.666667f}, {14, 0.666667f}, {15, 0.5f}, {16, 0.f},
+    {17, 1.0000026f}, {18, 0.f}, {19, 0.574575f}, {20, 0.f}, {21, 0.f}, {22, 0.f}, {23, 0.f},
+    {24, 0.f}, {25, 0.f}, {26, 0.f}, {27, 0.f}, {28, 0.298614f}, {29, 0.473408f},
+    {30, 0.514689f}, {31, 0.f}, {32, -0.00144233f}, {33, 0.f}, {34, 0.f}, {35, 0.632718f},
+    {36, 0.55f}, {37, 0.55f}, {38, 0.25f}, {39, 0.f}, {40, 0.f}, {41, 0.f}, {42, 0.f},
+    {43, 0.666667f}, {44, 0.55f}, {45, 0.55f}, {46, 0.25f}, {47, 0.f}, {48, 0.f}, {49, 0.f},
+    {50, 0.f}, {51, 0.666667f}, {53, 0.f}, {54, 0.f}, {55, 0.f},
+};
+// clang-format on
+
+TEST (ParamTable, NormalizedDefaultOfEverySlot)
+{
+    for (const DefaultCase& c : kDefaults)
+        EXPECT_NEAR (table.toNormalizedAt (c.slot, table.getDefaults ()), c.normalizedDefault, 2e-6)
+            << "slot " << c.slot;
+}
+
+TEST (ParamTable, SlotsWithoutAParameterAreEmpty)
+{
+    for (int32_t slot : {2, 7, 10, 52})
+    {
+        EXPECT_EQ (table.getDefault (slot), 0.f);
+        EXPECT_EQ (table.getMinimum (slot), 0.f);
+        EXPECT_EQ (table.getMaximum (slot), 0.f);
+        EXPECT_TRUE (std::isnan (table.toNormalized (slot, 0.f))) << slot; // 0 / 0
+        EXPECT_EQ (table.toPlain (slot, 0.3f), 0.f);
+        EXPECT_TRUE (std::isnan (table.toPlain (slot, std::nanf (""))));
+    }
+}
+
+TEST (ParamTable, InexactDecimalsAreTheirNearestFloats)
+{
+    EXPECT_EQ (static_cast<double> (table.getMinimum (28)), 0.009999999776482582);
+    EXPECT_EQ (static_cast<double> (table.getMinimum (16)), 9.899999618530273);
+    EXPECT_EQ (static_cast<double> (table.getMaximum (16)), 20000.099609375);
+}
+
+struct ConversionCase
+{
+    int32_t slot;
+    float input;
+    float expected;
+    float tolerance; // relative to float rounding of the law's own steps
+};
+
+// clang-format off
+const ConversionCase kToPlain[] = {
+    {19, 0.9999f, 998.f, 0.f},      // truncation, not rounding
+    {19, 1.5f, 999.f, 0.f},         // clamped from above
+    {19, -0.5f, 0.f, 0.f},          // clamped from below
+    {20, 0.9999f, 0.f, 0.f},        // a switch is on only at 1
+    {20, 1.f, 1.f, 0.f},
+    {16, 0.5f, 444.97f, 0.01f},
+    {17, 1.0000026f, 20000.496f, 0.01f},
+    {32, -0.00144233f, 0.f, 1e-5f},
+    {11, 0.75f, 20.f, 1e-5f},
+    {15, 0.f, -120.f, 0.f},
+};
+const ConversionCase kToNormalized[] = {
+    {19, 1000.f, 1.001001f, 1e-6f}, // not clamped
+    {53, 1.f, 1.f, 0.f},
+    {53, 4.f, 1.f, 0.f},            // level law clamps from above
+    {53, 0.001f, 0.f, 1e-6f},
+    {53, 0.0001f, -0.333333f, 1e-6f}, // but not from below
+    {53, 0.f, 0.f, 0.f},
+    {53, 1e-26f, 0.f, 0.f},
+    {16, 9.9f, 0.f, 0.f},
+    {16, 20000.1f, 1.f, 1e-6f},
+};
+// clang-format on
+
+TEST (ParamTable, ConversionsAtTheirEdges)
+{
+    for (const ConversionCase& c : kToPlain)
+        EXPECT_NEAR (table.toPlain (c.slot, c.input), c.expected, c.tolerance)
+            << "toPlain slot " << c.slot << " of " << c.input;
+    for (const ConversionCase& c : kToNormalized)
+        EXPECT_NEAR (table.toNormalized (c.slot, c.input), c.expected, c.tolerance)
+            << "toNormalized slot " << c.slot << " of " << c.input;
+}
+
+TEST (ParamTable, NonFiniteInputsGiveDefinedResults)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN ();
+    EXPECT_EQ (table.toPlain (19, nan), 0.f); // an integer law takes the minimum
+    EXPECT_EQ (table.toPlain (19, std::numeric_limits<float>::infinity ()), 999.f);
+    EXPECT_EQ (table.toNormalized (53, nan), 0.f);
+    EXPECT_TRUE (std::isinf (table.toNormalized (16, 0.f))); // log of 0, left as the law gives it
+
+    ParamTable unclamped;
+    unclamped.setEntry (2, 0.f, 0.f, 10.f, kCurveIntegerUnclamped);
+    EXPECT_EQ (unclamped.toPlain (2, 1.55f), 15.f);
+    EXPECT_EQ (unclamped.toPlain (2, nan), 0.f);
+    EXPECT_EQ (unclamped.toPlain (2, 1e30f), 2147483520.f);
+}
+
+TEST (ParamTable, EveryWholeNumberOfAnIntegerSlotRoundTripsExactly)
+{
+    for (int32_t slot = 0; slot < ParamTable::kSlotCount; ++slot)
+    {
+        if (table.getKind (slot) != kCurveInteger)
+            continue;
+        for (float k = table.getMinimum (slot); k <= table.getMaximum (slot); k += 1.f)
+            ASSERT_EQ (table.toPlain (slot, table.toNormalized (slot, k)), k) << "slot " << slot;
+    }
+}
+
+TEST (ParamTable, ContinuousLawsRoundTripAcrossTheirRange)
+{
+    ParamTable roots;
+    roots.setEntry (2, 0.f, 1.f, 100.f, kCurveSquareRoot);
+    roots.setEntry (7, 0.f, 1.f, 1000.f, kCurveCubeRoot);
+    for (int32_t slot : {2, 7, 11, 16, 28, 29, 30, 31, 33, 34, 35})
+    {
+        const ParamTable& t = (slot == 2 || slot == 7) ? roots : table;
+        for (float a = 0.f; a <= 1.f; a += 0.125f)
+        {
+            const float plain = t.toPlain (slot, a);
+            EXPECT_NEAR (t.toNormalized (slot, plain), a, 2e-5f) << "slot " << slot << " at " << a;
+        }
+    }
+    EXPECT_NEAR (roots.toPlain (2, 0.5f), 30.25f, 1e-4f); // ((10 - 1) / 2 + 1)^2
+    EXPECT_NEAR (roots.toPlain (7, 0.5f), 166.375f, 1e-2f); // ((10 - 1) / 2 + 1)^3
+}
+
+} // namespace

@@ -1,0 +1,369 @@
+// Value texts, the typed-number reader and the note-value lists of the controller.
+#include "ParamIds.h"
+#include "ParamTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+using namespace MyCompanyName;
+
+namespace {
+
+const ParamTable& table = controllerParamTable ();
+
+std::string textOf (ToTextFunc toText, int32_t slot, float normalized)
+{
+    char text[kValueTextSize + 8];
+    std::memset (text, '#', sizeof (text));
+    toText (text, slot, normalized);
+    for (size_t i = kValueTextSize; i < sizeof (text); ++i)
+        EXPECT_EQ (text[i], '#') << "written past the text buffer";
+    auto length = strnlen (text, kValueTextSize);
+    EXPECT_LT (length, static_cast<size_t> (kValueTextSize)) << "unterminated";
+    return std::string (text, length);
+}
+
+std::u16string u16 (const char* ascii)
+{
+    std::u16string s;
+    for (; *ascii; ++ascii)
+        s += static_cast<char16_t> (*ascii);
+    return s;
+}
+
+std::basic_string<TextUnit> units (const std::u16string& s)
+{
+    return std::basic_string<TextUnit> (s.begin (), s.end ());
+}
+
+float startValue (int32_t slot)
+{
+    return static_cast<float> (clampNormalized (table.toNormalizedAt (slot, table.getDefaults ())));
+}
+
+// The smallest normalized value whose plain value is at least `plain` (bisection over floats).
+float firstNormalizedReaching (int32_t slot, float plain)
+{
+    float lo = 0.f, hi = 1.f;
+    while (std::nextafter (lo, hi) < hi)
+    {
+        float mid = lo + (hi - lo) * 0.5f;
+        if (mid <= lo || mid >= hi)
+            mid = std::nextafter (lo, hi);
+        (table.toPlain (slot, mid) >= plain ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+struct StartText
+{
+    const char* title;
+    ToTextFunc toText;
+    int32_t slot;
+    const char* text;
+};
+
+} // namespace
+
+TEST (ParamTexts, startValuesOfEveryContinuousParameter)
+{
+    // Every formatter at its parameter's start value; "off" where the default lies at (or beyond)
+    // the end that means off.
+    const StartText cases[] = {
+        {"Output Gain", formatOneDecimal, kTagOutputGain, "0.0"},
+        {"Trigger Level", formatOneDecimal, kTagTriggerLevel, "0.0"},
+        {"Attack Thresh", formatOneDecimal, kTagAttackThresh, "-20.0"},
+        {"Release Thresh", formatOneDecimal, kTagReleaseThresh, "-20.0"},
+        {"Range", formatOneDecimal, kTagRange, "-60.0"},
+        {"Skip Pattern", formatWhole, kTagSkipPattern, "574"},
+        {"Scroll Time", formatTwoDecimals, kTagScrollTime, "4.00"},
+        {"Attack Time", formatTime, kTagAttackTime, "10.0"},
+        {"Release Time", formatTime, kTagReleaseTime, "50.0"},
+        {"Hold Open Time", formatTime, kTagHoldOpenTime, "35.0"},
+        {"Hold Closed Time", formatTimeOrOff, kTagHoldClosedTime, "off"},
+        {"Delay Att Time", formatTimeOrOff, kTagDelayAttTime, "off"}, // default below the range
+        {"Force Rel Time", formatTimeOrOff, kTagForceRelTime, "off"},
+        {"Lookahead Time", formatTimeOrOff, kTagLookaheadTime, "off"},
+        {"Lo-Cut Freq", formatLoCut, kTagLoCutFreq, "off"},
+        {"Hi-Cut Freq", formatHiCut, kTagHiCutFreq, "off"}, // default above the range
+        {"Beat Skip", formatPercentOrOff, kTagBeatSkip, "off"},
+        {"Attack Notes", formatNoteValue, kTagAttackNotes, "1/8"},
+        {"Release Notes", formatNoteValue, kTagReleaseNotes, "1/8"},
+        {"Hold Open Notes", formatNoteValue, kTagHoldOpenNotes, "1/32"},
+        {"Hold Closed Notes", formatNoteValueOrOff, kTagHoldClosedNotes, "off"},
+        {"Lookahead Notes", formatNoteValueOrOff, kTagLookaheadNotes, "off"},
+        {"Scroll Notes", formatScrollNoteValue, kTagScrollNotes, "1/1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (textOf (c.toText, c.slot, startValue (c.slot)), c.text) << c.title;
+}
+
+TEST (ParamTexts, valuesAcrossTheRanges)
+{
+    struct Case
+    {
+        ToTextFunc toText;
+        int32_t slot;
+        float normalized;
+        const char* text;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN ();
+    const float justAboveZero = std::nextafter (0.f, 1.f);
+    const float justBelowOne = std::nextafter (1.f, 0.f);
+    const Case cases[] = {
+        {formatOneDecimal, kTagAttackThresh, 1.f, "0.0"},
+        {formatOneDecimal, kTagRange, 0.f, "-120.0"},
+        {formatWhole, kTagSkipPattern, 1.f, "999"},
+        {formatTwoDecimals, kTagScrollTime, 0.f, "0.25"},
+        {formatTime, kTagAttackTime, 0.f, "0.01"},
+        {formatTime, kTagAttackTime, 1.f, "3000"},
+        {formatTimeOrOff, kTagDelayAttTime, 0.f, "off"},
+        {formatTimeOrOff, kTagDelayAttTime, justAboveZero, "0.01"},
+        {formatLoCut, kTagLoCutFreq, justAboveZero, "10"},
+        {formatLoCut, kTagLoCutFreq, 1.f, "20000"},
+        {formatHiCut, kTagHiCutFreq, 1.f, "off"},
+        {formatHiCut, kTagHiCutFreq, justBelowOne, "20000"},
+        {formatHiCut, kTagHiCutFreq, 0.f, "10"},
+        {formatPercentOrOff, kTagBeatSkip, 0.5f, "50"},
+        {formatPercentOrOff, kTagBeatSkip, 1.f, "100"},
+        {formatNoteValue, kTagAttackNotes, 0.f, "1/128"},
+        {formatNoteValue, kTagAttackNotes, 1.f, "1/1"},
+        {formatNoteValueOrOff, kTagHoldClosedNotes, 0.f, "off"},
+        {formatNoteValueOrOff, kTagHoldClosedNotes, 1.f, "1/1"},
+        {formatScrollNoteValue, kTagScrollNotes, 0.f, "1/16"},
+        {formatScrollNoteValue, kTagScrollNotes, 1.f, "4/1"},
+        // A value that is not a number reads "off" wherever there is an "off" end.
+        {formatTimeOrOff, kTagLookaheadTime, nan, "off"},
+        {formatLoCut, kTagLoCutFreq, nan, "off"},
+        {formatHiCut, kTagHiCutFreq, nan, "off"},
+        {formatPercentOrOff, kTagBeatSkip, nan, "off"},
+        // The note lists never index outside themselves.
+        {formatNoteValue, kTagReleaseNotes, nan, "1/128"},
+        {formatNoteValueOrOff, kTagForceRelNotes, 7.f, "1/1"},
+        {formatScrollNoteValue, kTagScrollNotes, -3.f, "1/16"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (textOf (c.toText, c.slot, c.normalized), c.text)
+            << "slot " << c.slot << " at " << c.normalized;
+}
+
+TEST (ParamTexts, timeTextsSwitchPrecisionAtTheirThresholds)
+{
+    // Just below a threshold the finer format rounds up to the coarser one's text.
+    struct Case
+    {
+        float threshold;
+        const char* below;
+        const char* atOrAbove;
+    };
+    const Case cases[] = {{99.95f, "99.9", "100"}, {9.995f, "9.99", "10.0"}};
+    for (const auto& c : cases)
+    {
+        float at = firstNormalizedReaching (kTagAttackTime, c.threshold);
+        float below = std::nextafter (at, 0.f);
+        ASSERT_LT (table.toPlain (kTagAttackTime, below), c.threshold);
+        ASSERT_GE (table.toPlain (kTagAttackTime, at), c.threshold);
+        EXPECT_EQ (textOf (formatTime, kTagAttackTime, below), c.below);
+        EXPECT_EQ (textOf (formatTime, kTagAttackTime, at), c.atOrAbove);
+    }
+}
+
+TEST (ParamTexts, anyValueGivesABoundedTerminatedText)
+{
+    const ToTextFunc formatters[] = {
+        formatOneDecimal, formatWhole,       formatTwoDecimals,    formatTime,
+        formatTimeOrOff,  formatLoCut,       formatHiCut,          formatPercentOrOff,
+        formatNoteValue,  formatNoteValueOrOff, formatScrollNoteValue,
+    };
+    const int32_t slots[] = {kTagOutputGain,     kTagSkipPattern, kTagScrollTime,  kTagAttackTime,
+                             kTagHoldClosedTime, kTagLoCutFreq,   kTagHiCutFreq,   kTagBeatSkip,
+                             kTagAttackNotes,    kTagLookaheadNotes, kTagScrollNotes};
+    const double values[] = {1e300, -1e300, 1e30, -1e30, std::numeric_limits<double>::quiet_NaN (),
+                             std::numeric_limits<double>::infinity (), -0.5, 2.0};
+    for (size_t f = 0; f < std::size (formatters); ++f)
+    {
+        for (double v : values)
+        {
+            auto text = textOf (formatters[f], slots[f], toFloat32 (v));
+            EXPECT_FALSE (text.empty ()) << "formatter " << f << " at " << v;
+
+            TextUnit host[kHostTextUnits + 4];
+            std::fill (std::begin (host), std::end (host), TextUnit ('#'));
+            formatValueText (formatters[f], slots[f], v, host);
+            for (int32_t i = kHostTextUnits; i < kHostTextUnits + 4; ++i)
+                EXPECT_EQ (host[i], TextUnit ('#'));
+            EXPECT_EQ (std::basic_string<TextUnit> (host), units (u16 (text.c_str ())));
+        }
+    }
+}
+
+TEST (ParamTexts, readFirstNumber)
+{
+    struct Case
+    {
+        const char* text;
+        bool found;
+        float number;
+    };
+    const Case cases[] = {
+        {"-30", true, -30.f},
+        {"50 %", true, 50.f},
+        {"2,5", true, 2.5f},
+        {"1,5,6", true, 1.5f}, // only the first comma is a decimal point
+        {"abc 12.5 ms", true, 12.5f},
+        {"+7", true, 7.f},
+        {".5", true, 0.5f},
+        {"-.25dB", true, -0.25f},
+        {"3e2", true, 300.f},
+        {"4e", true, 4.f},
+        {"gain - 6", true, 6.f},
+        {"", false, 0.f},
+        {"off", false, 0.f},
+        {"words only", false, 0.f},
+        {"nan", false, 0.f},
+        {"inf", false, 0.f},
+        {"-infinity", false, 0.f},
+        {"0x1A", false, 0.f},
+        {"-0x.8p1", false, 0.f},
+        {"1e999", false, 0.f}, // does not fit a float
+        {"-4e38", false, 0.f},
+    };
+    for (const auto& c : cases)
+    {
+        float number = -1234.f;
+        auto text = units (u16 (c.text));
+        EXPECT_EQ (readFirstNumber (text.c_str (), number), c.found) << c.text;
+        if (c.found)
+            EXPECT_EQ (number, c.number) << c.text;
+        else
+            EXPECT_EQ (number, -1234.f) << c.text << ": output changed";
+    }
+
+    float number = 0.f;
+    EXPECT_FALSE (readFirstNumber (nullptr, number));
+}
+
+TEST (ParamTexts, readFirstNumberReadsAtMost128UnitsAndAnyUtf16)
+{
+    float number = 0.f;
+
+    // No terminator within the first 128 units: the number behind them is never reached.
+    std::basic_string<TextUnit> longText (128, TextUnit ('x'));
+    longText += units (u16 ("42"));
+    EXPECT_FALSE (readFirstNumber (longText.c_str (), number));
+    longText[126] = TextUnit ('9');
+    EXPECT_TRUE (readFirstNumber (longText.c_str (), number));
+    EXPECT_EQ (number, 9.f);
+
+    // Lone surrogates, other non-ASCII units and full-width digits are no part of a number.
+    const TextUnit odd[] = {0xD800, TextUnit ('-'), 0xDC00, TextUnit ('5'), 0xFF11, 0};
+    EXPECT_TRUE (readFirstNumber (odd, number));
+    EXPECT_EQ (number, 5.f);
+    const TextUnit noAscii[] = {0xFF11, 0xFF12, 0xDBFF, 0};
+    EXPECT_FALSE (readFirstNumber (noAscii, number));
+}
+
+TEST (ParamTexts, typedTextsBecomeNormalizedValues)
+{
+    struct Case
+    {
+        const char* text;
+        FromTextFunc fromText;
+        int32_t slot;
+        double normalized;
+        double tolerance;
+    };
+    const Case cases[] = {
+        {"-30", parsePlain, kTagAttackThresh, 0.5, 1e-6},
+        {"10", parsePlain, kTagAttackThresh, 70.0 / 60.0, 1e-6}, // above the range: not clamped
+        {"50", parsePercent, kTagBeatSkip, 0.5, 1e-6},
+        {"50 %", parsePercent, kTagBeatSkip, 0.5, 1e-6},
+        {"2,5", parsePlain, kTagOutputGain, 42.5 / 80.0, 1e-6},
+        {"574", parsePlain, kTagSkipPattern, 574.0 / 999.0, 1e-6},
+        {"20000.1", parsePlain, kTagLoCutFreq, 1.0, 1e-6},
+        // At or below a logarithmic law's pole: the bottom of the range.
+        {"0", parsePlain, kTagLoCutFreq, 0.0, 0.0},
+        {"-5", parsePlain, kTagHiCutFreq, 0.0, 0.0},
+        {"0", parsePlain, kTagHoldOpenTime, 0.0, 0.0},
+        {"-1", parsePlain, kTagAttackTime, 0.0, 0.0},
+        {"-20", parsePlain, kTagHoldClosedTime, 0.0, 0.0},
+    };
+    for (const auto& c : cases)
+    {
+        double normalized = -99.;
+        auto text = units (u16 (c.text));
+        ASSERT_TRUE (parseValueText (text.c_str (), c.fromText, c.slot, normalized)) << c.text;
+        EXPECT_NEAR (normalized, c.normalized, c.tolerance) << c.text << " in slot " << c.slot;
+    }
+
+    double unchanged = 0.25;
+    auto off = units (u16 ("off"));
+    EXPECT_FALSE (parseValueText (off.c_str (), parsePlain, kTagLoCutFreq, unchanged));
+    EXPECT_FALSE (parseValueText (nullptr, parsePlain, kTagLoCutFreq, unchanged));
+    EXPECT_EQ (unchanged, 0.25);
+}
+
+TEST (ParamTexts, textsOfContinuousParametersReadBackToTheirValue)
+{
+    // A shown number typed back lands on the same text again.
+    struct Case
+    {
+        ToTextFunc toText;
+        FromTextFunc fromText;
+        int32_t slot;
+    };
+    const Case cases[] = {
+        {formatOneDecimal, parsePlain, kTagOutputGain}, {formatWhole, parsePlain, kTagSkipPattern},
+        {formatTwoDecimals, parsePlain, kTagScrollTime}, {formatTime, parsePlain, kTagReleaseTime},
+        {formatLoCut, parsePlain, kTagLoCutFreq},        {formatPercentOrOff, parsePercent, kTagBeatSkip},
+    };
+    for (const auto& c : cases)
+    {
+        for (float v : {0.1f, 0.37f, 0.5f, 0.83f, 0.99f})
+        {
+            auto shown = textOf (c.toText, c.slot, v);
+            double back = 0.;
+            auto typed = units (u16 (shown.c_str ()));
+            ASSERT_TRUE (parseValueText (typed.c_str (), c.fromText, c.slot, back)) << shown;
+            EXPECT_EQ (textOf (c.toText, c.slot, static_cast<float> (back)), shown) << "slot " << c.slot;
+        }
+    }
+}
+
+TEST (ParamTexts, noteValueListsMatchTheirSlots)
+{
+    struct List
+    {
+        const char* const* names;
+        int32_t count;
+        int32_t slot;
+        const char* first;
+        const char* last;
+    };
+    const List lists[] = {
+        {noteValueNames, kNoteValueCount, kTagAttackNotes, "1/128", "1/1"},
+        {noteValueNamesWithOff, kNoteValueWithOffCount, kTagHoldClosedNotes, "off", "1/1"},
+        {scrollNoteValueNames, kScrollNoteValueCount, kTagScrollNotes, "1/16", "4/1"},
+    };
+    for (const auto& l : lists)
+    {
+        EXPECT_STREQ (l.names[0], l.first);
+        EXPECT_STREQ (l.names[l.count - 1], l.last);
+        EXPECT_EQ (table.getMaximum (l.slot), static_cast<float> (l.count - 1));
+        for (int32_t i = 0; i < l.count; ++i)
+        {
+            auto text = textOf (l.names == noteValueNames           ? formatNoteValue
+                                : l.names == noteValueNamesWithOff ? formatNoteValueOrOff
+                                                                   : formatScrollNoteValue,
+                                l.slot, table.toNormalized (l.slot, static_cast<float> (i)));
+            EXPECT_EQ (text, l.names[i]) << "entry " << i;
+        }
+    }
+    EXPECT_STREQ (noteValueNames[11], "1/8");
+    EXPECT_STREQ (noteValueNamesWithOff[3], "3/128");
+    EXPECT_STREQ (scrollNoteValueNames[12], "1/1");
+}
