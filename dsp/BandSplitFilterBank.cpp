@@ -18,12 +18,12 @@ const double BandSplitFilterBank::crossoverFrequencies[kCrossovers] = {
     66.8433613814533, 209.05118043533, 653.803087370331, 2044.75514639445, 6394.92790638715,
 };
 
-BandSplitFilterBank::BandSplitFilterBank () : stages (&runStages<0>), poles (makeButterworthPoles ())
+BandSplitFilterBank::BandSplitFilterBank() : stages (&runStages<0>), poles (makeButterworthPoles())
 {
     setSampleRate (44100.0);
 }
 
-BandSplitFilterBank::~BandSplitFilterBank ()
+BandSplitFilterBank::~BandSplitFilterBank()
 {
     BufferRoutines::freeAndClear (sectionStates);
 }
@@ -31,8 +31,8 @@ BandSplitFilterBank::~BandSplitFilterBank ()
 void BandSplitFilterBank::setSampleRate (double fs)
 {
     sampleRate = fs;
-    design (crossoverFrequencies[0], crossoverFrequencies[1], crossoverFrequencies[2], crossoverFrequencies[3],
-            crossoverFrequencies[4]);
+    design (crossoverFrequencies[0], crossoverFrequencies[1], crossoverFrequencies[2],
+            crossoverFrequencies[3], crossoverFrequencies[4]);
 }
 
 void BandSplitFilterBank::setChannels (int32_t n)
@@ -45,9 +45,10 @@ void BandSplitFilterBank::setChannels (int32_t n)
     }
     else
     {
-        std::memset (sectionStates, 0, sizeof (double) * static_cast<std::size_t> (n * kStatesPerChannel));
+        std::memset (sectionStates, 0,
+                     sizeof (double) * static_cast<std::size_t> (n * kStatesPerChannel));
     }
-    selectStages ();
+    selectStages();
 }
 
 void BandSplitFilterBank::design (double f0, double f1, double f2, double f3, double f4)
@@ -61,8 +62,8 @@ void BandSplitFilterBank::design (double f0, double f1, double f2, double f3, do
         if (!(frequencies[k] < kHighestCrossoverRatio * sampleRate) || activeCrossovers != k)
         {
             warpedFrequencies[k] = 0.0;
-            lowPass[k] = BiquadCoefficients {};
-            highPass[k] = BiquadCoefficients {};
+            lowPass[k] = BiquadCoefficients{};
+            highPass[k] = BiquadCoefficients{};
             continue;
         }
         const double warped = std::tan ((frequencies[k] * kPi) * inverseRate);
@@ -71,10 +72,10 @@ void BandSplitFilterBank::design (double f0, double f1, double f2, double f3, do
         designHighPassSection (warped, poles, highPass[k]);
         ++activeCrossovers;
     }
-    selectStages ();
+    selectStages();
 }
 
-void BandSplitFilterBank::selectStages ()
+void BandSplitFilterBank::selectStages()
 {
     // Without memory (no channels yet, or a failed allocation) only the gain is applied.
     if (sectionStates == nullptr)
@@ -89,7 +90,8 @@ void BandSplitFilterBank::selectStages ()
 }
 
 template <int32_t Crossovers>
-void BandSplitFilterBank::runStages (BandSplitFilterBank& bank, float x, int32_t channel, float gain, float* out)
+void BandSplitFilterBank::runStages (BandSplitFilterBank& bank, float x, int32_t channel,
+                                     float gain, float* out)
 {
     const double g = static_cast<double> (gain);
     const double in = static_cast<double> (x);
@@ -102,7 +104,8 @@ void BandSplitFilterBank::runStages (BandSplitFilterBank& bank, float x, int32_t
         double* s = bank.sectionStates + channel * kStatesPerChannel;
         const BiquadCoefficients& lp0 = bank.lowPass[0];
         const BiquadCoefficients& hp0 = bank.highPass[0];
-        // Stage 0: the gain goes in ahead of the lowest low-pass; the high-pass takes the ungained input.
+        // Stage 0: the gain goes in ahead of the lowest low-pass; the high-pass takes the ungained
+        // input.
         double low = runSection (lp0, runSection (lp0, g * in, s[0], s[1]), s[2], s[3]);
         double high = runSection (hp0, runSection (hp0, in, s[4], s[5]), s[6], s[7]);
         double y = g * high + low;

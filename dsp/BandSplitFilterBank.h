@@ -1,5 +1,5 @@
-// Crossover network that applies a gate gain band by band: five Linkwitz-Riley fourth-order crossovers in a
-// ladder, the gain applied ahead of each band's upper low-pass.
+// Crossover network that applies a gate gain band by band: five Linkwitz-Riley fourth-order
+// crossovers in a ladder, the gain applied ahead of each band's upper low-pass.
 #pragma once
 
 #include "BiquadCoefficients.h"
@@ -16,8 +16,8 @@ public:
     static const double crossoverFrequencies[kCrossovers];
 
     // Designs for 44100 Hz, so the bank is usable before the first setSampleRate.
-    BandSplitFilterBank ();
-    ~BandSplitFilterBank ();
+    BandSplitFilterBank();
+    ~BandSplitFilterBank();
     BandSplitFilterBank (const BandSplitFilterBank&) = delete;
     BandSplitFilterBank& operator= (const BandSplitFilterBank&) = delete;
 
@@ -26,13 +26,16 @@ public:
     // Sizes the memory for n channels and clears it, also when n is unchanged.
     void setChannels (int32_t n);
     // channel must lie below the count given to setChannels.
-    void processSample (float x, int32_t channel, float gain, float* out) { stages (*this, x, channel, gain, out); }
+    void processSample (float x, int32_t channel, float gain, float* out)
+    {
+        stages (*this, x, channel, gain, out);
+    }
     void design (double f0, double f1, double f2, double f3, double f4);
 
-    double getSampleRate () const { return sampleRate; }
-    int32_t getChannelCount () const { return channelCount; }
+    double getSampleRate() const { return sampleRate; }
+    int32_t getChannelCount() const { return channelCount; }
     // Crossovers in use: those below 0.45 times the sample rate.
-    int32_t getActiveCrossovers () const { return activeCrossovers; }
+    int32_t getActiveCrossovers() const { return activeCrossovers; }
     const BiquadCoefficients& getLowPass (int32_t k) const { return lowPass[k]; }
     const BiquadCoefficients& getHighPass (int32_t k) const { return highPass[k]; }
 
@@ -40,17 +43,19 @@ private:
     using StageFunction = void (*) (BandSplitFilterBank&, float, int32_t, float, float*);
 
     template <int32_t Crossovers>
-    static void runStages (BandSplitFilterBank& bank, float x, int32_t channel, float gain, float* out);
-    void selectStages ();
+    static void runStages (BandSplitFilterBank& bank, float x, int32_t channel, float gain,
+                           float* out);
+    void selectStages();
 
     StageFunction stages;
     double sampleRate = 44100.0;
     int32_t channelCount = 0;
     int32_t activeCrossovers = 0;
     ButterworthPoles poles;
-    std::complex<double> warpedFrequencies[kCrossovers] {};
+    std::complex<double> warpedFrequencies[kCrossovers]{};
     BiquadCoefficients lowPass[kCrossovers];
     BiquadCoefficients highPass[kCrossovers];
-    // One block: channel, section (per crossover: low-pass 1, low-pass 2, high-pass 1, high-pass 2), (s1, s2).
+    // One block: channel, section (per crossover: low-pass 1, low-pass 2, high-pass 1, high-pass
+    // 2), (s1, s2).
     double* sectionStates = nullptr;
 };

@@ -1,4 +1,5 @@
-// One second-order section's coefficients, its Butterworth design and its transposed direct form II step.
+// One second-order section's coefficients, its Butterworth design and its transposed direct form II
+// step.
 #pragma once
 
 #include <complex>
@@ -14,14 +15,15 @@ struct BiquadCoefficients
     double a2 = 0.0;
 };
 
-// The analogue second-order Butterworth prototype's poles on the unit circle, e^(j3pi/4) and e^(j5pi/4).
+// The analogue second-order Butterworth prototype's poles on the unit circle, e^(j3pi/4) and
+// e^(j5pi/4).
 struct ButterworthPoles
 {
     std::complex<double> p0;
     std::complex<double> p1;
 };
 
-ButterworthPoles makeButterworthPoles ();
+ButterworthPoles makeButterworthPoles();
 
 // Bilinear transform of the prototype at the prewarped frequency K = tan(pi f / fs).
 void designLowPassSection (double warped, const ButterworthPoles& poles, BiquadCoefficients& out);

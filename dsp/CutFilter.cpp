@@ -10,7 +10,8 @@ namespace
 {
 constexpr double kPi = 3.141592653589793;
 constexpr int32_t kStatesPerChannel = CutFilter::kSections * 2;
-// Designing at or above Nyquist would make tan() infinite or negative; the glide itself is left as it is.
+// Designing at or above Nyquist would make tan() infinite or negative; the glide itself is left as
+// it is.
 constexpr double kHighestDesignRatio = 0.49;
 
 int32_t stateCount (int32_t channels)
@@ -19,13 +20,13 @@ int32_t stateCount (int32_t channels)
 }
 } // namespace
 
-CutFilter::CutFilter () : poles (makeButterworthPoles ())
+CutFilter::CutFilter() : poles (makeButterworthPoles())
 {
     smoothing = std::pow (0.031622775f, static_cast<float> (19.99999905005102 / 44100.0));
     crossfadeFactor = std::pow (0.001f, 9.999999f / sampleRate);
 }
 
-CutFilter::~CutFilter ()
+CutFilter::~CutFilter()
 {
     BufferRoutines::freeAndClear (states);
 }
@@ -38,7 +39,7 @@ void CutFilter::setSampleRate (double fs)
     crossfadeEnd = 0.001f;
     crossfadeFactor = std::pow (0.001f, 9.999999f / sampleRate);
     crossfadeGain = 1.0f;
-    selectPath ();
+    selectPath();
 }
 
 void CutFilter::setChannels (int32_t n)
@@ -49,15 +50,15 @@ void CutFilter::setChannels (int32_t n)
         BufferRoutines::reallocZeroed (states, stateCount (channelCount));
         allocatedChannels = states != nullptr ? channelCount : 0;
     }
-    selectPath ();
+    selectPath();
 }
 
-void CutFilter::selectPath ()
+void CutFilter::selectPath()
 {
     lowCutSmoothed = lowCutTarget;
     highCutSmoothed = highCutTarget;
-    resetState ();
-    path = directPath ();
+    resetState();
+    path = directPath();
     innerPath = path;
 }
 
@@ -81,9 +82,10 @@ void CutFilter::setHighCutTarget (float hz, bool on)
     crossfadeState = -1;
 }
 
-CutFilter::SampleFunction CutFilter::directPath () const
+CutFilter::SampleFunction CutFilter::directPath() const
 {
-    // Without memory (no channels yet, or a failed allocation) the filter passes the detector through.
+    // Without memory (no channels yet, or a failed allocation) the filter passes the detector
+    // through.
     if (states == nullptr || allocatedChannels < channelCount)
         return &filterBypass;
     if (lowCutOn && highCutOn)
@@ -95,28 +97,30 @@ CutFilter::SampleFunction CutFilter::directPath () const
     return &filterBypass;
 }
 
-void CutFilter::resetState ()
+void CutFilter::resetState()
 {
     // Cleared in place: this runs on the audio thread at the bottom of every crossfade.
     if (states != nullptr)
-        std::memset (states, 0, sizeof (double) * static_cast<std::size_t> (stateCount (allocatedChannels)));
+        std::memset (states, 0,
+                     sizeof (double) * static_cast<std::size_t> (stateCount (allocatedChannels)));
     if (lowCutOn)
-        designHighPass ();
+        designHighPass();
     if (highCutOn)
-        designLowPass ();
+        designLowPass();
 }
 
-void CutFilter::designHighPass ()
+void CutFilter::designHighPass()
 {
     designStep (lowCutTarget, lowCutSmoothed, highPass, true);
 }
 
-void CutFilter::designLowPass ()
+void CutFilter::designLowPass()
 {
     designStep (highCutTarget, highCutSmoothed, lowPass, false);
 }
 
-void CutFilter::designStep (float target, float& smoothed, BiquadCoefficients& out, bool highPassSide)
+void CutFilter::designStep (float target, float& smoothed, BiquadCoefficients& out,
+                            bool highPassSide)
 {
     float c = (1.0f - smoothing) * target + smoothing * smoothed;
     smoothed = c;
@@ -151,7 +155,7 @@ float CutFilter::filterHighPass (CutFilter& f, float x, int32_t channel)
 {
     // A NaN on either side counts as equal, so a NaN target never glides.
     if (channel == 0 && (f.lowCutTarget < f.lowCutSmoothed || f.lowCutTarget > f.lowCutSmoothed))
-        f.designHighPass ();
+        f.designHighPass();
     double* s = f.sideStates (0, channel);
     double y = static_cast<double> (x);
     for (int32_t k = 0; k < kSections; ++k)
@@ -161,8 +165,9 @@ float CutFilter::filterHighPass (CutFilter& f, float x, int32_t channel)
 
 float CutFilter::filterLowPass (CutFilter& f, float x, int32_t channel)
 {
-    if (channel == 0 && (f.highCutTarget < f.highCutSmoothed || f.highCutTarget > f.highCutSmoothed))
-        f.designLowPass ();
+    if (channel == 0 &&
+        (f.highCutTarget < f.highCutSmoothed || f.highCutTarget > f.highCutSmoothed))
+        f.designLowPass();
     double* s = f.sideStates (1, channel);
     double y = static_cast<double> (x);
     for (int32_t k = 0; k < kSections; ++k)
@@ -185,8 +190,8 @@ float CutFilter::processCrossfade (CutFilter& f, float x, int32_t channel)
         if (!(g >= f.crossfadeEnd))
         {
             f.crossfadeState = 1;
-            f.resetState ();
-            f.innerPath = f.directPath ();
+            f.resetState();
+            f.innerPath = f.directPath();
         }
     }
     else if (f.crossfadeState == 1)
@@ -197,7 +202,7 @@ float CutFilter::processCrossfade (CutFilter& f, float x, int32_t channel)
         if (!(1.0f - g >= f.crossfadeEnd))
         {
             f.crossfadeState = 0;
-            f.path = f.directPath ();
+            f.path = f.directPath();
         }
     }
     return f.innerPath (f, x, channel);

@@ -1,5 +1,5 @@
-// Switchable low-cut and high-cut filter of the detector path: four equal Butterworth sections per side,
-// cutoff glide, and an input crossfade when a side is switched on or off.
+// Switchable low-cut and high-cut filter of the detector path: four equal Butterworth sections per
+// side, cutoff glide, and an input crossfade when a side is switched on or off.
 #pragma once
 
 #include "BiquadCoefficients.h"
@@ -11,8 +11,8 @@ class CutFilter
 public:
     static constexpr int32_t kSections = 4;
 
-    CutFilter ();
-    ~CutFilter ();
+    CutFilter();
+    ~CutFilter();
     CutFilter (const CutFilter&) = delete;
     CutFilter& operator= (const CutFilter&) = delete;
 
@@ -20,7 +20,7 @@ public:
     // Allocates the memory of both sides for n channels; the only call that allocates.
     void setChannels (int32_t n);
     // Snaps both cutoffs to their targets, clears the memory and takes the direct path at once.
-    void selectPath ();
+    void selectPath();
     void setLowCutTarget (float hz, bool on);
     void setHighCutTarget (float hz, bool on);
 
@@ -28,29 +28,29 @@ public:
     float filterSample (float x, int32_t channel) { return path (*this, x, channel); }
 
     // Read-only views of the state, for tests and diagnostics.
-    float getSampleRate () const { return sampleRate; }
-    int32_t getChannelCount () const { return channelCount; }
-    float getLowCutTarget () const { return lowCutTarget; }
-    float getHighCutTarget () const { return highCutTarget; }
-    float getLowCutSmoothed () const { return lowCutSmoothed; }
-    float getHighCutSmoothed () const { return highCutSmoothed; }
-    float getSmoothing () const { return smoothing; }
-    bool isLowCutOn () const { return lowCutOn; }
-    bool isHighCutOn () const { return highCutOn; }
-    int8_t getCrossfadeState () const { return crossfadeState; }
-    float getCrossfadeFactor () const { return crossfadeFactor; }
-    float getCrossfadeGain () const { return crossfadeGain; }
-    bool isCrossfading () const { return path == &processCrossfade; }
-    const BiquadCoefficients& getHighPass () const { return highPass; }
-    const BiquadCoefficients& getLowPass () const { return lowPass; }
+    float getSampleRate() const { return sampleRate; }
+    int32_t getChannelCount() const { return channelCount; }
+    float getLowCutTarget() const { return lowCutTarget; }
+    float getHighCutTarget() const { return highCutTarget; }
+    float getLowCutSmoothed() const { return lowCutSmoothed; }
+    float getHighCutSmoothed() const { return highCutSmoothed; }
+    float getSmoothing() const { return smoothing; }
+    bool isLowCutOn() const { return lowCutOn; }
+    bool isHighCutOn() const { return highCutOn; }
+    int8_t getCrossfadeState() const { return crossfadeState; }
+    float getCrossfadeFactor() const { return crossfadeFactor; }
+    float getCrossfadeGain() const { return crossfadeGain; }
+    bool isCrossfading() const { return path == &processCrossfade; }
+    const BiquadCoefficients& getHighPass() const { return highPass; }
+    const BiquadCoefficients& getLowPass() const { return lowPass; }
 
 private:
     using SampleFunction = float (*) (CutFilter&, float, int32_t);
 
-    SampleFunction directPath () const;
-    void resetState ();
-    void designHighPass ();
-    void designLowPass ();
+    SampleFunction directPath() const;
+    void resetState();
+    void designHighPass();
+    void designLowPass();
     void designStep (float target, float& smoothed, BiquadCoefficients& out, bool highPassSide);
     double* sideStates (int32_t side, int32_t channel) const;
 
@@ -80,6 +80,7 @@ private:
     float crossfadeGain = 1.0f;
     BiquadCoefficients highPass;
     BiquadCoefficients lowPass;
-    // Both sides in one zero-filled block: side (0 high-pass, 1 low-pass), channel, section, (s1, s2).
+    // Both sides in one zero-filled block: side (0 high-pass, 1 low-pass), channel, section, (s1,
+    // s2).
     double* states = nullptr;
 };

@@ -8,8 +8,8 @@
 
 namespace
 {
-constexpr float kTiny = 1e-25f;  // start of a maximum tracker
-constexpr float kHuge = 1e25f;   // start of a minimum tracker of magnitudes
+constexpr float kTiny = 1e-25f; // start of a maximum tracker
+constexpr float kHuge = 1e25f;  // start of a minimum tracker of magnitudes
 constexpr float kQuietPoint = 0.001f;
 
 // int32 truncation that saturates instead of overflowing; NaN counts as the largest value.
@@ -17,9 +17,9 @@ int32_t toCount (float value)
 {
     constexpr float kLimit = 2147483648.0f; // 2^31
     if (!(value < kLimit))
-        return std::numeric_limits<int32_t>::max ();
+        return std::numeric_limits<int32_t>::max();
     if (value < -kLimit)
-        return std::numeric_limits<int32_t>::min ();
+        return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t> (value);
 }
 
@@ -32,9 +32,9 @@ void resize (float*& buffer, int32_t& count, int32_t n)
 }
 } // namespace
 
-DisplayHistory::DisplayHistory () = default;
+DisplayHistory::DisplayHistory() = default;
 
-DisplayHistory::~DisplayHistory ()
+DisplayHistory::~DisplayHistory()
 {
     BufferRoutines::freeAndClear (inputPeaks);
     BufferRoutines::freeAndClear (outputPeaks);
@@ -126,7 +126,8 @@ void DisplayHistory::collectDetector (const float* values)
     if (!(forcePush || hi > kQuietPoint))
         return;
     // Only this thread writes the index, so a relaxed read of it is current.
-    const int32_t index = std::atomic_ref<int32_t> (historyWriteIndex).load (std::memory_order_relaxed);
+    const int32_t index =
+        std::atomic_ref<int32_t> (historyWriteIndex).load (std::memory_order_relaxed);
     storePoint (historyMin, index, lo);
     storePoint (historyMax, index, hi);
     const int32_t next = index + 1 == kPoints ? 0 : index + 1;
@@ -226,10 +227,12 @@ void DisplayHistory::storePoint (float* ring, int32_t index, float value)
 
 void DisplayHistory::addElapsed (float seconds)
 {
-    // The reader may swap in 0 at any moment; the loop retries so neither its take nor this add is lost.
+    // The reader may swap in 0 at any moment; the loop retries so neither its take nor this add is
+    // lost.
     std::atomic_ref<float> accumulator (elapsedTime);
     float expected = accumulator.load (std::memory_order_relaxed);
-    while (!accumulator.compare_exchange_weak (expected, expected + seconds, std::memory_order_relaxed))
+    while (!accumulator.compare_exchange_weak (expected, expected + seconds,
+                                               std::memory_order_relaxed))
     {
     }
 }

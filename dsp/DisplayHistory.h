@@ -1,8 +1,8 @@
 // Scope history and level meters gathered on the audio thread, in the form the meter block carries.
 //
-// The two rings, the write index and the elapsed-time accumulator are read (and the accumulator zeroed) by
-// the UI thread through their addresses. They are plain float / int32 storage, touched only through
-// std::atomic_ref by the accessors below, which the reader uses too.
+// The two rings, the write index and the elapsed-time accumulator are read (and the accumulator
+// zeroed) by the UI thread through their addresses. They are plain float / int32 storage, touched
+// only through std::atomic_ref by the accessors below, which the reader uses too.
 #pragma once
 
 #include <atomic>
@@ -13,8 +13,8 @@ class DisplayHistory
 public:
     static constexpr int32_t kPoints = 288;
 
-    DisplayHistory ();
-    ~DisplayHistory ();
+    DisplayHistory();
+    ~DisplayHistory();
     DisplayHistory (const DisplayHistory&) = delete;
     DisplayHistory& operator= (const DisplayHistory&) = delete;
 
@@ -36,7 +36,8 @@ public:
     void publish (int32_t n);
     void rescale (float newGain, float oldGain);
 
-    // Published levels, valid once dataReady has been raised; the processor copies them into the meter block.
+    // Published levels, valid once dataReady has been raised; the processor copies them into the
+    // meter block.
     float inputMin = 0.0f;
     float inputMax = 0.0f;
     float outputMin = 0.0f;
@@ -48,10 +49,10 @@ public:
     bool dataReady = false;
 
     // Addresses for the meter block; valid for the object's whole life, never reallocated.
-    float* elapsedTimeAddress () { return &elapsedTime; }
-    int32_t* historyWriteIndexAddress () { return &historyWriteIndex; }
-    float* historyMinAddress () { return historyMin; }
-    float* historyMaxAddress () { return historyMax; }
+    float* elapsedTimeAddress() { return &elapsedTime; }
+    int32_t* historyWriteIndexAddress() { return &historyWriteIndex; }
+    float* historyMinAddress() { return historyMin; }
+    float* historyMaxAddress() { return historyMax; }
 
     // The reader's side of the shared fields (any thread).
     static float readPoint (float* ring, int32_t index)
@@ -69,21 +70,21 @@ public:
         return std::atomic_ref<float> (*accumulator).exchange (0.0f, std::memory_order_relaxed);
     }
 
-    float getSampleRate () const { return sampleRate; }
-    float getSpan () const { return span; }
-    int32_t getSamplesPerPoint () const { return samplesPerPoint; }
-    int32_t getPublishInterval () const { return publishInterval; }
+    float getSampleRate() const { return sampleRate; }
+    float getSpan() const { return span; }
+    int32_t getSamplesPerPoint() const { return samplesPerPoint; }
+    int32_t getPublishInterval() const { return publishInterval; }
 
 private:
     void storePoint (float* ring, int32_t index, float value);
     void addElapsed (float seconds);
 
     alignas (std::atomic_ref<int32_t>::required_alignment) int32_t historyWriteIndex = 0;
-    alignas (std::atomic_ref<float>::required_alignment) float historyMin[kPoints] {};
-    alignas (std::atomic_ref<float>::required_alignment) float historyMax[kPoints] {};
+    alignas (std::atomic_ref<float>::required_alignment) float historyMin[kPoints]{};
+    alignas (std::atomic_ref<float>::required_alignment) float historyMax[kPoints]{};
     alignas (std::atomic_ref<float>::required_alignment) float elapsedTime = 0.0f;
     int32_t samplesSincePublish = 0;
-    int32_t publishInterval = 735;  // as for 44100 Hz until the first setSampleRate
+    int32_t publishInterval = 735; // as for 44100 Hz until the first setSampleRate
     float sampleRate = 44100.0f;
     int32_t inputChannels = 0;
     int32_t outputChannels = 0;

@@ -1,4 +1,5 @@
-// Flush-to-zero and denormals-are-zero for the life of a scope; the previous FPU control state returns after.
+// Flush-to-zero and denormals-are-zero for the life of a scope; the previous FPU control state
+// returns after.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +14,22 @@
 class ScopedFlushDenormals
 {
 public:
-    // Whether this build can change the denormal handling at all (x86-64 SSE); elsewhere the guard does nothing.
+    // Whether this build can change the denormal handling at all (x86-64 SSE); elsewhere the guard
+    // does nothing.
     static constexpr bool kEffective = KLARVINE_HAS_MXCSR != 0;
 
 #if KLARVINE_HAS_MXCSR
-    ScopedFlushDenormals () : saved (_mm_getcsr ()) { _mm_setcsr (saved | kFlushToZero | kDenormalsAreZero); }
-    ~ScopedFlushDenormals () { _mm_setcsr (saved); }
+    ScopedFlushDenormals() : saved (_mm_getcsr())
+    {
+        _mm_setcsr (saved | kFlushToZero | kDenormalsAreZero);
+    }
+    ~ScopedFlushDenormals()
+    {
+        _mm_setcsr (saved);
+    }
 #else
-    ScopedFlushDenormals () = default;
-    ~ScopedFlushDenormals () = default;
+    ScopedFlushDenormals() = default;
+    ~ScopedFlushDenormals() = default;
 #endif
 
     ScopedFlushDenormals (const ScopedFlushDenormals&) = delete;

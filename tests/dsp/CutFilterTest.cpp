@@ -1,0 +1,340 @@
+// Cut filter: transparency when off, response at the cutoff, glide and crossfade timing, clearing
+// of its memory, and stability with cutoffs at and above Nyquist.
+#include "CutFilter.h"
+#include "DspTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+using namespace DspTest;
+
+namespace
+{
+enum class Side
+{
+    kLow,  // low cut, high-pass sections
+    kHigh, // high cut, low-pass sections
+};
+
+void setSide (CutFilter& f, Side side, float hz, bool on)
+{
+    if (side == Side::kLow)
+        f.setLowCutTarget (hz, on);
+    else
+        f.setHighCutTarget (hz, on);
+}
+
+// A filter at rest with the side on at hz, without a crossfade (as after the engine's full update).
+void prepare (CutFilter& f, double fs, int32_t channels, Side side, float hz)
+{
+    f.setSampleRate (fs);
+    f.setChannels (channels);
+    setSide (f, side, hz, true);
+    f.selectPath();
+}
+
+void expectSection (const BiquadCoefficients& c, const Section& ref)
+{
+    const double relative = 1e-9;
+    EXPECT_NEAR (c.b0, ref.b0, relative * std::fabs (ref.b0));
+    EXPECT_NEAR (c.b1, ref.b1, relative * std::fabs (ref.b1));
+    EXPECT_NEAR (c.b2, ref.b2, relative * std::fabs (ref.b2));
+    EXPECT_NEAR (c.a1, ref.a1, relative * std::fabs (ref.a1));
+    EXPECT_NEAR (c.a2, ref.a2, relative * std::fabs (ref.a2));
+}
+
+// Runs the frame's channels in order and returns channel 0's output.
+float runFrame (CutFilter& f, int32_t channels, float x)
+{
+    float first = 0.0f;
+    for (int32_t c = 0; c < channels; ++c)
+    {
+        const float y = f.filterSample (x, c);
+        if (c == 0)
+            first = y;
+    }
+    return first;
+}
+} // namespace
+
+TEST (CutFilter, BothSidesOffPassTheInputBitForBit)
+{
+    CutFilter f;
+    f.setSampleRate (48000.0);
+    f.setChannels (2);
+    f.setLowCutTarget (500.0f, false); // targets move, flags stay off: no fade, no filtering
+    f.setHighCutTarget (2000.0f, false);
+    EXPECT_FALSE (f.isCrossfading());
+
+    const float inputs[] = {
+        0.0f, -0.0f, 1.0f, -0.75f, 1e-40f, 3.4e38f, std::numeric_limits<float>::infinity()};
+    for (int round = 0; round < 100; ++round)
+        for (float x : inputs)
+            for (int32_t c = 0; c < 2; ++c)
+            {
+                const float y = f.filterSample (x, c);
+                ASSERT_EQ (std::memcmp (&x, &y, sizeof x), 0) << x;
+            }
+    EXPECT_TRUE (std::isnan (f.filterSample (std::numeric_limits<float>::quiet_NaN(), 0)));
+}
+
+TEST (CutFilter, EachSideAttenuatesItsCutoffByTwelveDb)
+{
+    struct Case
+    {
+        double fs;
+        Side side;
+        float hz;
+    };
+    const Case cases[] = {
+        {44100.0, Side::kLow, 100.0f},  {48000.0, Side::kHigh, 1000.0f},
+        {96000.0, Side::kLow, 5000.0f}, {32000.0, Side::kHigh, 12000.0f},
+        {22050.0, Side::kLow, 30.0f},
+    };
+    for (const Case& tc : cases)
+    {
+        SCOPED_TRACE (testing::Message()
+                      << tc.hz << " Hz at " << tc.fs << " Hz, side " << int (tc.side));
+        CutFilter f;
+        prepare (f, tc.fs, 1, tc.side, tc.hz);
+        const bool highPass = tc.side == Side::kLow;
+        expectSection (highPass ? f.getHighPass() : f.getLowPass(),
+                       butterworth (tc.hz, tc.fs, highPass));
+
+        const std::size_t length = static_cast<std::size_t> (tc.fs);
+        const std::vector<float> x = sine (tc.hz, tc.fs, length);
+        std::vector<float> y (length);
+        for (std::size_t n = 0; n < length; ++n)
+            y[n] = f.filterSample (x[n], 0);
+        // Four sections of -3.0103 dB each; the float output rounding stays far inside 0.01 dB.
+        EXPECT_NEAR (toDb (fittedAmplitude (y, length / 2, tc.hz, tc.fs)),
+                     4.0 * toDb (std::sqrt (0.5)), 0.01);
+    }
+}
+
+TEST (CutFilter, CutoffGlidesOncePerFrameAndSnapsToTheTarget)
+{
+    for (double fs : {44100.0, 48000.0})
+    {
+        SCOPED_TRACE (testing::Message() << fs << " Hz");
+        CutFilter f;
+        prepare (f, fs, 2, Side::kLow, 100.0f);
+        f.setLowCutTarget (1000.0f, true);
+        EXPECT_FALSE (f.isCrossfading()); // a cutoff change alone never fades
+
+        // Remaining distance shrinks by the factor that takes it to -30 dB in 50 ms.
+        const double smoothing = std::pow (0.031622775, 20.0 / fs);
+        int expectedSnap = 0;
+        for (int n = 1; expectedSnap == 0; ++n)
+            if (std::fabs (1.0 - 1000.0 / (1000.0 - 900.0 * std::pow (smoothing, n))) < 0.031622775)
+                expectedSnap = n;
+
+        int snap = 0;
+        for (int n = 1; n <= expectedSnap + 10; ++n)
+        {
+            runFrame (f, 2, 0.5f);
+            const float c = f.getLowCutSmoothed();
+            if (snap == 0 && c == 1000.0f)
+                snap = n;
+            // float steps of about 6e-5 Hz, damped by the glide: far below 0.1 Hz in all
+            if (snap == 0)
+            {
+                ASSERT_NEAR (c, 1000.0 - 900.0 * std::pow (smoothing, n), 0.1) << "frame " << n;
+            }
+            if (n == 1 || n == 500 || n == snap)
+                expectSection (f.getHighPass(), butterworth (c, fs, true));
+        }
+        EXPECT_NEAR (snap, expectedSnap, 1);
+        EXPECT_EQ (f.getLowCutSmoothed(), 1000.0f);
+        EXPECT_FALSE (f.isCrossfading());
+    }
+}
+
+TEST (CutFilter, SwitchingASideCrossfadesTheInputDownAndBackUp)
+{
+    struct Case
+    {
+        double fs;
+        int32_t channels;
+    };
+    const Case cases[] = {{48000.0, 2}, {44100.0, 1}, {22050.0, 2}};
+    for (const Case& tc : cases)
+    {
+        SCOPED_TRACE (testing::Message() << tc.fs << " Hz, " << tc.channels << " channels");
+        CutFilter f;
+        f.setSampleRate (tc.fs);
+        f.setChannels (tc.channels);
+        f.setLowCutTarget (200.0f, false);
+        f.selectPath();
+        f.setLowCutTarget (200.0f, true);
+        ASSERT_TRUE (f.isCrossfading());
+
+        // 60 dB in fs / 10 calls, one call per channel and sample.
+        const double factor = std::pow (0.001, 9.999999 / tc.fs);
+        const int downCalls = static_cast<int> (std::ceil (std::log (0.001) / std::log (factor)));
+        int calls = 0;
+        int bottom = 0;
+        while (f.getCrossfadeState() == -1 && calls < 2 * downCalls)
+        {
+            // Until the bottom the old path (bypass) runs, so the output is the fade gain itself.
+            const float y = f.filterSample (1.0f, calls % tc.channels);
+            ++calls;
+            if (f.getCrossfadeState() == -1)
+            {
+                ASSERT_NEAR (y, std::pow (factor, calls), 1e-3 * std::pow (factor, calls))
+                    << "call " << calls;
+            }
+        }
+        bottom = calls;
+        EXPECT_NEAR (bottom, downCalls, 1);
+        EXPECT_NEAR (static_cast<double> (bottom) / tc.channels, tc.fs / 10.0 / tc.channels, 1.0);
+        // The new side is designed at the bottom, from where it last was.
+        expectSection (f.getHighPass(), butterworth (200.0, tc.fs, true));
+
+        const double startDistance = 1.0 - f.getCrossfadeGain();
+        const int upCalls =
+            static_cast<int> (std::ceil (std::log (0.001 / startDistance) / std::log (factor)));
+        while (f.isCrossfading() && calls < 4 * downCalls)
+        {
+            f.filterSample (1.0f, calls % tc.channels);
+            ++calls;
+        }
+        EXPECT_FALSE (f.isCrossfading());
+        EXPECT_NEAR (calls - bottom, upCalls, 1);
+        EXPECT_EQ (f.getCrossfadeState(), 0);
+        EXPECT_TRUE (f.isLowCutOn());
+    }
+}
+
+TEST (CutFilter, MemoryRestartsFromRestAfterEveryClearingEvent)
+{
+    enum class Event
+    {
+        kCrossfadeBottom, // off and on again before the fade-out ends
+        kSelectPath,
+        kSameChannelCount,
+        kNewChannelCount,
+        kSampleRate,
+    };
+    const Event events[] = {Event::kCrossfadeBottom, Event::kSelectPath, Event::kSameChannelCount,
+                            Event::kNewChannelCount, Event::kSampleRate};
+    for (Event event : events)
+    {
+        SCOPED_TRACE (testing::Message() << "event " << int (event));
+        CutFilter f;
+        prepare (f, 44100.0, 2, Side::kLow, 200.0f);
+        f.setHighCutTarget (3000.0f, true);
+        f.selectPath();
+        Noise noise (11);
+        for (int n = 0; n < 2000; ++n)
+            runFrame (f, 2, noise.next());
+
+        int32_t channels = 2;
+        switch (event)
+        {
+        case Event::kCrossfadeBottom:
+            f.setLowCutTarget (200.0f, false);
+            f.setLowCutTarget (200.0f, true);
+            while (f.getCrossfadeState() == -1)
+                f.filterSample (0.0f, 0);
+            EXPECT_TRUE (f.isCrossfading());
+            break;
+        case Event::kSelectPath:
+            f.selectPath();
+            break;
+        case Event::kSameChannelCount:
+            f.setChannels (2);
+            break;
+        case Event::kNewChannelCount:
+            channels = 3;
+            f.setChannels (3);
+            break;
+        case Event::kSampleRate:
+            f.setSampleRate (44100.0);
+            break;
+        }
+        for (int n = 0; n < 500; ++n)
+            for (int32_t c = 0; c < channels; ++c)
+                ASSERT_EQ (f.filterSample (0.0f, c), 0.0f) << "frame " << n << ", channel " << c;
+        EXPECT_TRUE (f.isLowCutOn());
+        EXPECT_TRUE (f.isHighCutOn());
+    }
+}
+
+TEST (CutFilter, ANewChannelCountSnapsTheCutoffsAndEndsAFade)
+{
+    CutFilter f;
+    prepare (f, 48000.0, 2, Side::kLow, 100.0f);
+    f.setLowCutTarget (1000.0f, true);
+    f.setHighCutTarget (5000.0f, true); // starts a fade
+    for (int n = 0; n < 50; ++n)
+        runFrame (f, 2, 0.25f);
+    ASSERT_TRUE (f.isCrossfading());
+    ASSERT_NE (f.getLowCutSmoothed(), 1000.0f);
+
+    f.setChannels (1);
+    EXPECT_FALSE (f.isCrossfading());
+    EXPECT_EQ (f.getLowCutSmoothed(), 1000.0f);
+    EXPECT_EQ (f.getHighCutSmoothed(), 5000.0f);
+    expectSection (f.getLowPass(), butterworth (5000.0, 48000.0, false));
+}
+
+TEST (CutFilter, StaysStableWithCutoffsAtAndAboveNyquist)
+{
+    struct Case
+    {
+        const char* name;
+        float lowStart, lowEnd; // < 0: side off
+        float highStart, highEnd;
+    };
+    const Case cases[] = {
+        {"low cut at the range top", 20000.1f, 20000.1f, -1.0f, -1.0f},
+        {"high cut at the range top", -1.0f, -1.0f, 20000.1f, 20000.1f},
+        {"high cut glides up through Nyquist", -1.0f, -1.0f, 9.9f, 20000.1f},
+        {"both glide across each other", 9.9f, 20000.1f, 20000.1f, 9.9f},
+        {"both at the off default", 20000.5f, 20000.5f, 20000.5f, 20000.5f},
+    };
+    for (double fs : {22050.0, 32000.0})
+        for (const Case& tc : cases)
+        {
+            SCOPED_TRACE (testing::Message() << tc.name << " at " << fs << " Hz");
+            CutFilter f;
+            f.setSampleRate (fs);
+            f.setChannels (2);
+            if (tc.lowStart > 0)
+                f.setLowCutTarget (tc.lowStart, true);
+            if (tc.highStart > 0)
+                f.setHighCutTarget (tc.highStart, true);
+            f.selectPath();
+            if (tc.lowEnd > 0)
+                f.setLowCutTarget (tc.lowEnd, true);
+            if (tc.highEnd > 0)
+                f.setHighCutTarget (tc.highEnd, true);
+
+            Noise noise (3);
+            float peak = 0.0f;
+            for (int n = 0; n < static_cast<int> (fs); ++n)
+            {
+                if (n == static_cast<int> (fs) / 2) // a switch half-way: fade, clear, redesign
+                    f.setHighCutTarget (tc.highEnd > 0 ? tc.highEnd : 20000.1f, tc.highEnd <= 0);
+                for (int32_t c = 0; c < 2; ++c)
+                {
+                    const float y = f.filterSample (noise.next(), c);
+                    ASSERT_TRUE (std::isfinite (y)) << "frame " << n;
+                    peak = std::fmax (peak, std::fabs (y));
+                }
+            }
+            // Unit noise through stable Butterworth sections stays within a few times its peak.
+            EXPECT_LT (peak, 8.0f);
+        }
+
+    // The design stops at 0.49 fs; the stored target keeps the value handed in.
+    CutFilter f;
+    prepare (f, 22050.0, 1, Side::kHigh, 20000.1f);
+    EXPECT_EQ (f.getHighCutTarget(), 20000.1f);
+    expectSection (f.getLowPass(), butterworth (0.49 * 22050.0, 22050.0, false));
+}

@@ -1,0 +1,549 @@
+// The edit controller through the built bundle: its parameter list, value texts and parsing,
+// MIDI mapping, component and controller state, interfaces and latency restarts.
+#include "ControllerFixture.h"
+
+#include "base/source/fstreamer.h"
+#include "pluginterfaces/vst/ivstunits.h"
+#include "public.sdk/source/common/memorystream.h"
+
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+using namespace ControllerTests;
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+constexpr int32 kCount = 639;
+constexpr int32 kAuto = ParameterInfo::kCanAutomate;
+constexpr int32 kReadOnly = ParameterInfo::kIsReadOnly;
+constexpr int32 kHidden = ParameterInfo::kIsHidden;
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN ();
+
+using ControllerTest = ControllerFixture;
+
+std::vector<uint8_t> stateBytes (const std::vector<float>& values)
+{
+    std::vector<uint8_t> bytes (values.size () * 4);
+    std::memcpy (bytes.data (), values.data (), bytes.size ()); // little-endian machine
+    return bytes;
+}
+
+tresult loadComponentState (IEditController* controller, const std::vector<uint8_t>& bytes)
+{
+    MemoryStream stream;
+    int32 written = 0;
+    stream.write (const_cast<uint8_t*> (bytes.data ()), static_cast<int32> (bytes.size ()), &written);
+    stream.seek (0, IBStream::kIBSeekSet, nullptr);
+    return controller->setComponentState (&stream);
+}
+
+// Records restart requests with the thread that made them.
+class ThreadRecordingHandler : public IComponentHandler
+{
+public:
+    struct Restart
+    {
+        int32 flags;
+        std::thread::id thread;
+    };
+    std::vector<Restart> restarts () const
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        return log;
+    }
+
+    tresult PLUGIN_API beginEdit (ParamID) override { return kResultOk; }
+    tresult PLUGIN_API performEdit (ParamID, ParamValue) override { return kResultOk; }
+    tresult PLUGIN_API endEdit (ParamID) override { return kResultOk; }
+    tresult PLUGIN_API restartComponent (int32 flags) override
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        log.push_back ({flags, std::this_thread::get_id ()});
+        return kResultOk;
+    }
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual (queried, IComponentHandler::iid) ||
+            FUnknownPrivate::iidEqual (queried, FUnknown::iid))
+        {
+            *obj = this;
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef () override { return 1; }
+    uint32 PLUGIN_API release () override { return 1; }
+
+private:
+    mutable std::mutex mutex;
+    std::vector<Restart> log;
+};
+
+// A message without an attribute list, as a careless host might hand one over.
+class BareMessage : public IMessage
+{
+public:
+    explicit BareMessage (const char* id_) : id (id_) {}
+    FIDString PLUGIN_API getMessageID () override { return id; }
+    void PLUGIN_API setMessageID (FIDString) override {}
+    IAttributeList* PLUGIN_API getAttributes () override { return nullptr; }
+    tresult PLUGIN_API queryInterface (const TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef () override { return 1; }
+    uint32 PLUGIN_API release () override { return 1; }
+
+private:
+    const char* id;
+};
+
+} // namespace
+
+TEST_F (ControllerTest, parameterListInHostOrder)
+{
+    ASSERT_EQ (controller->getParameterCount (), kCount);
+
+    struct Row
+    {
+        int32 index;
+        ParamID tag;
+        const char* title;
+        int32 flags;
+        int32 steps;
+        double defaultValue;
+    };
+    // Lists and genParameters default to the processor's start value of their slot.
+    const Row rows[] = {
+        {0, 0, "AB", 0, 1, 0.},
+        {1, 1, "Bypass", kAuto | ParameterInfo::kIsBypass, 1, 0.},
+        {3, 63, "Side Chain Status", kReadOnly, 1, 0.},
+        {4, 62, "Thresholds Locked", kReadOnly, 1, 1.},
+        {6, 34, "Lookahead Time", 0, 0, 0.},
+        {7, 42, "Lookahead Notes Menu", 0, 19, 0.},
+        {10, 35, "Scroll Time", 0, 0, 0.632718},
+        {11, 43, "Scroll Notes Menu", 0, 18, 12. / 18.},
+        {14, 5, "Link Channels", kAuto, 1, 1.},
+        {17, 16, "Lo-Cut Freq", kAuto, 0, 0.},
+        {18, 17, "Hi-Cut Freq", kAuto, 0, 1.},
+        {20, 14, "Release Thresh", 0, 0, 40. / 60.},
+        {21, 8, "Attack Shape", kAuto, 3, 1. / 3.},
+        {26, 36, "Attack Notes Menu", kAuto | kHidden, 20, 0.55},
+        {38, 39, "Hold Closed Notes Menu", kAuto | kHidden, 19, 0.},
+        {41, 32, "Delay Att Time", kAuto, 0, 0.},
+        {48, 18, "Beat Skip", kAuto, 0, 0.},
+        {49, 19, "Skip Pattern", kAuto, 0, 574. / 999.},
+        {50, 11, "Output Gain", kAuto, 0, 0.5},
+        {51, 57, "Next Pattern", kHidden, 1, 0.},
+        {55, 61, "Paste", kHidden, 1, 0.},
+        {56, 65, "Max Gate", kReadOnly | kHidden, 0, 0.},
+        {58, 68, "Min Input", kReadOnly | kHidden, 0, 0.},
+        {62, 64, "Time Bar", kReadOnly | kHidden, 0, 0.},
+        {63, 1000, "~Max 000 Vu", kReadOnly | kHidden, 0, 0.},
+        {64, 2000, "~Min 000 Vu", kReadOnly | kHidden, 0, 0.},
+        {77, 1007, "~Max 007 Vu", kReadOnly | kHidden, 0, 0.},
+        {637, 1287, "~Max 287 Vu", kReadOnly | kHidden, 0, 0.},
+        {638, 2287, "~Min 287 Vu", kReadOnly | kHidden, 0, 0.},
+    };
+    for (const auto& row : rows)
+    {
+        ParameterInfo info {};
+        ASSERT_EQ (controller->getParameterInfo (row.index, info), kResultTrue) << row.index;
+        EXPECT_EQ (info.id, row.tag) << row.index;
+        EXPECT_EQ (narrow (info.title), row.title) << row.index;
+        EXPECT_EQ (info.flags, row.flags) << row.title;
+        EXPECT_EQ (info.stepCount, row.steps) << row.title;
+        EXPECT_NEAR (info.defaultNormalizedValue, row.defaultValue, 1e-6) << row.title;
+    }
+
+    // Every row: a unique tag, no list flag, root unit, no units or short title, and a start
+    // value equal to the default that a host's reset goes back to.
+    std::set<ParamID> tags;
+    for (int32 i = 0; i < kCount; ++i)
+    {
+        ParameterInfo info {};
+        ASSERT_EQ (controller->getParameterInfo (i, info), kResultTrue);
+        EXPECT_TRUE (tags.insert (info.id).second) << "tag " << info.id << " twice";
+        EXPECT_EQ (info.flags & ParameterInfo::kIsList, 0) << narrow (info.title);
+        EXPECT_EQ (info.unitId, kRootUnitId);
+        EXPECT_EQ (info.units[0], 0);
+        EXPECT_EQ (info.shortTitle[0], 0);
+        EXPECT_FALSE (narrow (info.title).empty ());
+        EXPECT_GE (info.defaultNormalizedValue, 0.);
+        EXPECT_LE (info.defaultNormalizedValue, 1.);
+        EXPECT_EQ (controller->getParamNormalized (info.id), info.defaultNormalizedValue)
+            << narrow (info.title);
+    }
+
+    ParameterInfo untouched {};
+    untouched.id = 4242;
+    for (int32 index : {-1, kCount, kCount + 1, INT_MAX, INT_MIN})
+    {
+        EXPECT_EQ (controller->getParameterInfo (index, untouched), kResultFalse) << index;
+        EXPECT_EQ (untouched.id, 4242u);
+    }
+    // Tags that carry no parameter.
+    Steinberg::Vst::String128 string {};
+    for (ParamID tag : {2u, 7u, 10u, 52u, 56u, 71u, 999u, 1288u, 1999u, 2288u, 0xFFFFFFFFu})
+    {
+        EXPECT_EQ (controller->getParamStringByValue (tag, 0.5, string), kResultFalse) << tag;
+        EXPECT_EQ (controller->setParamNormalized (tag, 0.5), kResultFalse) << tag;
+    }
+}
+
+TEST_F (ControllerTest, aSecondInitializeAddsNothing)
+{
+    EXPECT_EQ (controller->initialize (&*host), kResultFalse);
+    EXPECT_EQ (controller->getParameterCount (), kCount);
+}
+
+TEST_F (ControllerTest, startTextsAndResetToDefault)
+{
+    struct Case
+    {
+        ParamID tag;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "A"},        {1, "No"},       {5, "Yes"},     {8, "S-Curve"}, {9, "S-Curve"},
+        {11, "0.0"},     {12, "0.0"},     {13, "-20.0"},  {14, "-20.0"},  {15, "-60.0"},
+        {16, "off"},     {17, "off"},     {18, "off"},    {19, "574"},    {28, "10.0"},
+        {29, "50.0"},    {30, "35.0"},    {31, "off"},    {32, "off"},    {33, "off"},
+        {34, "off"},     {35, "4.00"},    {36, "1/8"},    {38, "1/32"},   {39, "off"},
+        {43, "1/1"},     {44, "1/8"},     {46, "1/32"},   {47, "off"},    {51, "1/1"},
+        {62, "On"},      {63, "Off"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (currentText (c.tag), c.text) << "tag " << c.tag;
+
+    // A host's reset to default lands where the processor starts, not at the top of the range.
+    for (int32 i = 0; i < 63; ++i)
+    {
+        ParameterInfo info {};
+        ASSERT_EQ (controller->getParameterInfo (i, info), kResultTrue);
+        EXPECT_EQ (text (info.id, info.defaultNormalizedValue), currentText (info.id))
+            << narrow (info.title);
+    }
+}
+
+TEST_F (ControllerTest, valueTexts)
+{
+    struct Case
+    {
+        ParamID tag;
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {13, 0.5, "-30.0"},       // formatOneDecimal
+        {19, 1.0, "999"},         // formatWhole
+        {35, 0.0, "0.25"},        // formatTwoDecimals
+        {28, 1.0, "3000"},        // formatTime
+        {28, 0.0, "0.01"},
+        {32, 0.0, "off"},         // formatTimeOrOff
+        {34, 1.0, "1000"},
+        {16, 0.0, "off"},         // formatLoCut
+        {16, 1.0, "20000"},
+        {17, 1.0, "off"},         // formatHiCut
+        {17, 0.0, "10"},
+        {18, 0.5, "50"},          // formatPercentOrOff
+        {44, 0.0, "1/128"},       // formatNoteValue
+        {45, 1.0, "1/1"},
+        {47, 0.0, "off"},         // formatNoteValueOrOff
+        {50, 1.0, "1/1"},
+        {51, 0.0, "1/16"},        // formatScrollNoteValue
+        {51, 1.0, "4/1"},
+        {0, 1.0, "B"},            // lists
+        {8, 1.0, "Scooped"},
+        {36, 0.0, "1/128"},       // the three note menus
+        {39, 0.0, "off"},
+        {42, 1.0, "1/1"},
+        {43, 0.0, "1/16"},
+        {43, 1.0, "4/1"},
+        // Out-of-range values: lists and the SDK's parameters within 0..1 first.
+        {0, kNaN, "A"},
+        {0, 1e300, "B"},
+        {8, -3.0, "Linear"},
+        {36, kNaN, "1/128"},
+        {63, kNaN, "Off"},
+        {17, kNaN, "off"},
+        {32, kNaN, "off"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (text (c.tag, c.value), c.text) << "tag " << c.tag << " at " << c.value;
+
+    // Any value gives a terminated text within the host's string.
+    for (ParamID tag : {11u, 19u, 28u, 35u, 44u, 1000u})
+        for (double v : {1e300, -1e300, kNaN, std::numeric_limits<double>::infinity ()})
+        {
+            Steinberg::Vst::String128 string;
+            std::fill (std::begin (string), std::end (string), TChar ('#'));
+            ASSERT_EQ (controller->getParamStringByValue (tag, v, string), kResultTrue);
+            EXPECT_LT (std::char_traits<TChar>::length (string), 128u) << tag << " at " << v;
+        }
+    EXPECT_EQ (controller->getParamStringByValue (11, 0.5, nullptr), kResultFalse);
+}
+
+TEST_F (ControllerTest, typedTexts)
+{
+    struct Case
+    {
+        ParamID tag;
+        const char* text;
+        bool accepted;
+        double value;
+    };
+    const Case cases[] = {
+        {13, "-30", true, 0.5},
+        {13, "10", true, 70. / 60.},      // above the range: handed back unclamped
+        {18, "50", true, 0.5},
+        {18, "50 %", true, 0.5},
+        {11, "2,5", true, 42.5 / 80.},
+        {11, "gain +6 dB", true, 46. / 80.},
+        {16, "0", true, 0.},              // at the pole of the logarithmic law
+        {16, "-100", true, 0.},
+        {6, "Yes", true, 1.},             // lists compare whole entries
+        {8, "Arched", true, 2. / 3.},
+        {36, "1/4", true, 14. / 20.},
+        {57, "1", true, 1.},              // the SDK's plain parameters
+        {13, "nan", false, 0.},
+        {13, "inf", false, 0.},
+        {13, "0x10", false, 0.},
+        {13, "words", false, 0.},
+        {16, "off", false, 0.},
+        {6, "yes", false, 0.},
+        {57, "nan", false, 0.},
+        {2, "5", false, 0.},              // no parameter
+    };
+    for (const auto& c : cases)
+    {
+        ParamValue value = -7.;
+        auto typed = wide (c.text);
+        auto result = controller->getParamValueByString (c.tag, typed.data (), value);
+        EXPECT_EQ (result == kResultTrue, c.accepted) << c.text << " into " << c.tag;
+        if (c.accepted)
+            EXPECT_NEAR (value, c.value, 1e-6) << c.text << " into " << c.tag;
+        else
+            EXPECT_EQ (value, -7.) << c.text << " into " << c.tag;
+    }
+
+    ParamValue value = -7.;
+    EXPECT_EQ (controller->getParamValueByString (13, nullptr, value), kResultFalse);
+    // Only the first 128 units of a host's text are read.
+    std::basic_string<TChar> longText (128, TChar ('x'));
+    longText += wide ("12");
+    EXPECT_EQ (controller->getParamValueByString (13, longText.data (), value), kResultFalse);
+    // Any UTF-16, a lone surrogate included.
+    TChar odd[] = {0xD800, TChar ('-'), TChar ('6'), 0xDFFF, 0};
+    EXPECT_EQ (controller->getParamValueByString (13, odd, value), kResultTrue);
+    EXPECT_NEAR (value, 0.9, 1e-6);
+}
+
+TEST_F (ControllerTest, midiControllerMap)
+{
+    auto mapping = as<IMidiMapping> ();
+    ASSERT_TRUE (mapping);
+    const std::pair<int16, ParamID> rows[] = {
+        {7, 11},  {12, 13}, {13, 19}, {16, 30}, {17, 18}, {18, 12}, {19, 0},  {64, 5},
+        {65, 6},  {66, 4},  {67, 1},  {68, 3},  {71, 16}, {72, 29}, {73, 28}, {74, 17},
+        {80, 8},  {81, 9},  {91, 15}, {92, 14}, {93, 32}, {94, 33}, {95, 31},
+    };
+    for (const auto& [number, tag] : rows)
+        for (int16 channel : {int16 (0), int16 (5), int16 (15)})
+        {
+            ParamID id = 9999;
+            EXPECT_EQ (mapping->getMidiControllerAssignment (0, channel, number, id), kResultOk) << number;
+            EXPECT_EQ (id, tag) << "controller " << number;
+        }
+    for (int16 number : {int16 (0), int16 (1), int16 (11), int16 (96), int16 (127), int16 (200)})
+    {
+        ParamID id = 9999;
+        EXPECT_EQ (mapping->getMidiControllerAssignment (0, 0, number, id), kResultFalse) << number;
+        EXPECT_EQ (id, 9999u);
+    }
+    for (int32 bus : {1, -1, 2})
+    {
+        ParamID id = 9999;
+        EXPECT_EQ (mapping->getMidiControllerAssignment (bus, 0, 7, id), kResultFalse) << bus;
+        EXPECT_EQ (id, 9999u);
+    }
+}
+
+TEST_F (ControllerTest, componentStateShowsTheSelectedSet)
+{
+    // Set A and set B differ in every parameter: A at 0.25, B at 0.75.
+    auto state = [] (float selector, float bypass) {
+        std::vector<float> values (102, 0.f);
+        values[0] = selector;
+        values[1] = bypass;
+        for (int i = 2; i < 52; ++i)
+        {
+            values[static_cast<size_t> (i)] = 0.25f;
+            values[static_cast<size_t> (i + 50)] = 0.75f;
+        }
+        return values;
+    };
+    struct Case
+    {
+        float selector;
+        double shownAB;
+        double shownSet;
+    };
+    const Case cases[] = {{0.5f, 0.5, 0.75}, {0.499f, 0.499, 0.25}, {1.f, 1., 0.75}, {0.f, 0., 0.25}};
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ (loadComponentState (controller, stateBytes (state (c.selector, 1.f))), kResultOk);
+        EXPECT_NEAR (controller->getParamNormalized (0), c.shownAB, 1e-6);
+        EXPECT_EQ (controller->getParamNormalized (1), 1.);
+        for (ParamID tag : {3u, 11u, 13u, 34u, 51u})
+            EXPECT_NEAR (controller->getParamNormalized (tag), c.shownSet, 1e-6)
+                << "tag " << tag << " with selector " << c.selector;
+    }
+
+    // A short stream changes nothing.
+    auto before = controller->getParamNormalized (11);
+    auto shortState = stateBytes (state (1.f, 0.f));
+    for (auto& v : shortState)
+        v = 0;
+    shortState.pop_back ();
+    EXPECT_EQ (loadComponentState (controller, shortState), kResultFalse);
+    EXPECT_EQ (controller->getParamNormalized (11), before);
+    EXPECT_EQ (controller->getParamNormalized (1), 1.);
+    EXPECT_EQ (controller->setComponentState (nullptr), kResultFalse);
+
+    // Not-a-number entries are skipped; a NaN selector selects set A.
+    auto withNaN = state (std::numeric_limits<float>::quiet_NaN (), 0.f);
+    withNaN[11] = std::numeric_limits<float>::quiet_NaN ();
+    withNaN[13] = 0.125f;
+    auto abBefore = controller->getParamNormalized (0);
+    ASSERT_EQ (loadComponentState (controller, stateBytes (withNaN)), kResultOk);
+    EXPECT_EQ (controller->getParamNormalized (0), abBefore);
+    EXPECT_EQ (controller->getParamNormalized (11), before);
+    EXPECT_NEAR (controller->getParamNormalized (13), 0.125, 1e-6);
+}
+
+TEST_F (ControllerTest, controllerStateIsOneByte)
+{
+    MemoryStream out;
+    ASSERT_EQ (controller->getState (&out), kResultOk);
+    ASSERT_EQ (out.getSize (), 1);
+    EXPECT_EQ (static_cast<uint8_t> (out.getData ()[0]), 0);
+
+    for (uint8 byte : {uint8 (0), uint8 (1), uint8 (0x80), uint8 (0xFF)})
+    {
+        MemoryStream in;
+        IBStreamer (&in, kLittleEndian).writeInt8u (byte);
+        in.seek (0, IBStream::kIBSeekSet, nullptr);
+        EXPECT_EQ (controller->setState (&in), kResultOk) << int (byte);
+    }
+    MemoryStream empty;
+    EXPECT_EQ (controller->setState (&empty), kResultFalse);
+    EXPECT_EQ (controller->setState (nullptr), kResultFalse);
+    EXPECT_EQ (controller->getState (nullptr), kResultFalse);
+}
+
+TEST_F (ControllerTest, interfaces)
+{
+    struct Case
+    {
+        const TUID& iid;
+        bool answered;
+    };
+    const Case cases[] = {
+        {IEditController::iid, true},   {IEditController2::iid, true}, {IPluginBase::iid, true},
+        {IConnectionPoint::iid, true},  {IMidiMapping::iid, true},     {IDataExchangeReceiver::iid, true},
+        {FUnknown::iid, true},          {IUnitInfo::iid, false},       {IComponent::iid, false},
+        {IAudioProcessor::iid, false},
+    };
+    for (const auto& c : cases)
+    {
+        void* obj = reinterpret_cast<void*> (1);
+        auto result = controller->queryInterface (c.iid, &obj);
+        if (c.answered)
+        {
+            EXPECT_EQ (result, kResultOk);
+            ASSERT_NE (obj, nullptr);
+            static_cast<FUnknown*> (obj)->release ();
+        }
+        else
+        {
+            EXPECT_EQ (result, kNoInterface);
+            EXPECT_EQ (obj, nullptr);
+        }
+    }
+}
+
+TEST_F (ControllerTest, editorViewOnlyByItsExactName)
+{
+    for (const char* name : {"Editor", "editorial", "edit", ""})
+        EXPECT_EQ (controller->createView (name), nullptr) << name;
+    EXPECT_EQ (controller->createView (nullptr), nullptr);
+}
+
+TEST_F (ControllerTest, lookAheadRestartsOnceOnTheUiThread)
+{
+    ThreadRecordingHandler handler;
+    controller->setComponentHandler (&handler);
+    auto point = as<IConnectionPoint> ();
+    ASSERT_TRUE (point);
+
+    auto message = [this] (const char* id, bool withValue) {
+        IMessage* m = nullptr;
+        TUID cid, iid;
+        std::memcpy (cid, IMessage::iid, sizeof (TUID));
+        std::memcpy (iid, IMessage::iid, sizeof (TUID));
+        host->createInstance (cid, iid, reinterpret_cast<void**> (&m));
+        m->setMessageID (id);
+        if (withValue)
+            m->getAttributes ()->setFloat ("Value", 0.25);
+        return m;
+    };
+
+    // On the UI thread: at once.
+    auto* lookAhead = message ("Look Ahead", true);
+    point->notify (lookAhead);
+    auto restarts = handler.restarts ();
+    ASSERT_EQ (restarts.size (), 1u);
+    EXPECT_EQ (restarts[0].flags, kLatencyChanged);
+    EXPECT_EQ (restarts[0].thread, std::this_thread::get_id ());
+
+    // From the audio thread: queued, and made at the next UI-thread entry.
+    std::thread audio ([&] { point->notify (lookAhead); });
+    audio.join ();
+    EXPECT_EQ (handler.restarts ().size (), 1u);
+    controller->getParamNormalized (11);
+    restarts = handler.restarts ();
+    ASSERT_EQ (restarts.size (), 2u);
+    EXPECT_EQ (restarts[1].flags, kLatencyChanged);
+    EXPECT_EQ (restarts[1].thread, std::this_thread::get_id ());
+    controller->getParamNormalized (11);
+    EXPECT_EQ (handler.restarts ().size (), 2u);
+    lookAhead->release ();
+
+    // No restart without "Value", nor for other messages.
+    for (auto* other : {message ("Look Ahead", false), message ("TextMessage", false), message ("look ahead", true)})
+    {
+        point->notify (other);
+        other->release ();
+    }
+    BareMessage bareText ("TextMessage"), bareLookAhead ("Look Ahead");
+    EXPECT_EQ (point->notify (&bareText), kResultFalse);
+    EXPECT_EQ (point->notify (&bareLookAhead), kResultFalse);
+    EXPECT_EQ (point->notify (nullptr), kInvalidArgument);
+    controller->getParamNormalized (11);
+    EXPECT_EQ (handler.restarts ().size (), 2u);
+
+    controller->setComponentHandler (&plug->handler ());
+}
