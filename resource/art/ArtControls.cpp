@@ -320,7 +320,7 @@ void segments (cairo_t* cr, const Frame& f, bool vertical, Rgb low, Rgb high, bo
     }
     else
     {
-        for (double x = 0.0; x < f.width; x += 2.5)
+        for (double x = 0.0; x < f.width; x += 3.0)
         {
             cairo_rectangle (cr, x, 0.5, std::min (2.0, f.width - x), f.height - 1.0);
             if (lit)
