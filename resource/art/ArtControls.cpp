@@ -429,15 +429,15 @@ void paintSideChainStatus (cairo_t* cr, const Frame& f)
           9.0, active ? kTitle : kCaptionDim);
 }
 
+// The menu centres its entry over the whole box and "Scooped" fills it: no drop-down mark, a
+// lighter edge tells it from the value fields.
 void paintEnvelopeMenu (cairo_t* cr, const Frame& f)
 {
     insetBox (cr, 0.0, 0.0, f.width, f.height, 3.0);
-    setColour (cr, kCaptionDim);
-    cairo_move_to (cr, f.width - 9.0, 8.5);
-    cairo_line_to (cr, f.width - 4.0, 8.5);
-    cairo_line_to (cr, f.width - 6.5, 12.0);
-    cairo_close_path (cr);
-    cairo_fill (cr);
+    roundRect (cr, 0.5, 0.5, f.width - 1.0, f.height - 1.0, 3.0);
+    cairo_set_line_width (cr, 1.0);
+    setColour (cr, hex (0x59626c));
+    cairo_stroke (cr);
 }
 
 void paintNoteBox (cairo_t* cr, const Frame& f) { insetBox (cr, 0.0, 0.0, f.width, f.height, 3.0); }
