@@ -3,6 +3,7 @@
 // probes that the views show the frames their parameters select, the two scales agreeing, and
 // the scope's threshold lines taking the presses they should.
 #include "EditorHost.h"
+#include "UiDescTree.h"
 
 #include "vstgui/lib/controls/cknob.h"
 #include "vstgui/lib/controls/cslider.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -407,6 +409,48 @@ TEST (EditorPanel, TheReleaseLineIsGrabbedWithinThreePixels)
     const double row = lineRow (p, kReleaseThresh);
     p.off ().drag (VSTGUI::CPoint (150, row), VSTGUI::CPoint (150, row - 20));
     EXPECT_EQ (editedTags (p), std::vector<ParamID> {kAttackThresh});
+}
+
+// Every control tag of the description is a parameter of the controller, keyed by its title
+// with the blanks removed, and every parameter has its control tag.
+TEST (EditorPanel, ControlTagsAreTheControllersParameterTitlesWithoutBlanks)
+{
+    UiNode root;
+    std::string error;
+    ASSERT_TRUE (parseUiDescription (readFile (KLARVINE_BUNDLE_PATH "/Contents/Resources/editor.uidesc"),
+                                     root, error))
+        << error;
+    const UiNode* tags = root.find ("vstgui-ui-description")->find ("control-tags");
+    ASSERT_NE (tags, nullptr);
+
+    std::string loadError;
+    auto module = TestHost::Module::load (KLARVINE_BUNDLE_PATH, loadError);
+    ASSERT_TRUE (module) << loadError;
+    TestHost::HostContext host;
+    TestHost::PlugProvider plug (*module, host);
+    ASSERT_TRUE (plug.ok ()) << plug.error ();
+    auto* controller = plug.controller ();
+    std::map<std::string, ParamID> byKey;
+    for (Steinberg::int32 i = 0; i < controller->getParameterCount (); ++i)
+    {
+        Steinberg::Vst::ParameterInfo info {};
+        ASSERT_EQ (controller->getParameterInfo (i, info), Steinberg::kResultOk);
+        std::string key;
+        for (auto c : info.title)
+        {
+            if (c == 0)
+                break;
+            if (c != ' ')
+                key += static_cast<char> (c);
+        }
+        byKey[key] = info.id;
+    }
+    EXPECT_EQ (byKey.size (), tags->members.size ());
+    for (const auto& [key, tag] : tags->members)
+    {
+        ASSERT_TRUE (byKey.count (key)) << "no parameter titled like " << key;
+        EXPECT_EQ (std::to_string (byKey[key]), tag.text) << key;
+    }
 }
 
 } // namespace
