@@ -1,6 +1,7 @@
 // Slider drawing, dragging and wheel steps.
 #include "cslider.h"
 #include "../cdrawcontext.h"
+#include "../cframe.h"
 
 #include <cmath>
 
@@ -8,7 +9,37 @@ namespace VSTGUI {
 
 namespace {
 CSlider::Mode gGlobalMode = CSlider::kFreeClickMode;
+
+// A rectangle in a view's parent coordinates, in the frame's.
+CRect toFrame (const CView& view, const CRect& r)
+{
+    CPoint topLeft (r.left, r.top), bottomRight (r.right, r.bottom);
+    view.localToFrame (topLeft);
+    view.localToFrame (bottomRight);
+    return CRect (topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
 }
+
+bool takesMouseInFrame (const CView& view)
+{
+    for (const CView* v = &view; v; v = v->getParentView ())
+        if (!v->getMouseEnabled ())
+            return false;
+    return view.isVisibleInFrame ();
+}
+
+// Visits a tree in drawing order (a view before the views drawn over it) until visit says stop.
+template <typename Visit>
+bool visitInDrawingOrder (CView* view, Visit& visit)
+{
+    if (visit (view))
+        return true;
+    if (auto* container = view->asViewContainer ())
+        for (std::size_t i = 0; i < container->getNbViews (); ++i)
+            if (visitInDrawingOrder (container->getView (i), visit))
+                return true;
+    return false;
+}
+} // namespace
 
 void CSlider::setGlobalMode (Mode m)
 {
@@ -74,6 +105,34 @@ void CSlider::draw (CDrawContext* context)
     if (handle)
         context->drawBitmap (*handle, getHandleRect ());
     setDirty (false);
+}
+
+bool CSlider::hitTest (const CPoint& where, const CButtonState& buttons)
+{
+    return CControl::hitTest (where, buttons) && !yieldsToSliderBeneath (where);
+}
+
+bool CSlider::yieldsToSliderBeneath (CPoint where) const
+{
+    CFrame* frame = getFrame ();
+    if (!frame || isStyleHorizontal ())
+        return false;
+    const CRect place = toFrame (*this, getViewSize ());
+    localToFrame (where);
+    bool yields = false;
+    auto visit = [&] (CView* view) {
+        if (view == this)
+            return true; // the rest is drawn over this slider
+        auto* below = dynamic_cast<CSlider*> (view);
+        if (!below || below->isStyleHorizontal () || !below->getHandle () ||
+            toFrame (*below, below->getViewSize ()) != place || !takesMouseInFrame (*below))
+            return false;
+        const CRect line = toFrame (*below, below->getHandleRect ());
+        yields = where.y >= line.top - kStackedGrabMargin && where.y < line.bottom + kStackedGrabMargin;
+        return yields;
+    };
+    visitInDrawingOrder (frame, visit);
+    return yields;
 }
 
 CMouseEventResult CSlider::onMouseDown (CPoint& where, const CButtonState& buttons)

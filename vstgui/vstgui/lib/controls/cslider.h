@@ -57,6 +57,11 @@ public:
     CRect getHandleRect () const;
 
     void draw (CDrawContext* context) override;
+    // Vertical sliders stacked exactly over one another keep every visible handle grabbable: a
+    // press within kStackedGrabMargin pixels of the handle of a slider lying beneath this one
+    // goes to that slider; everywhere else this one, on top, takes it.
+    bool hitTest (const CPoint& where, const CButtonState& buttons = -1) override;
+    static constexpr CCoord kStackedGrabMargin = 3;
     CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved (CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseUp (CPoint& where, const CButtonState& buttons) override;
@@ -65,6 +70,7 @@ public:
     void cancelInteraction () override;
 
 protected:
+    bool yieldsToSliderBeneath (CPoint where) const;
     CCoord handleTravel () const; // pixels the handle can move
     CCoord handleLength () const;
 
