@@ -6,7 +6,8 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     juce-modules-source-data
-    libcairo2-dev libxcb1-dev nlohmann-json3-dev libsndfile1-dev
+    libcairo2-dev libxcb1-dev nlohmann-json3-dev libsndfile1-dev fonts-dejavu-core fonts-dejavu-extra
+    libfontconfig-dev
     libwxgtk3.2-dev
     xvfb xauth x11-apps xdotool
     g++-mingw-w64-x86-64 wine64

@@ -1,0 +1,169 @@
+// The JSON description: order of repeated children, templates, bitmaps, and hostile input refused.
+#include "TestSupport.h"
+#include "vstgui/lib/cbitmap.h"
+#include "vstgui/lib/controls/cbuttons.h"
+#include "vstgui/lib/cviewcontainer.h"
+#include "vstgui/uidescription/uidescription.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace VSTGUI;
+
+namespace {
+
+const char* kSmall = R"({"vstgui-ui-description": {
+  "version": "1",
+  "bitmaps": {
+    "strip": {"path": "strip.png"},
+    "strip#2x": {"path": "strip_2x.png", "scale-factor": "2"},
+    "wrong2x": {"path": "strip.png"},
+    "wrong2x#2x": {"path": "strip.png", "scale-factor": "2"},
+    "outside": {"path": "../strip.png"}
+  },
+  "control-tags": {"Gain": "11", "Mode": "6"},
+  "templates": {
+    "view": {
+      "attributes": {"class": "CViewContainer", "size": "100, 50", "background-color": "~ TransparentCColor"},
+      "children": {
+        "CView": {"attributes": {"origin": "0, 0", "size": "10, 10", "tooltip": "first"}},
+        "CView": {"attributes": {"origin": "10, 0", "size": "10, 10", "tooltip": "second\nline"}},
+        "CViewContainer": {"attributes": {"template": "inner", "origin": "20, 0"}},
+        "NoSuchClass": {"attributes": {"origin": "0, 0", "size": "5, 5"}},
+        "CViewContainer": {"attributes": {"template": "missing", "origin": "0, 0"}},
+        "CView": {"attributes": {"origin": "30, 0", "size": "10, 10", "tooltip": "third \"quoted\""}}
+      }
+    },
+    "inner": {
+      "attributes": {"class": "CViewContainer", "size": "10, 10"},
+      "children": {"COnOffButton": {"attributes": {"control-tag": "Mode", "size": "10, 10", "bitmap": "strip"}}}
+    }
+  }
+}})";
+
+std::unique_ptr<CView> build (const std::string& json, const char* templateName = "view")
+{
+    UIDescription d;
+    if (!d.parse (json.data (), json.size ()))
+        return nullptr;
+    return std::unique_ptr<CView> (d.createView (templateName, nullptr));
+}
+
+struct Resources
+{
+    Resources ()
+    {
+        TestSupport::addResource ("STRIP.PNG", TestSupport::makeStripPng (10, 10, {kRedCColor, kGreenCColor}));
+        TestSupport::addResource ("STRIP_2X.PNG", TestSupport::makeStripPng (20, 20, {kBlueCColor, kWhiteCColor}));
+    }
+    ~Resources () { TestSupport::clearResources (); }
+};
+
+} // namespace
+
+TEST (UIDescription, RepeatedChildrenKeepTheirOrderAndTemplatesResolve)
+{
+    Resources res;
+    auto view = build (kSmall);
+    ASSERT_TRUE (view);
+    auto* root = view->asViewContainer ();
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getViewSize (), CRect (0, 0, 100, 50));
+    // The unknown class and the missing template are left out; the rest keep the file's order.
+    ASSERT_EQ (root->getNbViews (), 4u);
+    EXPECT_EQ (root->getView (0)->getTooltipText (), "first");
+    EXPECT_EQ (root->getView (1)->getTooltipText (), "second\nline");
+    EXPECT_EQ (root->getView (3)->getTooltipText (), "third \"quoted\"");
+    auto* inner = root->getView (2)->asViewContainer ();
+    ASSERT_NE (inner, nullptr);
+    EXPECT_EQ (inner->getViewSize (), CRect (20, 0, 30, 10)); // template size, reference's origin
+    ASSERT_EQ (inner->getNbViews (), 1u);
+    auto* button = dynamic_cast<COnOffButton*> (inner->getView (0));
+    ASSERT_NE (button, nullptr);
+    EXPECT_EQ (button->getTag (), 6);
+    ASSERT_NE (button->getDrawBackground (), nullptr);
+}
+
+TEST (UIDescription, BitmapsComeOnlyFromTheLookupWithTheir2xVariant)
+{
+    Resources res;
+    UIDescription d;
+    ASSERT_TRUE (d.parse (kSmall, std::char_traits<char>::length (kSmall)));
+    auto strip = d.getBitmap ("strip");
+    ASSERT_TRUE (strip);
+    EXPECT_EQ (strip->getNumBitmaps (), 2u);
+    EXPECT_EQ (strip->getWidth (), 10);
+    EXPECT_EQ (strip->getHeight (), 20);
+    EXPECT_EQ (strip->getBestPlatformBitmapForScaleFactor (2.)->getScaleFactor (), 2.);
+    EXPECT_EQ (strip->getBestPlatformBitmapForScaleFactor (1.)->getScaleFactor (), 1.);
+    // A 2x file that is not twice the size is not used as the 2x image.
+    auto wrong = d.getBitmap ("wrong2x");
+    ASSERT_TRUE (wrong);
+    EXPECT_EQ (wrong->getNumBitmaps (), 1u);
+    EXPECT_FALSE (d.getBitmap ("outside")); // paths never reach the file system
+    EXPECT_FALSE (d.getBitmap ("nothing"));
+    EXPECT_EQ (d.getTagForName ("Gain"), 11);
+    EXPECT_EQ (d.getTagForName ("gain"), -1);
+}
+
+TEST (UIDescription, HostileDescriptionsBuildNothing)
+{
+    auto wrap = [] (const std::string& templates) {
+        return R"({"vstgui-ui-description": {"version": "1", "templates": {)" + templates + "}}}";
+    };
+    auto chain = [&] (int count, int fanOut) {
+        std::string t;
+        for (int i = 0; i < count; ++i)
+        {
+            std::string children;
+            for (int k = 0; k < fanOut; ++k)
+                children += std::string (k ? "," : "") + R"("CViewContainer": {"attributes": {"template": "t)" +
+                            std::to_string (i + 1) + R"("}})";
+            t += (i ? "," : "") + std::string ("\"") + (i ? "t" + std::to_string (i) : "view") +
+                 R"(": {"attributes": {"size": "10, 10"}, "children": {)" + children + "}}";
+        }
+        return wrap (t + R"(, "t)" + std::to_string (count) + R"(": {"attributes": {"size": "1, 1"}})");
+    };
+    std::string deepJson = R"({"vstgui-ui-description": {"templates": {"view": )";
+    for (int i = 0; i < 80; ++i)
+        deepJson += R"({"children": )";
+    deepJson += "{}";
+    for (int i = 0; i < 80; ++i)
+        deepJson += "}";
+    deepJson += "}}}";
+
+    const struct
+    {
+        const char* name;
+        std::string json;
+    } cases[] = {
+        {"truncated", std::string (kSmall).substr (0, 200)},
+        {"empty", ""},
+        {"not an object", R"(["vstgui-ui-description"])"},
+        {"no root section", R"({"other": {}})"},
+        {"number value", wrap (R"("view": {"attributes": {"size": 100}})")},
+        {"boolean value", wrap (R"("view": {"attributes": {"transparent": true}})")},
+        {"null value", wrap (R"("view": {"attributes": {"tooltip": null}})")},
+        {"array value", wrap (R"("view": {"attributes": {"size": ["1", "2"]}})")},
+        {"templates not an object", R"({"vstgui-ui-description": {"templates": "view"}})"},
+        {"bitmap entry a string", R"({"vstgui-ui-description": {"bitmaps": {"a": "a.png"}, "templates": {}}})"},
+        {"self reference", wrap (R"("view": {"attributes": {"size": "10, 10"}, "children": {"CView": {"attributes": {"template": "view"}}}})")},
+        {"cycle through another", wrap (R"("view": {"children": {"CView": {"attributes": {"template": "b"}}}}, "b": {"children": {"CView": {"attributes": {"template": "view"}}}})")},
+        {"cycle through a switch", wrap (R"("view": {"children": {"UIViewSwitchContainer": {"attributes": {"template-names": "dummy,view"}}}}, "dummy": {})")},
+        {"nesting too deep", deepJson},
+        {"templates nested too deep", chain (40, 1)},
+        {"exponential expansion", chain (20, 2)},
+        {"huge size", wrap (R"("view": {"attributes": {"size": "1e9, 10"}})")},
+        {"size not a number", wrap (R"("view": {"attributes": {"size": "nan, 10"}})")},
+        {"negative size", wrap (R"("view": {"attributes": {"size": "-5, 10"}})")},
+        {"children not an object", wrap (R"("view": {"children": "CView"})")},
+        {"child not an object", wrap (R"("view": {"children": {"CView": "x"}})")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_FALSE (build (c.json));
+    }
+    // The same machinery accepts a sane chain.
+    EXPECT_TRUE (build (chain (8, 2)));
+}

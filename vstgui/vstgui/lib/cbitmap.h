@@ -1,0 +1,57 @@
+// Stand-in for VSTGUI's CBitmap: one picture in up to two resolutions (1x and 2x), decoded from PNG.
+#pragma once
+
+#include "crect.h"
+#include <vector>
+
+namespace VSTGUI {
+
+// One decoded image at one scale factor; the pixels live in the drawing backend.
+class PlatformBitmap
+{
+public:
+    ~PlatformBitmap ();
+    PlatformBitmap (const PlatformBitmap&) = delete;
+    PlatformBitmap& operator= (const PlatformBitmap&) = delete;
+
+    // Decodes PNG bytes; null when they are no PNG or the image is absurdly large.
+    static std::unique_ptr<PlatformBitmap> createFromPNG (const unsigned char* data, std::size_t size,
+                                                          double scaleFactor);
+    // A blank image of the given pixel size (for tests and generated pictures).
+    static std::unique_ptr<PlatformBitmap> create (int32 pixelWidth, int32 pixelHeight, double scaleFactor);
+
+    int32 getPixelWidth () const { return pixelWidth; }
+    int32 getPixelHeight () const { return pixelHeight; }
+    double getScaleFactor () const { return scaleFactor; }
+    void* getNativeSurface () const { return surface; } // cairo_surface_t*
+
+private:
+    PlatformBitmap () = default;
+    void* surface {nullptr};
+    int32 pixelWidth {0};
+    int32 pixelHeight {0};
+    double scaleFactor {1.};
+};
+
+class CBitmap
+{
+public:
+    explicit CBitmap (std::unique_ptr<PlatformBitmap> base);
+
+    // Size in view coordinates (pixels of the 1x image).
+    CCoord getWidth () const { return size.x; }
+    CCoord getHeight () const { return size.y; }
+
+    // Adds a higher-resolution variant; refused unless its size matches the 1x size times its scale.
+    bool addBitmap (std::unique_ptr<PlatformBitmap> variant);
+    const PlatformBitmap* getBestPlatformBitmapForScaleFactor (double scaleFactor) const;
+    std::size_t getNumBitmaps () const { return bitmaps.size (); }
+
+private:
+    std::vector<std::unique_ptr<PlatformBitmap>> bitmaps;
+    CPoint size;
+};
+
+using CBitmapRef = SharedPointer<CBitmap>;
+
+} // namespace VSTGUI

@@ -1,0 +1,43 @@
+// Stand-in for VSTGUI's CVuMeter: an "on" picture revealed over an "off" picture, LED by LED.
+#pragma once
+
+#include "ccontrol.h"
+
+namespace VSTGUI {
+
+class CVuMeter : public CControl
+{
+public:
+    enum Style : int32
+    {
+        kHorizontal = 1 << 0,
+        kVertical = 1 << 1,
+    };
+
+    CVuMeter (const CRect& size, CBitmapRef onBitmap, CBitmapRef offBitmap, int32 nbLed,
+              int32 style = kVertical);
+
+    void setOnBitmap (const CBitmapRef& b) { setBackground (b); }
+    void setOffBitmap (const CBitmapRef& b) { offBitmap = b; invalid (); }
+    CBitmap* getOffBitmap () const { return offBitmap.get (); }
+    void setNbLed (int32 n) { nbLed = n > 0 ? n : 1; invalid (); }
+    int32 getNbLed () const { return nbLed; }
+    void setStyle (int32 s) { style = s; invalid (); }
+    int32 getStyle () const { return style; }
+    // How far the shown value may fall in one update; 1 lets it fall at once.
+    void setDecreaseStepValue (float v) { decreaseValue = v; }
+    float getDecreaseStepValue () const { return decreaseValue; }
+
+    void setValue (float val) override;
+    // Pixels lit for the current value along the meter's axis.
+    CCoord getLitLength () const;
+    void draw (CDrawContext* context) override;
+
+private:
+    CBitmapRef offBitmap;
+    int32 nbLed;
+    int32 style;
+    float decreaseValue {0.1f};
+};
+
+} // namespace VSTGUI

@@ -1,0 +1,287 @@
+// The editor as a VST 3 plug-in view on Linux: an X11 child window, events and a ~60 Hz timer
+// from the host's run loop, content scale, and the binding to the controller's parameters.
+#include "vst3editor.h"
+#include "../lib/controls/cknob.h"
+#include "../lib/platform/linux/x11frame.h"
+#include "vst3parameterhost.h"
+
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace VSTGUI {
+
+using namespace Steinberg;
+
+// The editor's parameter host: the controller's values and texts, edits through the controller.
+class VST3EditorParameterHost : public VST3ParameterHost
+{
+public:
+    explicit VST3EditorParameterHost (Vst::EditController* c)
+    : VST3ParameterHost (
+          c, [c] () -> Vst::IComponentHandler* { return c->getComponentHandler (); },
+          [] { return static_cast<int32> (Vst::EditController::getHostKnobMode ()); }),
+      controller (c)
+    {
+    }
+    void beginEdit (uint32 tag) override { controller->beginEdit (tag); }
+    void performEdit (uint32 tag, double value) override { controller->performEdit (tag, value); }
+    void endEdit (uint32 tag) override { controller->endEdit (tag); }
+
+private:
+    Vst::EditController* controller;
+};
+
+// What the host's run loop calls: the connection's descriptor and the display timer. The host
+// may hold references longer than the editor; the editor detaches itself first.
+class VST3Editor::RunLoopHandler : public Linux::IEventHandler, public Linux::ITimerHandler
+{
+public:
+    explicit RunLoopHandler (VST3Editor* e) : editor (e) {}
+    void detach () { editor = nullptr; }
+
+    void PLUGIN_API onFDIsSet (Linux::FileDescriptor) override
+    {
+        if (editor && editor->window)
+            editor->window->processEvents ();
+    }
+    void PLUGIN_API onTimer () override
+    {
+        if (editor && editor->window)
+            editor->window->tick ();
+    }
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (!obj)
+            return kInvalidArgument;
+        if (FUnknownPrivate::iidEqual (iid, Linux::IEventHandler::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+        {
+            addRef ();
+            *obj = static_cast<Linux::IEventHandler*> (this);
+            return kResultOk;
+        }
+        if (FUnknownPrivate::iidEqual (iid, Linux::ITimerHandler::iid))
+        {
+            addRef ();
+            *obj = static_cast<Linux::ITimerHandler*> (this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef () override { return ++refs; }
+    uint32 PLUGIN_API release () override
+    {
+        const uint32 r = --refs;
+        if (r == 0)
+            delete this;
+        return r;
+    }
+
+private:
+    virtual ~RunLoopHandler () = default;
+    VST3Editor* editor;
+    std::atomic<uint32> refs {1};
+};
+
+VST3Editor::VST3Editor (Vst::EditController* editController, UTF8StringPtr tmpl, UTF8StringPtr xmlFile)
+: EditorView (editController), templateName (tmpl ? tmpl : "")
+{
+    const std::string file = xmlFile ? xmlFile : "";
+    const std::string path = !file.empty () && file[0] == '/' ? file : getModuleResourcePath (file.c_str ());
+    auto desc = std::make_shared<UIDescription> ();
+    UIAttributes attrs;
+    CPoint templateSize;
+    if (!path.empty () && desc->parseFile (path) && desc->getTemplateAttributes (templateName, attrs) &&
+        attrs.getPointAttribute ("size", templateSize) && templateSize.x > 0 && templateSize.y > 0 &&
+        templateSize.x <= UIDescription::kMaxCoordinate && templateSize.y <= UIDescription::kMaxCoordinate)
+    {
+        description = std::move (desc);
+        size = templateSize;
+    }
+    ViewRect r = pixelRect ();
+    setRect (r);
+}
+
+VST3Editor::~VST3Editor () { closeWindow (); }
+
+ViewRect VST3Editor::pixelRect () const
+{
+    return ViewRect (0, 0, static_cast<int32> (std::ceil (size.x * scale)), static_cast<int32> (std::ceil (size.y * scale)));
+}
+
+uint32 VST3Editor::getWindow () const { return window ? window->getWindow () : 0; }
+
+tresult PLUGIN_API VST3Editor::queryInterface (const TUID iid, void** obj)
+{
+    if (!obj)
+        return kInvalidArgument;
+    if (FUnknownPrivate::iidEqual (iid, IPlugViewContentScaleSupport::iid))
+    {
+        addRef ();
+        *obj = static_cast<IPlugViewContentScaleSupport*> (this);
+        return kResultOk;
+    }
+    return EditorView::queryInterface (iid, obj);
+}
+
+tresult PLUGIN_API VST3Editor::isPlatformTypeSupported (FIDString type)
+{
+    return type && std::strcmp (type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
+}
+
+bool VST3Editor::openWindow (uint32 parent)
+{
+    if (!description || !getController ())
+        return false;
+    params = std::make_unique<VST3EditorParameterHost> (getController ());
+    core = std::make_unique<EditorCore> (*params);
+    core->getBinding ().setSubControllerFactory ([this] (UTF8StringPtr name, const IUIDescription* d) {
+        return delegate ? delegate->createSubController (name, d, this) : nullptr;
+    });
+    core->setIdleHook ([this] {
+        if (delegate)
+            delegate->onEditorIdle (this);
+    });
+    if (!core->build (description, templateName))
+        return false;
+    window = X11Frame::create (core->getFrame (), parent, scale);
+    if (!window)
+        return false;
+    core->open (window.get ());
+
+    FUnknownPtr<Linux::IRunLoop> runLoop (plugFrame);
+    if (!runLoop)
+        return false; // without the host's loop nothing would ever reach the window
+    handler = new (std::nothrow) RunLoopHandler (this);
+    if (!handler)
+        return false;
+    if (runLoop->registerEventHandler (handler, window->getFileDescriptor ()) != kResultOk ||
+        runLoop->registerTimer (handler, EditorCore::kSyncIntervalMs) != kResultOk)
+        return false;
+    window->redraw ();
+    if (delegate)
+        delegate->didOpen (this);
+    return true;
+}
+
+void VST3Editor::closeWindow ()
+{
+    if (handler)
+    {
+        if (FUnknownPtr<Linux::IRunLoop> runLoop {plugFrame})
+        {
+            runLoop->unregisterEventHandler (handler);
+            runLoop->unregisterTimer (handler);
+        }
+        handler->detach ();
+        handler->release ();
+        handler = nullptr;
+    }
+    if (delegate && core && core->getFrame ())
+        delegate->willClose (this);
+    window.reset (); // closes the frame: every gesture ends while the views still stand
+    core.reset ();
+    params.reset ();
+}
+
+tresult PLUGIN_API VST3Editor::attached (void* parent, FIDString type)
+{
+    if (isPlatformTypeSupported (type) != kResultTrue || !parent || window)
+        return kResultFalse;
+    parentWindow = static_cast<uint32> (reinterpret_cast<uintptr_t> (parent));
+    bool ok = false;
+    try
+    {
+        ok = openWindow (parentWindow);
+    }
+    catch (...)
+    {
+        ok = false;
+    }
+    if (!ok)
+    {
+        closeWindow ();
+        return kResultFalse;
+    }
+    return EditorView::attached (parent, type);
+}
+
+tresult PLUGIN_API VST3Editor::removed ()
+{
+    closeWindow ();
+    parentWindow = 0;
+    return EditorView::removed ();
+}
+
+tresult PLUGIN_API VST3Editor::getSize (ViewRect* out)
+{
+    if (!out)
+        return kInvalidArgument;
+    *out = pixelRect ();
+    return kResultTrue;
+}
+
+tresult PLUGIN_API VST3Editor::onSize (ViewRect* newSize)
+{
+    if (!newSize)
+        return kInvalidArgument;
+    const ViewRect r = pixelRect ();
+    return newSize->getWidth () == r.getWidth () && newSize->getHeight () == r.getHeight () ? kResultTrue
+                                                                                          : kResultFalse;
+}
+
+tresult PLUGIN_API VST3Editor::checkSizeConstraint (ViewRect* constraint)
+{
+    if (!constraint)
+        return kInvalidArgument;
+    const ViewRect r = pixelRect ();
+    constraint->right = constraint->left + r.getWidth ();
+    constraint->bottom = constraint->top + r.getHeight ();
+    return kResultTrue;
+}
+
+tresult PLUGIN_API VST3Editor::setFrame (IPlugFrame* frame)
+{
+    if (!frame && handler)
+        closeWindow (); // the loop we registered with goes with the frame
+    return EditorView::setFrame (frame);
+}
+
+tresult PLUGIN_API VST3Editor::setContentScaleFactor (ScaleFactor factor)
+{
+    if (!std::isfinite (factor) || factor < 1.f || factor > 4.f)
+        return kResultFalse;
+    if (std::abs (factor - scale) < 1e-6)
+        return kResultTrue;
+    scale = factor;
+    setRect (pixelRect ());
+    if (window && core)
+    {
+        // A new window at the new scale; the views and their state stay.
+        if (FUnknownPtr<Linux::IRunLoop> runLoop {plugFrame}; runLoop && handler)
+            runLoop->unregisterEventHandler (handler);
+        window.reset ();
+        window = X11Frame::create (core->getFrame (), parentWindow, scale);
+        if (!window)
+        {
+            closeWindow ();
+            return kResultFalse;
+        }
+        core->open (window.get ());
+        if (FUnknownPtr<Linux::IRunLoop> runLoop {plugFrame}; runLoop && handler)
+            runLoop->registerEventHandler (handler, window->getFileDescriptor ());
+        if (plugFrame)
+        {
+            ViewRect r = pixelRect ();
+            plugFrame->resizeView (this, &r);
+        }
+        window->redraw ();
+    }
+    return kResultTrue;
+}
+
+} // namespace VSTGUI
