@@ -4,6 +4,9 @@
 local dir = os.getenv ("KLARVINE_SESSION_DIR")
 
 ARDOUR.config ():set_hide_dummy_backend (false)
+-- One process thread, and time for it to take up the new session before a plug-in runs: the
+-- host has been seen to crash inside its own tempo lookup otherwise.
+ARDOUR.config ():set_processor_usage (1)
 local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
 backend:set_device_name ("Sine Wave")
 backend:set_sample_rate (48000)
@@ -12,6 +15,7 @@ assert (AudioEngine:start (false) == 0, "the dummy backend did not start")
 
 local session = create_session (dir, "klarvine", 48000)
 assert (session, "no session")
+ARDOUR.LuaAPI.usleep (500000)
 local track = session:new_audio_track (2, 2, nil, 1, "Gate", ARDOUR.PresentationInfo.max_order,
                                        ARDOUR.TrackMode.Normal, true):front ()
 track:monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput,
@@ -48,8 +52,11 @@ local closed = peak ()
 ARDOUR.LuaAPI.set_processor_param (gate, index ("Attack Thresh"), 0.0)
 local open = peak ()
 
-print (string.format ("input %.2f dBFS, closed %.2f dBFS, open %.2f dBFS", input, closed, open))
 local ok = input > -40 and math.abs (closed - (input - 40)) < 0.5 and math.abs (open - input) < 0.1
+print (string.format ("input %.2f dBFS, closed %.2f dBFS, open %.2f dBFS", input, closed, open))
+-- The verdict is this line: the host may still crash on its way out.
+print (ok and "RESULT pass" or "RESULT fail")
+io.stdout:flush ()
 
 -- The host's own session teardown is known to crash now and then: leave without it. Its
 -- process threads still read the tempo map that exit destroys, so stop the engine first.

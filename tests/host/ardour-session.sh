@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real host headless on the bundle: private HOME and XDG folders, the bundle in the
-# private ~/.vst3 and scanned first, then the Lua session; tried once more on failure, since
-# the host itself sometimes falls over.
+# private ~/.vst3 and scanned first, then the Lua session. The session's own verdict line
+# decides, since the host may crash on its way out after it; a run that ends without a verdict
+# (the host fell over) is tried once more.
 set -uo pipefail
 bundle=$(realpath "$1")
 work=$2
@@ -19,11 +20,14 @@ attempt() {
         "$work/home/.vst3/$(basename "$bundle")" >"$work/scan.log" 2>&1 ||
         { cat "$work/scan.log"; return 1; }
     timeout 120 /usr/bin/ardour7-lua "$script" >"$work/session.log" 2>&1
-    local status=$?
     grep -E "dBFS|Error|error" "$work/session.log" || true
-    return $status
+    grep -q "^RESULT pass" "$work/session.log" && return 0
+    grep -q "^RESULT fail" "$work/session.log" && return 2
+    return 1
 }
 
-attempt && exit 0
-echo "ardour-session: first attempt failed, trying once more" >&2
+attempt
+status=$?
+[ $status -eq 1 ] || exit $status
+echo "ardour-session: the host ended without a verdict, trying once more" >&2
 attempt
