@@ -8,6 +8,7 @@
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -794,6 +795,50 @@ void checkTerminateWithoutDisconnect (const std::string& bundle, std::vector<std
     }
 }
 
+// A host context that counts the references taken to it (the SDK's host classes count none).
+class CountingHostContext : public HostContext
+{
+public:
+    uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return ++held; }
+    uint32 PLUGIN_API release() SMTG_OVERRIDE { return --held; }
+    uint32 references() const { return held; }
+
+private:
+    std::atomic<uint32> held{0};
+};
+
+// Two hosts in one process share the module's one factory, each with a host context of its
+// own. The second goes first and its context with it: nothing in the module may still hold
+// that context, or the first host's unload calls into freed memory.
+void checkTwoHostsAtOnce (const std::string& bundle, std::vector<std::string>& failures)
+{
+    Report report (failures);
+    auto firstHost = std::make_unique<CountingHostContext>();
+    auto first = loadModule (bundle, report);
+    if (!first)
+        return;
+    auto firstPlug = std::make_unique<PlugProvider> (*first, *firstHost);
+    report.expect (firstPlug->ok(), "first plug provider: " + firstPlug->error());
+    {
+        auto secondHost = std::make_unique<CountingHostContext>();
+        auto second = loadModule (bundle, report);
+        if (!second)
+            return;
+        {
+            PlugProvider secondPlug (*second, *secondHost);
+            report.expect (secondPlug.ok(), "second plug provider: " + secondPlug.error());
+        }
+        second.reset();
+        report.expectEqual (secondHost->references(), 0u,
+                            "references to the second host's context after its unload");
+    }
+    report.expect (first->factory()->countClasses() == 2, "the first host's factory still works");
+    firstPlug.reset();
+    report.expectEqual (firstHost->references(), 0u,
+                        "references to the first host's context once its plug-in is gone");
+    first.reset();
+}
+
 const std::vector<ModuleCheck> kChecks = {
     {"Factory", checkFactory},
     {"Create", checkCreate},
@@ -807,6 +852,7 @@ const std::vector<ModuleCheck> kChecks = {
     {"Latency", checkLatency},
     {"SyncLatency", checkSyncLatency},
     {"TerminateWithoutDisconnect", checkTerminateWithoutDisconnect},
+    {"TwoHostsAtOnce", checkTwoHostsAtOnce},
 };
 
 } // namespace

@@ -31,8 +31,6 @@ CPluginFactory::~CPluginFactory()
 {
     if (gPluginFactory == this)
         gPluginFactory = nullptr;
-    if (hostContext)
-        hostContext->release();
 }
 
 bool CPluginFactory::registerClass (const PClassInfo2* info, InstanceCreateFunc createFunc,
@@ -153,13 +151,8 @@ tresult PLUGIN_API CPluginFactory::createInstance (FIDString cid, FIDString inte
     return kNoInterface;
 }
 
-tresult PLUGIN_API CPluginFactory::setHostContext (FUnknown* context)
+tresult PLUGIN_API CPluginFactory::setHostContext (FUnknown* /*context*/)
 {
-    if (context)
-        context->addRef();
-    if (hostContext)
-        hostContext->release();
-    hostContext = context;
     return kResultOk;
 }
 

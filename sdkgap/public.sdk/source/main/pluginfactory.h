@@ -35,6 +35,8 @@ public:
     tresult PLUGIN_API getClassInfo2 (int32 index, PClassInfo2* info) SMTG_OVERRIDE;
     // IPluginFactory3
     tresult PLUGIN_API getClassInfoUnicode (int32 index, PClassInfoW* info) SMTG_OVERRIDE;
+    // Accepted and not kept: nothing here uses it, and one factory serves every host in the
+    // process, so a kept context would be the last caller's, which may be gone before us.
     tresult PLUGIN_API setHostContext (FUnknown* context) SMTG_OVERRIDE;
 
     // FUnknown
@@ -54,7 +56,6 @@ private:
     std::atomic<uint32> refCount{1};
     PFactoryInfo factoryInfo;
     std::vector<ClassEntry> classes;
-    FUnknown* hostContext{nullptr};
 };
 
 } // namespace Steinberg
