@@ -290,6 +290,9 @@ void EffProcessor::sendLookAheadIfChanged()
 {
     if (!engine.latencyChanged)
         return;
+    // The controller may ask the host for a restart before this call returns, and the host
+    // then reads the latency: it must be the new one already.
+    publishLatency();
     IMessage* message = allocateMessage();
     if (!message)
         return; // the flag stays set: the next check tries again

@@ -111,6 +111,35 @@ protected:
     WithoutHostQueue () : ProcessFixture (false) {}
 };
 
+// A host that reads the latency as soon as it is told that it changed.
+class LatencyReadingHandler : public IComponentHandler
+{
+public:
+    explicit LatencyReadingHandler (IAudioProcessor* audioProcessor) : processor (audioProcessor) {}
+
+    tresult PLUGIN_API beginEdit (ParamID) override { return kResultOk; }
+    tresult PLUGIN_API performEdit (ParamID, ParamValue) override { return kResultOk; }
+    tresult PLUGIN_API endEdit (ParamID) override { return kResultOk; }
+    tresult PLUGIN_API restartComponent (int32 flags) override
+    {
+        if (flags & kLatencyChanged)
+            latencies.push_back (processor->getLatencySamples ());
+        return kResultOk;
+    }
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
+    {
+        QUERY_INTERFACE (queried, obj, FUnknown::iid, IComponentHandler)
+        QUERY_INTERFACE (queried, obj, IComponentHandler::iid, IComponentHandler)
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef () override { return 1; }
+    uint32 PLUGIN_API release () override { return 1; }
+
+    IAudioProcessor* processor;
+    std::vector<uint32> latencies;
+};
+
 float normalizedAttackThresh (float dB)
 {
     return (dB + 60.f) / 60.f;
@@ -208,6 +237,27 @@ TEST_F (WithoutHostQueue, lookAheadFromTheAudioThreadRestartsOnTheUiThread)
     EXPECT_EQ (plug->handler ().restarts (), (std::vector<int32> {kLatencyChanged}));
     deliver ();
     EXPECT_EQ (plug->handler ().restarts ().size (), 1u);
+}
+
+TEST_F (WithoutHostQueue, aHostReadingTheLatencyAtTheRestartGetsTheNewOne)
+{
+    // Processing on the controller's own thread, as an offline render does: the restart comes
+    // while the block that changed the lookahead is still running.
+    LatencyReadingHandler reader (plug->processor ());
+    ASSERT_EQ (controller->setComponentHandler (&reader), kResultTrue);
+    struct Step
+    {
+        double ms;
+        uint32 samples;
+    };
+    for (Step step : {Step {10.0, 480u}, Step {25.0, 1200u}, Step {0.0, 0u}})
+    {
+        reader.latencies.clear ();
+        runBlocks (1, {{34, std::log (step.ms + 1.0) / std::log (1001.0)}});
+        deliver ();
+        EXPECT_EQ (reader.latencies, (std::vector<uint32> {step.samples})) << step.ms << " ms";
+    }
+    controller->setComponentHandler (&plug->handler ());
 }
 
 TEST_F (WithoutHostQueue, listValuesBetweenEntriesRunAsShown)
