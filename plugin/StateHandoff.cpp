@@ -50,11 +50,13 @@ bool StateHandoff::take (float* values)
 
 void StateHandoff::publish (const float* values)
 {
-    // A sequence lock: odd while writing. The reader retries; the writer never waits. The
-    // acquiring increment keeps the stores after it, the releasing one before it.
-    publishedSequence.fetch_add (1, std::memory_order_acq_rel);
+    // A sequence lock: odd while writing. The reader retries; the writer never waits. Each
+    // value is stored releasing, so a reader whose acquiring load sees it also sees the odd
+    // sequence before it and retries; the releasing increment publishes the whole copy.
+    publishedSequence.fetch_add (1, std::memory_order_relaxed);
     for (int32_t i = 0; i < ProcessorState::kValueCount; ++i)
-        SharedValues::store (published + i, SharedValues::load (values + i));
+        std::atomic_ref<float> (published[i])
+            .store (SharedValues::load (values + i), std::memory_order_release);
     publishedSequence.fetch_add (1, std::memory_order_release);
 }
 
