@@ -18,4 +18,14 @@ cmake --preset asan-ubsan >/dev/null
 cmake --build --preset asan-ubsan -j"$jobs"
 ctest --preset asan-ubsan -j"$jobs"
 
+step "thread sanitizer: component state while processing"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j"$jobs" --target state_threads_tests
+ctest --preset tsan -j"$jobs" -L tsan --no-tests=error
+
+step "Windows cross build and its checks under wine"
+cmake --preset mingw64 >/dev/null
+cmake --build --preset mingw64 -j"$jobs"
+tests/host/wine-checks.sh build-win
+
 step "all tests passed"

@@ -81,6 +81,8 @@ void benchCutFilter (const char* name, bool low, bool high, bool glide, const St
 }
 } // namespace
 
+void benchGateEngine (); // GateEngineBench.cpp
+
 int main()
 {
     Stereo in;
@@ -143,5 +145,7 @@ int main()
                  ScopedFlushDenormals guard;
                  sink = sink + 1.0f;
              });
+
+    benchGateEngine ();
     return 0;
 }

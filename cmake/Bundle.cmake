@@ -12,16 +12,17 @@
 #   whole, so objects that only register themselves are kept.
 # - Targets that need the finished bundle (tests, the installer): add_dependencies(<t> klarvine_bundle)
 #   and read KLARVINE_BUNDLE_DIR.
-set(KLARVINE_MODULE_NAME Klarvine_2_DEMO)
-set(KLARVINE_BUNDLE_DIR ${CMAKE_BINARY_DIR}/${KLARVINE_MODULE_NAME}.vst3)
+# Cache variables, so every folder sees them once plugin/ has included this file.
+set(KLARVINE_MODULE_NAME Klarvine_2_DEMO CACHE INTERNAL "")
+set(KLARVINE_BUNDLE_DIR ${CMAKE_BINARY_DIR}/${KLARVINE_MODULE_NAME}.vst3 CACHE INTERNAL "")
 if(WIN32)
-    set(KLARVINE_MODULE_DIR ${KLARVINE_BUNDLE_DIR}/Contents/x86_64-win)
-    set(KLARVINE_MODULE_FILE ${KLARVINE_MODULE_DIR}/${KLARVINE_MODULE_NAME}.vst3)
+    set(KLARVINE_MODULE_DIR ${KLARVINE_BUNDLE_DIR}/Contents/x86_64-win CACHE INTERNAL "")
+    set(KLARVINE_MODULE_FILE ${KLARVINE_MODULE_DIR}/${KLARVINE_MODULE_NAME}.vst3 CACHE INTERNAL "")
 else()
-    set(KLARVINE_MODULE_DIR ${KLARVINE_BUNDLE_DIR}/Contents/x86_64-linux)
-    set(KLARVINE_MODULE_FILE ${KLARVINE_MODULE_DIR}/${KLARVINE_MODULE_NAME}.so)
+    set(KLARVINE_MODULE_DIR ${KLARVINE_BUNDLE_DIR}/Contents/x86_64-linux CACHE INTERNAL "")
+    set(KLARVINE_MODULE_FILE ${KLARVINE_MODULE_DIR}/${KLARVINE_MODULE_NAME}.so CACHE INTERNAL "")
 endif()
-set(KLARVINE_RESOURCES_DIR ${KLARVINE_BUNDLE_DIR}/Contents/Resources)
+set(KLARVINE_RESOURCES_DIR ${KLARVINE_BUNDLE_DIR}/Contents/Resources CACHE INTERNAL "")
 
 function(klarvine_bundle_resource source dest)
     get_filename_component(from ${source} ABSOLUTE)

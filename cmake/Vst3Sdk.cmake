@@ -47,6 +47,12 @@ else()
     target_link_libraries(vst3sdk PUBLIC Threads::Threads)
 endif()
 
+# Host and plug-in pass SDK objects across the module boundary, each side with its own hidden
+# copy of the interfaces' type info: the vptr check would flag every such call.
+if(KLARVINE_SANITIZE STREQUAL "address-undefined")
+    target_compile_options(vst3sdk PUBLIC -fno-sanitize=vptr)
+endif()
+
 vst3sdk_library(vst3sdk_hosting
     public.sdk/source/vst/hosting/hostclasses.cpp
     public.sdk/source/vst/hosting/pluginterfacesupport.cpp

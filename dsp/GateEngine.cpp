@@ -8,8 +8,8 @@
 
 namespace
 {
-// One float step below 20, 12.5 and 10: the fade falls 60 dB in 50 ms, a smoothed gain covers 60 dB of
-// its distance in 80 ms, and the returning fade 80 dB in 100 ms.
+// One float step below 20, 12.5 and 10: the fade falls 60 dB in 50 ms, a smoothed gain covers 60 dB
+// of its distance in 80 ms, and the returning fade 80 dB in 100 ms.
 constexpr float kFadeOutRate = std::bit_cast<float> (0x419FFFFFu);
 constexpr float kGainRate = std::bit_cast<float> (0x4147FFFFu);
 constexpr float kFadeInRate = std::bit_cast<float> (0x411FFFFFu);
@@ -20,21 +20,21 @@ int32_t nonNegative (int32_t count)
 }
 } // namespace
 
-GateEngine::GateEngine ()
+GateEngine::GateEngine()
 {
-    selectTransitionHooks ();
+    selectTransitionHooks();
 }
 
-GateEngine::~GateEngine ()
+GateEngine::~GateEngine()
 {
-    freeEnvelopeArrays ();
+    freeEnvelopeArrays();
     BufferRoutines::free2D (lookaheadRing, inChannelsApplied);
     BufferRoutines::freeAndClear (detectorBuffer);
     BufferRoutines::freeAndClear (outputRow);
     BufferRoutines::freeAndClear (outputEnvelope);
 }
 
-void GateEngine::freeEnvelopeArrays ()
+void GateEngine::freeEnvelopeArrays()
 {
     BufferRoutines::freeAndClear (envelopeState);
     BufferRoutines::freeAndClear (envelopeGain);
@@ -61,15 +61,15 @@ void GateEngine::setSampleRate (float rate)
     cutFilter.setSampleRate (static_cast<double> (rate));
     bandSplit.setSampleRate (static_cast<double> (rate));
     history.setSampleRate (rate);
-    resizeLookahead ();
+    resizeLookahead();
     updateAttack (true);
     updateRelease (true);
     updateHoldOpen (true);
     updateHoldClosed (true);
     updateDelayAttack (true);
     updateForceRelease (true);
-    updateLookahead ();
-    updateScroll ();
+    updateLookahead();
+    updateScroll();
 
     const float r = 1.0f / sampleRate;
     fadeFloor = 0.001f;
@@ -93,23 +93,23 @@ void GateEngine::setTempo (float bpm)
     updateHoldClosed (false);
     updateDelayAttack (false);
     updateForceRelease (false);
-    updateLookahead ();
-    updateScroll ();
+    updateLookahead();
+    updateScroll();
 }
 
-void GateEngine::updateAll ()
+void GateEngine::updateAll()
 {
-    selectOutputMode ();
-    cutFilter.selectPath ();
-    resizeLookahead ();
+    selectOutputMode();
+    cutFilter.selectPath();
+    resizeLookahead();
     updateAttack (true);
     updateRelease (true);
     updateHoldOpen (true);
     updateHoldClosed (true);
     updateDelayAttack (true);
     updateForceRelease (true);
-    updateLookahead ();
-    updateScroll ();
+    updateLookahead();
+    updateScroll();
     outputGain = outputGainTarget;
     triggerGain = triggerGainTarget;
     // A freshly initialised or loaded engine starts without a pending fade.
@@ -125,10 +125,10 @@ void GateEngine::setInputChannels (int32_t count)
 {
     inChannels = nonNegative (count);
     history.setInputChannels (inChannels);
-    updateDetectorChannels ();
-    resizeLookahead ();
+    updateDetectorChannels();
+    resizeLookahead();
     inChannelsApplied = inChannels;
-    updateChannelMaps ();
+    updateChannelMaps();
 }
 
 void GateEngine::setSideChainChannels (int32_t count)
@@ -137,7 +137,7 @@ void GateEngine::setSideChainChannels (int32_t count)
     if (count == sideChainChannels)
         return;
     sideChainChannels = count;
-    updateDetectorChannels ();
+    updateDetectorChannels();
     sideChainInUse = sideChainChannels;
 }
 
@@ -147,10 +147,10 @@ void GateEngine::setOutputChannels (int32_t count)
     history.setOutputChannels (outChannels);
     bandSplit.setChannels (outChannels);
     outChannelsApplied = outChannels;
-    updateChannelMaps ();
+    updateChannelMaps();
 }
 
-void GateEngine::updateDetectorChannels ()
+void GateEngine::updateDetectorChannels()
 {
     detectorChannels = sideChainChannels != 0 ? sideChainChannels : inChannels;
     if (detectorChannels == detectorChannelsApplied)
@@ -162,10 +162,10 @@ void GateEngine::updateDetectorChannels ()
     detectorChannelsApplied = detectorChannels;
 }
 
-void GateEngine::updateChannelMaps ()
+void GateEngine::updateChannelMaps()
 {
-    // Output c follows ring row c mod I and envelope c mod E; computed here so the sample loop has no
-    // modulo, and -1 where there is no row or envelope to follow (that output is silent).
+    // Output c follows ring row c mod I and envelope c mod E; computed here so the sample loop has
+    // no modulo, and -1 where there is no row or envelope to follow (that output is silent).
     if (outputRow == nullptr || outputEnvelope == nullptr || mappedOutputs != outChannelsApplied)
     {
         BufferRoutines::reallocZeroed (outputRow, outChannelsApplied);

@@ -1,14 +1,15 @@
-// The gate engine: detector, gate state machine, envelope curves, lookahead delay and output modes over
-// float32 audio, configured only through setters in plain units.
+// The gate engine: detector, gate state machine, envelope curves, lookahead delay and output modes
+// over float32 audio, configured only through setters in plain units.
 //
-// How the processor drives it, all between blocks except processBlock:
-// - set-up: setTempo, setSampleRate (both ignore a value that is not finite and above 0), the parameter
-//   setters, updateAll; channel counts through setInputChannels, setSideChainChannels, setOutputChannels;
-// - per block: setTempo when the host tempo changed, setBarPosition, changed parameters, channel counts,
-//   setDisplayActive, processBlock;
-// - latency: after any setter or setTempo, latencyChanged tells that the effective lookahead moved; the
-//   processor clears it once it has announced the change. msToSamples converts a time in ms the way the
-//   latency is reported; lookaheadSamples is the effective (synchronised, capped) lookahead in samples;
+// How the processor drives it (everything but processBlock runs between blocks):
+// - set-up: setTempo and setSampleRate (both ignore a value that is not finite and above 0), the
+//   parameter setters, updateAll; the channel counts through setInputChannels,
+//   setSideChainChannels and setOutputChannels;
+// - per block: setTempo when the host tempo changed, setBarPosition, the changed parameters, the
+//   channel counts, setDisplayActive, processBlock;
+// - latency: latencyChanged is raised whenever the effective lookahead moves; the processor clears
+//   it once it has announced the change. msToSamples converts ms the way the latency is reported;
+//   lookaheadSamples is the effective (synchronised, capped) lookahead in samples;
 // - display: history holds the published meter levels and the scope rings (see DisplayHistory).
 // A block before the first valid sample rate writes silence.
 #pragma once
@@ -25,21 +26,21 @@ struct GateEngineProbe; // white-box access for the unit tests
 class GateEngine
 {
 public:
-    static constexpr int32_t kNoteValues = 21;         // "1/128" .. "1/1"
-    static constexpr int32_t kNoteValuesWithOff = 20;  // "off", "1/64" .. "1/1"
-    static constexpr int32_t kScrollNoteValues = 19;   // "1/16" .. "4/1"
+    static constexpr int32_t kNoteValues = 21;        // "1/128" .. "1/1"
+    static constexpr int32_t kNoteValuesWithOff = 20; // "off", "1/64" .. "1/1"
+    static constexpr int32_t kScrollNoteValues = 19;  // "1/16" .. "4/1"
     // The longest effective lookahead: keeps the ring bounded at any host tempo.
     static constexpr float kMaxLookaheadMs = 10000.0f;
 
-    GateEngine ();
-    ~GateEngine ();
+    GateEngine();
+    ~GateEngine();
     GateEngine (const GateEngine&) = delete;
     GateEngine& operator= (const GateEngine&) = delete;
 
     // Set-up, tempo, channels.
     void setSampleRate (float rate);
     void setTempo (float bpm);
-    void updateAll ();
+    void updateAll();
     void setDisplayActive (bool active);
     void setInputChannels (int32_t count);
     void setSideChainChannels (int32_t count); // 0: no side chain
@@ -92,14 +93,14 @@ public:
     void setLookaheadNotes (float index);
     void setScrollNotes (float index);
 
-    // One block of n frames. The side chain is read only while one is in use and may be null otherwise;
-    // a null side chain falls back to the main input.
-    void processBlock (const float* const* sideChain, const float* const* input, float* const* output,
-                       int32_t n);
+    // One block of n frames. The side chain is read only while one is in use and may be null
+    // otherwise; a null side chain falls back to the main input.
+    void processBlock (const float* const* sideChain, const float* const* input,
+                       float* const* output, int32_t n);
 
     // int(ms x rate x 0.001 + 0.5), saturated; the latency report.
     int32_t msToSamples (float ms) const;
-    int32_t lookaheadSamples () const { return msToSamples (lookaheadMs); }
+    int32_t lookaheadSamples() const { return msToSamples (lookaheadMs); }
 
     // Note values in ms at a tempo; an index outside the table is clamped to it.
     static float noteValueBeats (int32_t index, float tempo);
@@ -113,14 +114,15 @@ public:
 private:
     friend struct GateEngineProbe;
 
-    using OutputFn = void (*) (GateEngine&, const float* const* input, float* const* output, int32_t s);
+    using OutputFn = void (*) (GateEngine&, const float* const* input, float* const* output,
+                               int32_t s);
     using DetectorFn = void (*) (GateEngine&, const float* const* detectorInput, int32_t s);
     using EnvelopeFn = void (*) (GateEngine&, int32_t envelope);
 
     // Set-up (GateEngine.cpp).
-    void updateDetectorChannels ();
-    void updateChannelMaps ();
-    void freeEnvelopeArrays ();
+    void updateDetectorChannels();
+    void updateChannelMaps();
+    void freeEnvelopeArrays();
 
     // Time model (GateEngineSetters.cpp).
     int32_t timeToSamples (float ms) const;
@@ -128,23 +130,24 @@ private:
     void updateHoldClosed (bool force);
     void updateDelayAttack (bool force);
     void updateForceRelease (bool force);
-    float effectiveForceRelMs () const;
-    void updateLookahead ();
-    void updateScroll ();
-    void armFade () { fadeState = -1.0f; }
+    float effectiveForceRelMs() const;
+    void updateLookahead();
+    void updateScroll();
+    void armFade() { fadeState = -1.0f; }
 
     // Detector and state machine (GateEngineDetector.cpp).
     static void detectLinked (GateEngine& e, const float* const* detectorInput, int32_t s);
     static void detectPerChannel (GateEngine& e, const float* const* detectorInput, int32_t s);
     float filterDetector (const float* const* detectorInput, int32_t channel, int32_t s);
     void runStateMachine (int32_t k, float level);
-    // The skip value of an opening, in [0, 1): a hash of the onset count within the bar and the pattern.
+    // The skip value of an opening, in [0, 1): a hash of
+    // the onset count within the bar and the pattern.
     static float skipHash (uint32_t counter, int32_t pattern);
 
     // Envelopes (GateEngineEnvelopes.cpp).
     float stateToGain (float p) const;
     float gainToState (float g) const;
-    void selectTransitionHooks ();
+    void selectTransitionHooks();
     void updateAttack (bool force);
     void updateRelease (bool force);
     static void attackLinear (GateEngine& e, int32_t k);
@@ -162,20 +165,24 @@ private:
     static void keepState (GateEngine& e, int32_t k);
 
     // Block loop, output modes, lookahead ring (GateEngineLoop.cpp).
-    void selectOutputMode ();
-    void resizeLookahead ();
+    void selectOutputMode();
+    void resizeLookahead();
     void writeSilence (float* const* output, int32_t n) const;
-    static void outputBypass (GateEngine& e, const float* const* input, float* const* output, int32_t s);
-    static void outputMonitor (GateEngine& e, const float* const* input, float* const* output, int32_t s);
-    static void outputBandSplit (GateEngine& e, const float* const* input, float* const* output, int32_t s);
-    static void outputNormal (GateEngine& e, const float* const* input, float* const* output, int32_t s);
+    static void outputBypass (GateEngine& e, const float* const* input, float* const* output,
+                              int32_t s);
+    static void outputMonitor (GateEngine& e, const float* const* input, float* const* output,
+                               int32_t s);
+    static void outputBandSplit (GateEngine& e, const float* const* input, float* const* output,
+                                 int32_t s);
+    static void outputNormal (GateEngine& e, const float* const* input, float* const* output,
+                              int32_t s);
 
     // Time base.
     float sampleRate = 0.0f;
     float tempo = 100.0f;
 
-    // Synchronisation, in the order attack, release, hold open, hold closed, delay attack, force release,
-    // lookahead, scroll.
+    // Synchronisation, in the order attack, release, hold open,
+    // hold closed, delay attack, force release, lookahead, scroll.
     bool attackSync = false;
     bool releaseSync = false;
     bool holdOpenSync = false;
@@ -260,10 +267,11 @@ private:
     bool linkApplied = true;
     bool duck = false;
 
-    // Thresholds and range. rangeDb starts as NaN, which no value equals, so the first setRange computes.
+    // Thresholds and range. rangeDb starts as NaN, which
+    // no value equals, so the first setRange computes.
     float attackThreshold = 0.1f;
     float releaseThreshold = 0.1f;
-    float rangeDb = std::numeric_limits<float>::quiet_NaN ();
+    float rangeDb = std::numeric_limits<float>::quiet_NaN();
     float floorGain = 0.001f;
 
     // Attack and release: effective ms, ms as last set, curve coefficients.

@@ -41,7 +41,8 @@ void GateEngine::detectLinked (GateEngine& e, const float* const* detectorInput,
 
 void GateEngine::detectPerChannel (GateEngine& e, const float* const* detectorInput, int32_t s)
 {
-    // Unlinked, there is one envelope per detector channel; the shared skip counter sees them in order.
+    // Unlinked, there is one envelope per detector
+    // channel; the shared skip counter sees them in order.
     for (int32_t c = 0; c < e.detectorChannelsApplied; ++c)
         e.runStateMachine (c, e.filterDetector (detectorInput, c, s));
 }
@@ -82,8 +83,8 @@ void GateEngine::runStateMachine (int32_t k, float level)
         delayAttActive[k] = false;
     }
 
-    // Forced release, counted on top of the delay. The count is cleared outside a trigger even while
-    // force release is off, so a stale count cannot cut a later opening short.
+    // Forced release, counted on top of the delay. The count is cleared outside a trigger even
+    // while force release is off, so a stale count cannot cut a later opening short.
     if (forceRelSamples == delayAttSamples)
     {
         forceRelActive[k] = false;
@@ -134,7 +135,8 @@ void GateEngine::runStateMachine (int32_t k, float level)
     triggeredPrev[k] = trig;
     const bool wasOpen = gateOpen[k];
     gateOpenPrev[k] = wasOpen;
-    bool open = trig && !delayAttActive[k] && !forceRelActive[k] && !holdClosedActive[k] && !skipActive[k];
+    bool open =
+        trig && !delayAttActive[k] && !forceRelActive[k] && !holdClosedActive[k] && !skipActive[k];
     if (duck)
         open = !open;
     gateOpen[k] = open;
@@ -163,7 +165,8 @@ float GateEngine::skipHash (uint32_t counter, int32_t pattern)
     const uint64_t v = (d2 * d2) * d2;
     const uint64_t h1 = v % kModulus;
     const uint64_t h2 = (h1 * kMultiplier) % kModulus;
-    const uint64_t h3 = ((h2 + kMultiplier) * static_cast<uint64_t> (static_cast<int64_t> (pattern))) % kModulus;
+    const uint64_t h3 =
+        ((h2 + kMultiplier) * static_cast<uint64_t> (static_cast<int64_t> (pattern))) % kModulus;
     return static_cast<float> (static_cast<double> (h3) * 2.3283064370807974e-10);
 }
 
@@ -194,12 +197,12 @@ void GateEngine::setLinkChannels (bool link)
         BufferRoutines::reallocZeroed (holdClosedActive, envelopeCount);
         BufferRoutines::reallocZeroed (skipActive, envelopeCount);
         envelopeCountApplied = envelopeCount;
-        updateChannelMaps ();
+        updateChannelMaps();
     }
     if (linkChannels != linkApplied)
     {
         detectorFn = linkChannels ? &detectLinked : &detectPerChannel;
-        selectOutputMode ();
+        selectOutputMode();
         linkApplied = linkChannels;
     }
 }
@@ -212,15 +215,16 @@ void GateEngine::setBarPosition (int32_t position, int32_t numerator, int32_t de
         const float beat = sampleRate * 60.0f / tempo;
         if (beat < kLongestBar)
         {
-            const float bar = static_cast<float> (static_cast<int32_t> (beat))
-                              * (static_cast<float> (numerator) * 4.0f / static_cast<float> (denominator));
+            const float bar =
+                static_cast<float> (static_cast<int32_t> (beat)) *
+                (static_cast<float> (numerator) * 4.0f / static_cast<float> (denominator));
             if (std::isfinite (bar) && bar > 0.0f && bar < kLongestBar)
                 barLength = bar;
         }
     }
 
-    // Without a valid bar the loop resets the skip counter at every sample. A position before the project
-    // start is taken modulo the bar, rounding the bar count down.
+    // Without a valid bar the loop resets the skip counter at every sample. A position before the
+    // project start is taken modulo the bar, rounding the bar count down.
     int64_t newPosition = 0;
     if (barLength > 0.0f)
     {

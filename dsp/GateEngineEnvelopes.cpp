@@ -1,8 +1,9 @@
-// Gate engine: the four attack and four release curves, the domain hooks, their coefficients and the range.
+// Gate engine: the four attack and four release curves,
+// the domain hooks, their coefficients and the range.
 //
-// "Linear" keeps the state p as the gain itself; the other shapes keep p between stateMin and stateMax,
-// mapped linearly onto decibels between the range and 0 dB. The clamps are written so that a NaN state
-// lands on the clamp value instead of staying NaN.
+// "Linear" keeps the state p as the gain itself; the other shapes keep p between stateMin and
+// stateMax, mapped linearly onto decibels between the range and 0 dB. The clamps are written so
+// that a NaN state lands on the clamp value instead of staying NaN.
 #include "GateEngine.h"
 
 #include <cmath>
@@ -21,37 +22,55 @@ void GateEngine::setAttackShape (int32_t shape)
 {
     switch (shape)
     {
-    case 0: attackCurve = &attackLinear; break;
-    case 1: attackCurve = &attackSCurve; break;
-    case 2: attackCurve = &attackArched; break;
-    case 3: attackCurve = &attackScooped; break;
-    default: break; // an unknown shape keeps the curve
+    case 0:
+        attackCurve = &attackLinear;
+        break;
+    case 1:
+        attackCurve = &attackSCurve;
+        break;
+    case 2:
+        attackCurve = &attackArched;
+        break;
+    case 3:
+        attackCurve = &attackScooped;
+        break;
+    default:
+        break; // an unknown shape keeps the curve
     }
-    selectTransitionHooks ();
+    selectTransitionHooks();
 }
 
 void GateEngine::setReleaseShape (int32_t shape)
 {
     switch (shape)
     {
-    case 0: releaseCurve = &releaseLinear; break;
-    case 1: releaseCurve = &releaseSCurve; break;
-    case 2: releaseCurve = &releaseArched; break;
-    case 3: releaseCurve = &releaseScooped; break;
-    default: break;
+    case 0:
+        releaseCurve = &releaseLinear;
+        break;
+    case 1:
+        releaseCurve = &releaseSCurve;
+        break;
+    case 2:
+        releaseCurve = &releaseArched;
+        break;
+    case 3:
+        releaseCurve = &releaseScooped;
+        break;
+    default:
+        break;
     }
-    selectTransitionHooks ();
+    selectTransitionHooks();
 }
 
-void GateEngine::selectTransitionHooks ()
+void GateEngine::selectTransitionHooks()
 {
     const bool attackIsLinear = attackCurve == &attackLinear;
     const bool releaseIsLinear = releaseCurve == &releaseLinear;
     unityOpenState = attackIsLinear ? 1.0f : stateMax;
     unityClosedState = releaseIsLinear ? 1.0f : stateMin;
 
-    // At a range of 0 dB the curves' smoothing freezes at 1 and toDbState divides by a zero scale; the gate
-    // is transparent there, so a unity pair runs instead and needs no domain change.
+    // At a range of 0 dB the curves' smoothing freezes at 1 and toDbState divides by a zero scale;
+    // the gate is transparent there, so a unity pair runs instead and needs no domain change.
     if (floorGain >= 1.0f)
     {
         activeAttack = &attackUnity;
@@ -114,7 +133,7 @@ void GateEngine::setRange (float db)
     dbOffset = -(dbScale * stateMax);
     updateAttack (true);
     updateRelease (true);
-    selectTransitionHooks ();
+    selectTransitionHooks();
 }
 
 // The curves: move p, turn it into a gain g, smooth g into r.
@@ -193,8 +212,8 @@ void GateEngine::releaseScooped (GateEngine& e, int32_t k)
     e.envelopeGain[k] = e.stateToGain (p) * (1.0f - b) + b * e.envelopeGain[k];
 }
 
-// The unity pair leaves p where the chosen curve of that direction would end, so the real curves take over
-// from a consistent state when the range drops below 0 dB again.
+// The unity pair leaves p where the chosen curve of that direction would end, so the real curves
+// take over from a consistent state when the range drops below 0 dB again.
 
 void GateEngine::attackUnity (GateEngine& e, int32_t k)
 {

@@ -8,12 +8,15 @@
 
 namespace
 {
-// Ramps the samples that are read first after a reshaping up from -60 dB over 50 ms (at most the new
-// length), so a longer or shorter delay does not start with a step.
-void fadeInRing (float rate, int32_t start, float** ring, int32_t rows, int32_t newLength, int32_t oldLength)
+// Ramps the samples that are read first after a reshaping up from -60 dB over 50 ms (at most the
+// new length), so a longer or shorter delay does not start with a step.
+void fadeInRing (float rate, int32_t start, float** ring, int32_t rows, int32_t newLength,
+                 int32_t oldLength)
 {
     const double fadeSamples = static_cast<double> (rate) * 0.05;
-    const int32_t d = fadeSamples < static_cast<double> (newLength) ? static_cast<int32_t> (fadeSamples) : newLength;
+    const int32_t d = fadeSamples < static_cast<double> (newLength)
+                          ? static_cast<int32_t> (fadeSamples)
+                          : newLength;
     if (newLength < oldLength)
         start += oldLength - newLength; // the oldest samples are dropped
     if (oldLength < 1 || ring == nullptr)
@@ -33,10 +36,10 @@ void fadeInRing (float rate, int32_t start, float** ring, int32_t rows, int32_t 
     }
 }
 
-// The newest min(L, L') samples in time order, ending at the last position; rows beyond the source's
-// repeat them (row i takes source row i mod R).
-void copyRing (int32_t w, float** destination, int32_t newRows, int32_t newLength, float** source, int32_t rows,
-               int32_t length)
+// The newest min(L, L') samples in time order, ending at the last position; rows beyond the
+// source's repeat them (row i takes source row i mod R).
+void copyRing (int32_t w, float** destination, int32_t newRows, int32_t newLength, float** source,
+               int32_t rows, int32_t length)
 {
     if (rows <= 0 || length <= 0 || newRows <= 0 || source == nullptr || destination == nullptr)
         return;
@@ -64,7 +67,8 @@ bool allRowsPresent (float** ring, int32_t rows)
 }
 
 // Returns false, leaving the old ring in place, when the new one cannot be allocated.
-bool resizeRing (int32_t& w, float**& ring, int32_t newRows, int32_t newLength, int32_t rows, int32_t length)
+bool resizeRing (int32_t& w, float**& ring, int32_t newRows, int32_t newLength, int32_t rows,
+                 int32_t length)
 {
     if (newLength == length && newRows == rows)
         return true;
@@ -90,22 +94,26 @@ int32_t toRingLength (float x)
 }
 } // namespace
 
-void GateEngine::resizeLookahead ()
+void GateEngine::resizeLookahead()
 {
     const int32_t oldLength = ringLength;
     ringLength = toRingLength (sampleRate * lookaheadMs * 0.001f + 0.5f);
     if (ringLength == oldLength && inChannels == inChannelsApplied)
         return;
-    fadeInRing (sampleRate, ringWriteIndex, lookaheadRing, inChannelsApplied, ringLength, oldLength);
-    if (resizeRing (ringWriteIndex, lookaheadRing, inChannels, ringLength, inChannelsApplied, oldLength))
+    fadeInRing (sampleRate, ringWriteIndex, lookaheadRing, inChannelsApplied, ringLength,
+                oldLength);
+    if (resizeRing (ringWriteIndex, lookaheadRing, inChannels, ringLength, inChannelsApplied,
+                    oldLength))
         return;
-    // Out of memory for this delay: run without one rather than write past a ring that was not made.
+    // Out of memory for this delay: run without one
+    // rather than write past a ring that was not made.
     ringLength = 1;
-    if (!resizeRing (ringWriteIndex, lookaheadRing, inChannels, ringLength, inChannelsApplied, oldLength))
+    if (!resizeRing (ringWriteIndex, lookaheadRing, inChannels, ringLength, inChannelsApplied,
+                     oldLength))
         ringLength = oldLength;
 }
 
-void GateEngine::selectOutputMode ()
+void GateEngine::selectOutputMode()
 {
     if (bypass)
         outputFn = &outputBypass;
@@ -124,13 +132,14 @@ void GateEngine::writeSilence (float* const* output, int32_t n) const
             output[c][s] = 0.0f;
 }
 
-void GateEngine::processBlock (const float* const* sideChain, const float* const* input, float* const* output,
-                               int32_t n)
+void GateEngine::processBlock (const float* const* sideChain, const float* const* input,
+                               float* const* output, int32_t n)
 {
     if (output == nullptr || n <= 0)
         return;
     ScopedFlushDenormals flushDenormals;
-    // Nothing is set up before the first sample rate; an input that has channels but no buffers is absent.
+    // Nothing is set up before the first sample rate; an
+    // input that has channels but no buffers is absent.
     if (!(sampleRate > 0.0f) || (input == nullptr && inChannelsApplied > 0))
     {
         writeSilence (output, n);
@@ -147,15 +156,16 @@ void GateEngine::processBlock (const float* const* sideChain, const float* const
 
     for (int32_t s = 0; s < n; ++s)
     {
-        // Mute fade: falling, with the pending mode and lookahead applied at the bottom; then rising.
+        // Mute fade: falling, with the pending mode and
+        // lookahead applied at the bottom; then rising.
         if (fadeState < 0.0f)
         {
             fadeGain = fadeGain * fadeOutFactor;
             if (fadeGain < fadeFloor)
             {
                 fadeState = 0.0f;
-                selectOutputMode ();
-                resizeLookahead ();
+                selectOutputMode();
+                resizeLookahead();
             }
         }
         if (fadeState == 0.0f && fadeGain != 1.0f)
@@ -202,10 +212,11 @@ void GateEngine::processBlock (const float* const* sideChain, const float* const
     history.publish (n);
 }
 
-// Output functions: bypass and monitor are undelayed and take only the fade; normal and band split play
-// the delayed input through the gate gain, the fade and the output gain.
+// Output functions: bypass and monitor are undelayed and take only the fade; normal and band split
+// play the delayed input through the gate gain, the fade and the output gain.
 
-void GateEngine::outputBypass (GateEngine& e, const float* const* input, float* const* output, int32_t s)
+void GateEngine::outputBypass (GateEngine& e, const float* const* input, float* const* output,
+                               int32_t s)
 {
     for (int32_t c = 0; c < e.outChannelsApplied; ++c)
         output[c][s] = c < e.inChannelsApplied ? input[c][s] * e.fadeGain : 0.0f;
@@ -217,7 +228,8 @@ void GateEngine::outputMonitor (GateEngine& e, const float* const*, float* const
         output[c][s] = c < e.detectorChannelsApplied ? e.detectorBuffer[c] * e.fadeGain : 0.0f;
 }
 
-void GateEngine::outputBandSplit (GateEngine& e, const float* const*, float* const* output, int32_t s)
+void GateEngine::outputBandSplit (GateEngine& e, const float* const*, float* const* output,
+                                  int32_t s)
 {
     const int32_t w = e.ringWriteIndex;
     for (int32_t c = 0; c < e.outChannelsApplied; ++c)
@@ -247,6 +259,8 @@ void GateEngine::outputNormal (GateEngine& e, const float* const*, float* const*
     {
         const int32_t row = e.outputRow[c];
         const int32_t envelope = e.outputEnvelope[c];
-        output[c][s] = row < 0 || envelope < 0 ? 0.0f : gain * (e.lookaheadRing[row][w] * e.envelopeGain[envelope]);
+        output[c][s] = row < 0 || envelope < 0
+                           ? 0.0f
+                           : gain * (e.lookaheadRing[row][w] * e.envelopeGain[envelope]);
     }
 }

@@ -1,4 +1,5 @@
-// Gate engine: parameter setters, the time model, the beat tables and millisecond-to-sample conversion.
+// Gate engine: parameter setters, the time model, the
+// beat tables and millisecond-to-sample conversion.
 #include "GateEngine.h"
 
 #include <cmath>
@@ -6,7 +7,8 @@
 
 namespace
 {
-// Beats per note value (a beat is a quarter note), kept to four decimals as the note lists name them.
+// Beats per note value (a beat is a quarter note),
+// kept to four decimals as the note lists name them.
 // clang-format off
 constexpr float kNoteValueBeats[GateEngine::kNoteValues] = {
     0.0312f,  // "1/128"
@@ -78,15 +80,15 @@ constexpr float kScrollNoteValueBeats[GateEngine::kScrollNoteValues] = {
 };
 // clang-format on
 
-template <int32_t N>
-float noteValue (const float (&table)[N], int32_t index, float tempo)
+template <int32_t N> float noteValue (const float (&table)[N], int32_t index, float tempo)
 {
     index = index < 0 ? 0 : (index >= N ? N - 1 : index);
     const float beats = table[index];
     return beats > 0.0f ? beats * 60000.0f / tempo : 0.0f;
 }
 
-// A note index as the processor passes it (a float), truncated and kept inside a table of count entries.
+// A note index as the processor passes it (a float),
+// truncated and kept inside a table of count entries.
 int32_t toNoteIndex (float index, int32_t count)
 {
     if (!(index >= 0.0f))
@@ -101,7 +103,7 @@ float toTime (float value)
 {
     if (!(value >= 0.0f))
         return 0.0f;
-    return value > std::numeric_limits<float>::max () ? std::numeric_limits<float>::max () : value;
+    return value > std::numeric_limits<float>::max() ? std::numeric_limits<float>::max() : value;
 }
 
 // Rounded sample count, truncated towards zero as in the conversion; 0 below, saturated above.
@@ -109,14 +111,14 @@ int32_t toSampleCount (float x)
 {
     if (!(x > 0.0f))
         return 0;
-    return x < 2147483648.0f ? static_cast<int32_t> (x) : std::numeric_limits<int32_t>::max ();
+    return x < 2147483648.0f ? static_cast<int32_t> (x) : std::numeric_limits<int32_t>::max();
 }
 
 int32_t saturatingAdd (int32_t a, int32_t b)
 {
     const int64_t sum = static_cast<int64_t> (a) + static_cast<int64_t> (b);
-    return sum > std::numeric_limits<int32_t>::max () ? std::numeric_limits<int32_t>::max ()
-                                                      : static_cast<int32_t> (sum);
+    return sum > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                     : static_cast<int32_t> (sum);
 }
 } // namespace
 
@@ -165,7 +167,7 @@ void GateEngine::updateHoldClosed (bool force)
     holdClosedSamples = timeToSamples (e);
 }
 
-float GateEngine::effectiveForceRelMs () const
+float GateEngine::effectiveForceRelMs() const
 {
     return forceRelSync ? noteValueBeatsWithOff (forceRelNote, tempo) : forceRelTime;
 }
@@ -178,31 +180,31 @@ void GateEngine::updateDelayAttack (bool force)
     delayAttMs = e;
     delayAttSamples = timeToSamples (e);
     // The force release counts on top of the delay, so its sum moved.
-    forceRelMs = effectiveForceRelMs ();
+    forceRelMs = effectiveForceRelMs();
     forceRelSamples = saturatingAdd (timeToSamples (forceRelMs), delayAttSamples);
 }
 
 void GateEngine::updateForceRelease (bool force)
 {
-    const float f = effectiveForceRelMs ();
+    const float f = effectiveForceRelMs();
     if (f == forceRelMs && !force)
         return;
     forceRelMs = f;
     forceRelSamples = saturatingAdd (timeToSamples (f), delayAttSamples);
 }
 
-void GateEngine::updateLookahead ()
+void GateEngine::updateLookahead()
 {
     float e = lookaheadSync ? noteValueBeatsWithOff (lookaheadNote, tempo) : lookaheadTime;
     e = e < kMaxLookaheadMs ? e : kMaxLookaheadMs;
     if (e == lookaheadMs)
         return;
     lookaheadMs = e;
-    armFade ();
+    armFade();
     latencyChanged = true;
 }
 
-void GateEngine::updateScroll ()
+void GateEngine::updateScroll()
 {
     history.setSpan (scrollSync ? scrollNoteValueBeats (scrollNote, tempo) * 0.001f : scrollTime);
 }
@@ -214,7 +216,7 @@ void GateEngine::setBypass (bool value)
     if (value == bypass)
         return;
     bypass = value;
-    armFade ();
+    armFade();
 }
 
 void GateEngine::setMonitorTrigger (bool value)
@@ -222,7 +224,7 @@ void GateEngine::setMonitorTrigger (bool value)
     if (value == monitorTrigger)
         return;
     monitorTrigger = value;
-    armFade ();
+    armFade();
 }
 
 void GateEngine::setSuppressClicks (bool value)
@@ -230,7 +232,7 @@ void GateEngine::setSuppressClicks (bool value)
     if (value == suppressClicks)
         return;
     suppressClicks = value;
-    armFade ();
+    armFade();
 }
 
 void GateEngine::setDuck (bool value)
@@ -330,13 +332,13 @@ void GateEngine::setForceRelSync (bool value)
 void GateEngine::setLookaheadSync (bool value)
 {
     lookaheadSync = value;
-    updateLookahead ();
+    updateLookahead();
 }
 
 void GateEngine::setScrollSync (bool value)
 {
     scrollSync = value;
-    updateScroll ();
+    updateScroll();
 }
 
 // Times in ms (scroll in seconds).
@@ -381,13 +383,13 @@ void GateEngine::setForceRelTime (float ms, float on)
 void GateEngine::setLookaheadTime (float ms)
 {
     lookaheadTime = toTime (ms);
-    updateLookahead ();
+    updateLookahead();
 }
 
 void GateEngine::setScrollTime (float seconds)
 {
     scrollTime = toTime (seconds);
-    updateScroll ();
+    updateScroll();
 }
 
 // Note indices.
@@ -431,11 +433,11 @@ void GateEngine::setForceRelNotes (float index)
 void GateEngine::setLookaheadNotes (float index)
 {
     lookaheadNote = toNoteIndex (index, kNoteValuesWithOff);
-    updateLookahead ();
+    updateLookahead();
 }
 
 void GateEngine::setScrollNotes (float index)
 {
     scrollNote = toNoteIndex (index, kScrollNoteValues);
-    updateScroll ();
+    updateScroll();
 }

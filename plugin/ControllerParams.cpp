@@ -1,6 +1,7 @@
 // The host's parameter list: the named rows in host order, then the scope's history columns.
 #include "EffController.h"
 #include "ParamIds.h"
+#include "ParamSteps.h"
 #include "genParameter.h"
 
 #include <cstdio>
@@ -52,9 +53,11 @@ constexpr ParamRow list (int32 tag, const char* title, int32 flags, std::span<co
     return {RowKind::kList, tag, title, flags, entries};
 }
 
-constexpr ParamRow menu (int32 tag, const char* title, int32 flags, MenuBuilder builder)
+// The builder makes the menu; its entries are named here too, for the step-count check.
+constexpr ParamRow menu (int32 tag, const char* title, int32 flags, MenuBuilder builder,
+                         std::span<const char* const> entries)
 {
-    return {RowKind::kMenu, tag, title, flags, {}, builder};
+    return {RowKind::kMenu, tag, title, flags, entries, builder};
 }
 
 constexpr ParamRow gen (int32 tag, const char* title, int32 flags, ToTextFunc toText,
@@ -77,11 +80,11 @@ constexpr ParamRow namedParams[] = {
     plain (kTagThresholdsLocked,    "Thresholds Locked",      kReadOnly,          1, 1.),
     list  (kTagSyncLookahead,       "Sync Lookahead",         0,                  kNoYes),
     gen   (kTagLookaheadTime,       "Lookahead Time",         0,                  formatTimeOrOff),
-    menu  (kTagLookaheadNotesMenu,  "Lookahead Notes Menu",   0,                  makeNoteValueMenuWithOff),
+    menu  (kTagLookaheadNotesMenu,  "Lookahead Notes Menu",   0,                  makeNoteValueMenuWithOff, noteValueNamesWithOff),
     gen   (kTagLookaheadNotes,      "Lookahead Notes",        0,                  formatNoteValueOrOff),
     list  (kTagSyncScroll,          "Sync Scroll",            0,                  kNoYes),
     gen   (kTagScrollTime,          "Scroll Time",            0,                  formatTwoDecimals),
-    menu  (kTagScrollNotesMenu,     "Scroll Notes Menu",      0,                  makeScrollNoteValueMenu),
+    menu  (kTagScrollNotesMenu,     "Scroll Notes Menu",      0,                  makeScrollNoteValueMenu,  scrollNoteValueNames),
     gen   (kTagScrollNotes,         "Scroll Notes",           0,                  formatScrollNoteValue),
     list  (kTagSuppressClicks,      "Suppress Clicks",        kAuto,              kNoYes),
     list  (kTagLinkChannels,        "Link Channels",          kAuto,              kNoYes),
@@ -96,27 +99,27 @@ constexpr ParamRow namedParams[] = {
     gen   (kTagRange,               "Range",                  kAuto,              formatOneDecimal),
     list  (kTagSyncAttack,          "Sync Attack",            kAuto,              kNoYes),
     gen   (kTagAttackTime,          "Attack Time",            kAuto,              formatTime),
-    menu  (kTagAttackNotesMenu,     "Attack Notes Menu",      kAuto | kHidden,    makeNoteValueMenu),
+    menu  (kTagAttackNotesMenu,     "Attack Notes Menu",      kAuto | kHidden,    makeNoteValueMenu,        noteValueNames),
     gen   (kTagAttackNotes,         "Attack Notes",           kAuto,              formatNoteValue),
     list  (kTagSyncRelease,         "Sync Release",           kAuto,              kNoYes),
     gen   (kTagReleaseTime,         "Release Time",           kAuto,              formatTime),
-    menu  (kTagReleaseNotesMenu,    "Release Notes Menu",     kAuto | kHidden,    makeNoteValueMenu),
+    menu  (kTagReleaseNotesMenu,    "Release Notes Menu",     kAuto | kHidden,    makeNoteValueMenu,        noteValueNames),
     gen   (kTagReleaseNotes,        "Release Notes",          kAuto,              formatNoteValue),
     list  (kTagSyncHoldOpen,        "Sync Hold Open",         kAuto,              kNoYes),
     gen   (kTagHoldOpenTime,        "Hold Open Time",         kAuto,              formatTime),
-    menu  (kTagHoldOpenNotesMenu,   "Hold Open Notes Menu",   kAuto | kHidden,    makeNoteValueMenu),
+    menu  (kTagHoldOpenNotesMenu,   "Hold Open Notes Menu",   kAuto | kHidden,    makeNoteValueMenu,        noteValueNames),
     gen   (kTagHoldOpenNotes,       "Hold Open Notes",        kAuto,              formatNoteValue),
     list  (kTagSyncHoldClosed,      "Sync Hold Closed",       kAuto,              kNoYes),
     gen   (kTagHoldClosedTime,      "Hold Closed Time",       kAuto,              formatTimeOrOff),
-    menu  (kTagHoldClosedNotesMenu, "Hold Closed Notes Menu", kAuto | kHidden,    makeNoteValueMenuWithOff),
+    menu  (kTagHoldClosedNotesMenu, "Hold Closed Notes Menu", kAuto | kHidden,    makeNoteValueMenuWithOff, noteValueNamesWithOff),
     gen   (kTagHoldClosedNotes,     "Hold Closed Notes",      kAuto,              formatNoteValueOrOff),
     list  (kTagSyncDelayAtt,        "Sync Delay Att",         kAuto,              kNoYes),
     gen   (kTagDelayAttTime,        "Delay Att Time",         kAuto,              formatTimeOrOff),
-    menu  (kTagDelayAttNotesMenu,   "Delay Att Notes Menu",   kAuto | kHidden,    makeNoteValueMenuWithOff),
+    menu  (kTagDelayAttNotesMenu,   "Delay Att Notes Menu",   kAuto | kHidden,    makeNoteValueMenuWithOff, noteValueNamesWithOff),
     gen   (kTagDelayAttNotes,       "Delay Att Notes",        kAuto,              formatNoteValueOrOff),
     list  (kTagSyncForceRel,        "Sync Force Rel",         kAuto,              kNoYes),
     gen   (kTagForceRelTime,        "Force Rel Time",         kAuto,              formatTimeOrOff),
-    menu  (kTagForceRelNotesMenu,   "Force Rel Notes Menu",   kAuto | kHidden,    makeNoteValueMenuWithOff),
+    menu  (kTagForceRelNotesMenu,   "Force Rel Notes Menu",   kAuto | kHidden,    makeNoteValueMenuWithOff, noteValueNamesWithOff),
     gen   (kTagForceRelNotes,       "Force Rel Notes",        kAuto,              formatNoteValueOrOff),
     gen   (kTagBeatSkip,            "Beat Skip",              kAuto,              formatPercentOrOff, parsePercent),
     gen   (kTagSkipPattern,         "Skip Pattern",           kAuto,              formatWhole),
@@ -137,6 +140,22 @@ constexpr ParamRow namedParams[] = {
 // clang-format on
 
 static_assert (std::size (namedParams) == EffController::kNamedParamCount);
+
+// The processor quantises stepped values with the step counts of ParamSteps: they must be the
+// lists' own.
+constexpr bool stepsAgreeWithTheProcessor ()
+{
+    for (const auto& row : namedParams)
+    {
+        int32 steps = 0;
+        if (row.kind == RowKind::kList || row.kind == RowKind::kMenu)
+            steps = static_cast<int32> (row.entries.size ()) - 1;
+        if (row.tag < kStoredParamCount && steps != ParamSteps::stepCount (row.tag))
+            return false;
+    }
+    return true;
+}
+static_assert (stepsAgreeWithTheProcessor ());
 static_assert (EffController::kNamedParamCount + 2 * kScopeColumnCount == EffController::kParamCount);
 
 // The value a list or note menu starts at, and what a host's reset to default restores: the

@@ -89,9 +89,12 @@ tresult PLUGIN_API EffProcessor::initialize (FUnknown* context)
     }
     selectSet ();
     auto sampleRate = static_cast<float> (processSetup.sampleRate);
+    engine.setTempo (static_cast<float> (hostTempo));
+    engine.setSampleRate (sampleRate);
     applyAllParameters ();
     historyA.setInterval (sampleRate);
     historyB.setInterval (sampleRate);
+    engine.updateAll ();
     publishLatency ();
     sendLookAheadIfChanged ();
     return kResultOk;
@@ -185,6 +188,7 @@ tresult PLUGIN_API EffProcessor::setupProcessing (ProcessSetup& setup)
     auto sampleRate = static_cast<float> (setup.sampleRate);
     if (!std::isfinite (sampleRate) || !(sampleRate > 0.f))
         return kResultFalse;
+    engine.setSampleRate (sampleRate);
     historyA.setInterval (sampleRate);
     historyB.setInterval (sampleRate);
     publishLatency ();
@@ -203,6 +207,9 @@ tresult PLUGIN_API EffProcessor::setBusArrangements (SpeakerArrangement* inputs,
     };
     inputChannelCount = channels (inputs, numIns, 0);
     outputChannelCount = channels (outputs, numOuts, 0);
+    engine.setInputChannels (inputChannelCount);
+    engine.setSideChainChannels (channels (inputs, numIns, 1));
+    engine.setOutputChannels (outputChannelCount);
     return result;
 }
 
@@ -218,7 +225,11 @@ uint32 PLUGIN_API EffProcessor::getLatencySamples ()
 
 void EffProcessor::publishLatency ()
 {
-    latencySamples.store (0, std::memory_order_release);
+    // The delay the engine really applies: its effective, possibly note-synchronised and
+    // capped, lookahead.
+    int32 samples = engine.lookaheadSamples ();
+    latencySamples.store (samples > 0 ? static_cast<uint32> (samples) : 0u,
+                          std::memory_order_release);
 }
 
 tresult PLUGIN_API EffProcessor::getState (IBStream* state)
@@ -263,13 +274,26 @@ void EffProcessor::applyLoadedState (const float* values)
     // Undo leads back to the values before the load.
     historyA.commit (0, true);
     historyB.commit (0, true);
+    engine.setTempo (static_cast<float> (hostTempo));
     applyAllParameters ();
+    engine.updateAll ();
     publishLatency ();
     sendLookAheadIfChanged ();
 }
 
 void EffProcessor::sendLookAheadIfChanged ()
 {
+    if (!engine.latencyChanged)
+        return;
+    IMessage* message = allocateMessage ();
+    if (!message)
+        return; // the flag stays set: the next check tries again
+    message->setMessageID ("Look Ahead");
+    if (IAttributeList* attributes = message->getAttributes ())
+        attributes->setFloat ("Value", static_cast<double> (currentValue (kTagLookaheadTime)));
+    sendMessage (message);
+    message->release ();
+    engine.latencyChanged = false;
 }
 
 } // namespace Vst

@@ -2,6 +2,7 @@
 // sender; block processing is in EffProcessorProcess.cpp.
 #pragma once
 
+#include "GateEngine.h"
 #include "ParamHistory.h"
 #include "ParamIds.h"
 #include "ParamTable.h"
@@ -54,9 +55,32 @@ private:
     // The loaded-state steps after the values are in place: set, histories, engine, latency.
     void applyLoadedState (const float* values);
     void publishLatency ();
+    // Block processing steps (EffProcessorProcess.cpp).
+    void takeContext (const ProcessContext* context);
+    void applyChanges (IParameterChanges* changes, int32 numSamples);
+    void applyHostValue (int32 tag, float value);
+    void stepPattern (int32 step);
+    void nextPattern (int32 numSamples);
+    void previousPattern (int32 numSamples);
+    void undo (int32 numSamples);
+    void redo (int32 numSamples);
+    void paste (int32 numSamples);
+    struct ActionRow
+    {
+        int32 tag;
+        void (EffProcessor::*act) (int32 numSamples);
+    };
+    static const ActionRow kActionRows[5];
+    void applyThresholdsLock (float oldAttack, float oldRelease);
+    void sendMeterBlock (float sideChainStatus);
+    float value (int32 entry) const;
+    void setValue (int32 entry, float newValue);
+    float currentValue (int32 tag) const;
+    void setCurrentValue (int32 tag, float newValue);
 
     std::unique_ptr<DataExchangeHandler> dataExchange;
     DataExchangeBlock currentBlock {nullptr, 0, InvalidDataExchangeBlockID};
+    GateEngine engine;
     ParamTable paramTable;
     ParamHistory* currentHistory {nullptr};
     ParamHistory historyA;
@@ -71,6 +95,9 @@ private:
     bool thresholdsLocked {true};
     int32 inputChannelCount {0};
     int32 outputChannelCount {0};
+    // The last valid time signature of the host; 4/4 until it gives one.
+    int32 timeSigNumerator {4};
+    int32 timeSigDenominator {4};
 
     // While active, process may run at any moment: state loads and saves go through the
     // handoff instead of touching what process uses.

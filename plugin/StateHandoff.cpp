@@ -50,9 +50,9 @@ bool StateHandoff::take (float* values)
 
 void StateHandoff::publish (const float* values)
 {
-    // A sequence lock: odd while writing. The reader retries; the writer never waits.
-    publishedSequence.fetch_add (1, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_release);
+    // A sequence lock: odd while writing. The reader retries; the writer never waits. The
+    // acquiring increment keeps the stores after it, the releasing one before it.
+    publishedSequence.fetch_add (1, std::memory_order_acq_rel);
     for (int32_t i = 0; i < ProcessorState::kValueCount; ++i)
         SharedValues::store (published + i, SharedValues::load (values + i));
     publishedSequence.fetch_add (1, std::memory_order_release);
@@ -68,9 +68,10 @@ void StateHandoff::readPublished (float* values) const
             std::this_thread::yield ();
             continue;
         }
+        // Acquiring loads keep the second look at the sequence after them.
         for (int32_t i = 0; i < ProcessorState::kValueCount; ++i)
-            values[i] = SharedValues::load (published + i);
-        std::atomic_thread_fence (std::memory_order_acquire);
+            values[i] = std::atomic_ref<float> (const_cast<float&> (published[i]))
+                            .load (std::memory_order_acquire);
         if (publishedSequence.load (std::memory_order_relaxed) == before)
             return;
     }

@@ -57,8 +57,8 @@ tresult PLUGIN_API HostDataExchange::openQueue (IAudioProcessor* processor, uint
         auto queue = std::make_unique<Queue> ();
         queue->processor = processor;
         queue->userContextID = userContextID;
-        queue->blockSize = blockSize;
-        queue->blocks.assign (numBlocks, std::vector<uint8_t> (blockSize, 0));
+        queue->blockSize = forcedBlockSize ? forcedBlockSize : blockSize;
+        queue->blocks.assign (numBlocks, std::vector<uint8_t> (queue->blockSize, 0));
         queue->states.assign (numBlocks, Queue::kFree);
         queue->sentOrder.assign (numBlocks, 0);
         *outID = static_cast<DataExchangeQueueID> (queues.size ());

@@ -139,6 +139,14 @@ std::unique_ptr<Module> Module::load (const std::string& bundlePath, std::string
     return module;
 }
 
+bool Module::renewFactory ()
+{
+    if (pluginFactory)
+        pluginFactory->release ();
+    pluginFactory = getFactory ? getFactory () : nullptr;
+    return pluginFactory != nullptr;
+}
+
 Module::~Module ()
 {
     if (pluginFactory)

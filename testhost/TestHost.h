@@ -54,6 +54,9 @@ public:
     // The raw export, for checks of the module's own factory handling.
     GetFactoryProc getFactoryProc () const { return getFactory; }
     const std::string& libraryPath () const { return path; }
+    // Releases the held factory and asks the module for one again, as a host does that drops
+    // every reference and comes back later; false when the module answers none.
+    bool renewFactory ();
 
     // The bundle's library inside a bundle folder, for the platform this host runs on.
     static std::string libraryInBundle (const std::string& bundlePath);
@@ -101,6 +104,9 @@ public:
     uint32 dispatch ();
     std::vector<DeliveredBlock> delivered () const;
     uint32 openQueueCount () const;
+    // Hands out blocks of this size whatever the processor asked for (0: as asked), to see a
+    // processor cope with a host that gives less.
+    void forceBlockSize (uint32 size) { forcedBlockSize = size; }
 
     tresult PLUGIN_API openQueue (Steinberg::Vst::IAudioProcessor* processor, uint32 blockSize,
                                   uint32 numBlocks, uint32 alignment,
@@ -126,6 +132,7 @@ private:
     std::vector<std::pair<Steinberg::Vst::IAudioProcessor*, Steinberg::Vst::IDataExchangeReceiver*>>
         receivers;
     std::vector<DeliveredBlock> deliveredBlocks;
+    uint32 forcedBlockSize {0};
 };
 
 // IHostApplication with message allocation (the SDK's host classes) and, when asked for, the

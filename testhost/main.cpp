@@ -1,4 +1,5 @@
 // The test host's command line: information on a bundle, and its conformance checks.
+#include "ModuleChecks.h"
 #include "TestHost.h"
 
 #include <cstdio>
@@ -9,7 +10,8 @@ namespace {
 
 int usage ()
 {
-    std::fprintf (stderr, "usage: klarvine-host info <bundle>\n");
+    std::fprintf (stderr, "usage: klarvine-host info <bundle>\n"
+                          "       klarvine-host check <bundle>\n");
     return 2;
 }
 
@@ -34,6 +36,22 @@ int info (const std::string& bundle)
     return 0;
 }
 
+// Every conformance check; exit status 1 when any fails.
+int check (const std::string& bundle)
+{
+    int failed = 0;
+    for (const auto& entry : TestHost::moduleChecks ())
+    {
+        auto failures = TestHost::runModuleCheck (entry, bundle);
+        std::printf ("%s %s\n", failures.empty () ? "ok  " : "FAIL", entry.name);
+        for (const auto& failure : failures)
+            std::printf ("     %s\n", failure.c_str ());
+        failed += failures.empty () ? 0 : 1;
+    }
+    std::printf ("%d of %zu checks failed\n", failed, TestHost::moduleChecks ().size ());
+    return failed == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main (int argc, char** argv)
@@ -43,5 +61,7 @@ int main (int argc, char** argv)
     std::string command = argv[1];
     if (command == "info" && argc == 3)
         return info (argv[2]);
+    if (command == "check" && argc == 3)
+        return check (argv[2]);
     return usage ();
 }

@@ -1,5 +1,6 @@
-// The detector and gate state machine end to end, through the public setters and processBlock only:
-// thresholds, hold open, delayed attack, forced release, hold closed, duck, beat skip, link and side chain.
+// The detector and gate state machine end to end, through the public
+// setters and processBlock only: thresholds, hold open, delayed attack,
+// forced release, hold closed, duck, beat skip, link and side chain.
 #include "GateEngine.h"
 #include "GateEngineTestKit.h"
 
@@ -21,7 +22,7 @@ std::string runsOf (const Channels& input, const std::function<void (GateEngine&
     GateEngine engine;
     setUpLinearGate (engine, 2, 2);
     configure (engine);
-    Channels output (2, input.frames ());
+    Channels output (2, input.frames());
     run (engine, input, output);
     const std::string left = gateRuns (input, output, 0, kClosed);
     EXPECT_EQ (gateRuns (input, output, 1, kClosed), left) << "linked channels differ";
@@ -54,11 +55,12 @@ TEST (GateEngineDetector, StateMachineTimingsToTheSample)
         const char* runs;
     };
     auto none = [] (GateEngine&) {};
-    auto hold1ms = [] (GateEngine& e) { e.setHoldOpenTime (1.0f); };             // 48 samples
+    auto hold1ms = [] (GateEngine& e) { e.setHoldOpenTime (1.0f); }; // 48 samples
     auto lowRelease = [] (GateEngine& e) { e.setReleaseThreshold (-40.0f); };
     auto delay1ms = [] (GateEngine& e) { e.setDelayAttTime (1.0f); };
-    auto force2ms = [] (GateEngine& e) { e.setForceRelTime (2.0f, 1.0f); };      // 96 samples
-    auto delayAndForce = [] (GateEngine& e) {
+    auto force2ms = [] (GateEngine& e) { e.setForceRelTime (2.0f, 1.0f); }; // 96 samples
+    auto delayAndForce = [] (GateEngine& e)
+    {
         e.setDelayAttTime (1.0f);
         e.setForceRelTime (2.0f, 1.0f);
     };
@@ -120,7 +122,8 @@ TEST (GateEngineDetector, SynchronisedHoldFollowsTheTempo)
     for (const Case& c : cases)
     {
         const Channels input = segments ({{0.5f, 100}, {0.05f, 4000}});
-        auto configure = [&] (GateEngine& e) {
+        auto configure = [&] (GateEngine& e)
+        {
             e.setHoldOpenNotes (2.0f);
             e.setHoldOpenSync (true);
             e.setTempo (c.tempo);
@@ -150,24 +153,28 @@ TEST (GateEngineDetector, BeatSkipFollowsThePatternAndRepeatsEachBar)
     for (bool linked : {true, false})
         for (float probability : {0.5f, 0.4f, 0.3f})
         {
-            SCOPED_TRACE (testing::Message () << (linked ? "linked" : "per channel") << ", p " << probability);
+            SCOPED_TRACE (testing::Message()
+                          << (linked ? "linked" : "per channel") << ", p " << probability);
             GateEngine engine;
             setUpLinearGate (engine, 2, 2);
             engine.setLinkChannels (linked);
             engine.setBeatSkip (probability);
-            Channels output (2, input.frames ());
+            Channels output (2, input.frames());
             runBlocks (engine, nullptr, input, output, 4800,
                        [&] (int32_t position) { engine.setBarPosition (position, 4, 4); });
 
             for (int32_t b = 0; b < 8; ++b)
                 for (int32_t ch = 0; ch < 2; ++ch)
                 {
-                    // Linked, one count per beat; per channel, both channels rise in one sample and take
-                    // consecutive counts in channel order. The count restarts with each bar.
-                    const uint32_t count = linked ? static_cast<uint32_t> (b % 4) : static_cast<uint32_t> (2 * (b % 4) + ch);
+                    // Linked, one count per beat; per channel, both channels rise in one sample and
+                    // take consecutive counts in channel order. The count restarts with each bar.
+                    const uint32_t count = linked ? static_cast<uint32_t> (b % 4)
+                                                  : static_cast<uint32_t> (2 * (b % 4) + ch);
                     const bool skipped = skipValue (count, 574) < probability;
-                    const std::string expected = std::string (skipped ? "C" : "O") + std::to_string (kBurst);
-                    EXPECT_EQ (gateRuns (input, output, ch, kClosed, b * kBeat, b * kBeat + kBurst), expected)
+                    const std::string expected =
+                        std::string (skipped ? "C" : "O") + std::to_string (kBurst);
+                    EXPECT_EQ (gateRuns (input, output, ch, kClosed, b * kBeat, b * kBeat + kBurst),
+                               expected)
                         << "beat " << b << " channel " << ch;
                 }
         }
@@ -186,7 +193,7 @@ TEST (GateEngineDetector, LinkedDetectionOpensEveryChannelOnTheLoudestOne)
         bool link;
         const char* right;
     };
-    for (const Case& c : {Case {true, "O400"}, Case {false, "C400"}})
+    for (const Case& c : {Case{true, "O400"}, Case{false, "C400"}})
     {
         GateEngine engine;
         setUpLinearGate (engine, 2, 2);
@@ -227,5 +234,48 @@ TEST (GateEngineDetector, SideChainDrivesTheGateAndAnAbsentOneFallsBackToTheInpu
         Channels output (2, 300);
         runBlocks (engine, c.passSideChain ? &side : nullptr, input, output, 300);
         EXPECT_EQ (gateRuns (input, output, 0, kClosed), c.runs) << c.name;
+    }
+}
+
+TEST (GateEngineDetector, BarPositionWithoutAValidBarOrBeforeTheProjectStart)
+{
+    // Pattern 574 at probability 0.5 skips the openings counted 0, 2 and 3 and lets count 1 open.
+    constexpr int32_t kBeat = 24000; // 120 bpm at 48 kHz
+    std::vector<Segment> parts;
+    for (int32_t b = 0; b < 6; ++b)
+    {
+        parts.push_back ({0.5f, 1000});
+        parts.push_back ({0.05f, kBeat - 1000});
+    }
+    const Channels input = segments (parts);
+    struct Case
+    {
+        const char* name;
+        int32_t start, numerator, denominator;
+        const char* beats; // per beat: O opened, C skipped
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"4/4 from the project start",       0,      4, 4, "COCCCO"},
+        {"one beat before the project start", -kBeat, 4, 4, "CCOCCC"}, // the bar restarts at position 0
+        {"denominator 0: no bar",            0,      4, 0, "CCCCCC"}, // every opening counts as the first
+        {"numerator 0: no bar",              0,      0, 4, "CCCCCC"},
+        {"negative numerator: no bar",       0,     -3, 4, "CCCCCC"},
+        {"a bar too long to count",          0, 2147483647, 1, "CCCCCC"},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+    {
+        GateEngine engine;
+        setUpLinearGate (engine, 2, 2);
+        engine.setBeatSkip (0.5f);
+        Channels output (2, input.frames());
+        runBlocks (engine, nullptr, input, output, 4800,
+                   [&] (int32_t position)
+                   { engine.setBarPosition (c.start + position, c.numerator, c.denominator); });
+        std::string beats;
+        for (int32_t b = 0; b < 6; ++b)
+            beats += output.at (0, b * kBeat) == input.at (0, b * kBeat) ? 'O' : 'C';
+        EXPECT_EQ (beats, c.beats) << c.name;
     }
 }

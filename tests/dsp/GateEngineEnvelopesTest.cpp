@@ -1,5 +1,5 @@
-// The envelope curves against closed forms of their per-sample steps, and the domain change between
-// curves of different kinds.
+// The envelope curves against closed forms of their per-sample
+// steps, and the domain change between curves of different kinds.
 #include "GateEngine.h"
 #include "GateEngineProbe.h"
 
@@ -25,7 +25,7 @@ enum Shape
 struct Curves
 {
     GateEngine engine;
-    GateEngineProbe probe {engine};
+    GateEngineProbe probe{engine};
 
     Curves (int32_t attackShape, int32_t releaseShape)
     {
@@ -54,13 +54,16 @@ struct Model
         const double f = n / kN;
         switch (shape)
         {
-        case kLinear: return std::pow (floor, 1.0 - f);
-        case kScooped: return sMin * std::pow (sMax / sMin, f);
-        case kArched: return 1.0 - (1.0 - sMin) * std::pow (sMin / sMax, f);
+        case kLinear:
+            return std::pow (floor, 1.0 - f);
+        case kScooped:
+            return sMin * std::pow (sMax / sMin, f);
+        case kArched:
+            return 1.0 - (1.0 - sMin) * std::pow (sMin / sMax, f);
         case kSCurve:
         {
             const double low = sMin * std::pow (sMax / sMin, f); // scooped up to the middle
-            return low <= 0.5 ? low : -1.0;                      // (only the first half is asked for)
+            return low <= 0.5 ? low : -1.0; // (only the first half is asked for)
         }
         }
         return 0.0;
@@ -70,19 +73,24 @@ struct Model
         const double f = n / kN;
         switch (shape)
         {
-        case kLinear: return std::pow (floor, f);
-        case kScooped: return sMax * std::pow (sMin / sMax, f);
-        case kArched: return 1.0 - (1.0 - sMax) * std::pow (sMax / sMin, f);
+        case kLinear:
+            return std::pow (floor, f);
+        case kScooped:
+            return sMax * std::pow (sMin / sMax, f);
+        case kArched:
+            return 1.0 - (1.0 - sMax) * std::pow (sMax / sMin, f);
         case kSCurve:
         {
-            const double high = 1.0 - (1.0 - sMax) * std::pow (sMax / sMin, f); // arched down to the middle
+            const double high =
+                1.0 - (1.0 - sMax) * std::pow (sMax / sMin, f); // arched down to the middle
             return high > 0.5 ? high : -1.0;
         }
         }
         return 0.0;
     }
     double gain (Shape shape, double p) const { return shape == kLinear ? p : gainOfDbState (p); }
-    // Samples of a full sweep: N, except S-Curve, whose two halves each take ln(0.5/sMin)/ln(sMax/sMin) N.
+    // Samples of a full sweep: N, except S-Curve, whose
+    // two halves each take ln(0.5/sMin)/ln(sMax/sMin) N.
     double sweepSamples (Shape shape) const
     {
         if (shape != kSCurve)
@@ -96,7 +104,7 @@ struct Model
 
 Model modelOf (const GateEngineProbe& probe)
 {
-    return {probe.stateMin (), probe.stateMax (), probe.floorGain ()};
+    return {probe.stateMin(), probe.stateMax(), probe.floorGain()};
 }
 } // namespace
 
@@ -108,41 +116,44 @@ TEST (GateEngineEnvelopes, EachShapeFollowsItsClosedFormFromEndToEnd)
         const Shape shape = static_cast<Shape> (s);
         for (bool attack : {true, false})
         {
-            SCOPED_TRACE (testing::Message () << names[s] << (attack ? " attack" : " release"));
+            SCOPED_TRACE (testing::Message() << names[s] << (attack ? " attack" : " release"));
             Curves curves (shape, shape);
             GateEngineProbe& probe = curves.probe;
             const Model model = modelOf (probe);
             const double bottom = shape == kLinear ? model.floor : model.sMin;
             const double top = shape == kLinear ? 1.0 : model.sMax;
-            probe.state () = static_cast<float> (attack ? bottom : top);
-            probe.gain () = static_cast<float> (model.gain (shape, attack ? bottom : top));
+            probe.state() = static_cast<float> (attack ? bottom : top);
+            probe.gain() = static_cast<float> (model.gain (shape, attack ? bottom : top));
 
             // The smoothed gain r follows g through a one-pole with b = floor^(8/N).
             const double b = std::pow (model.floor, 8.0 / kN);
             double r = model.gain (shape, attack ? bottom : top);
             for (int32_t n = 1; n <= 240; ++n)
             {
-                attack ? probe.attackStep () : probe.releaseStep ();
-                const double p = attack ? model.attackState (shape, n) : model.releaseState (shape, n);
+                attack ? probe.attackStep() : probe.releaseStep();
+                const double p =
+                    attack ? model.attackState (shape, n) : model.releaseState (shape, n);
                 r = (1.0 - b) * model.gain (shape, p) + b * r;
             }
-            const double half = attack ? model.attackState (shape, 240) : model.releaseState (shape, 240);
+            const double half =
+                attack ? model.attackState (shape, 240) : model.releaseState (shape, 240);
             // 240 float steps, each off by at most an ulp of the step factor: 1e-4 relative.
-            EXPECT_NEAR (probe.state (), half, half * 1e-4);
-            EXPECT_NEAR (probe.gain (), r, r * 1e-3);
+            EXPECT_NEAR (probe.state(), half, half * 1e-4);
+            EXPECT_NEAR (probe.gain(), r, r * 1e-3);
 
-            // The rest of the sweep: the end state is reached, and clamped, after the closed-form count.
+            // The rest of the sweep: the end state is reached,
+            // and clamped, after the closed-form count.
             const float end = static_cast<float> (attack ? top : bottom);
             int32_t n = 240;
-            while (probe.state () != end && n < 2000)
+            while (probe.state() != end && n < 2000)
             {
-                attack ? probe.attackStep () : probe.releaseStep ();
+                attack ? probe.attackStep() : probe.releaseStep();
                 ++n;
             }
             // Float rounding of the step factor moves the crossing by at most one sample.
             EXPECT_NEAR (n, model.sweepSamples (shape), 1.0);
-            attack ? probe.attackStep () : probe.releaseStep ();
-            EXPECT_EQ (probe.state (), end);
+            attack ? probe.attackStep() : probe.releaseStep();
+            EXPECT_EQ (probe.state(), end);
         }
     }
 }
@@ -153,30 +164,33 @@ TEST (GateEngineEnvelopes, ACurveOfTheOtherKindTakesTheStateOverAtTheSameGain)
     {
         int32_t attackShape, releaseShape;
     };
-    const Case cases[] = {{kLinear, kSCurve}, {kLinear, kScooped}, {kArched, kLinear}, {kSCurve, kLinear}};
+    const Case cases[] = {
+        {kLinear, kSCurve}, {kLinear, kScooped}, {kArched, kLinear}, {kSCurve, kLinear}};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE (testing::Message () << "attack " << c.attackShape << " release " << c.releaseShape);
+        SCOPED_TRACE (testing::Message()
+                      << "attack " << c.attackShape << " release " << c.releaseShape);
         Curves curves (c.attackShape, c.releaseShape);
         GateEngineProbe& probe = curves.probe;
         const Model model = modelOf (probe);
         const bool attackLinear = c.attackShape == kLinear;
-        auto gainOf = [&] (bool linear) { return linear ? probe.state () : probe.stateToGain (probe.state ()); };
+        auto gainOf = [&] (bool linear)
+        { return linear ? probe.state() : probe.stateToGain (probe.state()); };
 
         // Closed, in the release curve's domain; open partway, then close partway, then open again.
-        probe.state () = static_cast<float> (attackLinear ? model.sMin : model.floor);
+        probe.state() = static_cast<float> (attackLinear ? model.sMin : model.floor);
         for (int32_t round = 0; round < 2; ++round)
         {
             const float closedGain = gainOf (!attackLinear);
-            probe.openHook ();
+            probe.openHook();
             EXPECT_NEAR (gainOf (attackLinear), closedGain, closedGain * 1e-4);
             for (int32_t n = 0; n < 150; ++n)
-                probe.attackStep ();
+                probe.attackStep();
             const float openGain = gainOf (attackLinear);
-            probe.closeHook ();
+            probe.closeHook();
             EXPECT_NEAR (gainOf (!attackLinear), openGain, openGain * 1e-4);
             for (int32_t n = 0; n < 100; ++n)
-                probe.releaseStep ();
+                probe.releaseStep();
         }
     }
 }

@@ -10,9 +10,9 @@
 
 namespace
 {
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN ();
-constexpr float kInf = std::numeric_limits<float>::infinity ();
-constexpr int32_t kMaxCount = std::numeric_limits<int32_t>::max ();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr int32_t kMaxCount = std::numeric_limits<int32_t>::max();
 } // namespace
 
 TEST (GateEngineSetters, NoteValuesFollowTheBeatTablesAndClampOutsideIndices)
@@ -44,7 +44,8 @@ TEST (GateEngineSetters, NoteValuesFollowTheBeatTablesAndClampOutsideIndices)
     };
     // clang-format on
     for (const Case& c : cases)
-        EXPECT_NEAR (c.lookup (c.index, c.tempo), c.ms, c.ms * 1e-6f + 1e-5f) << c.index << " at " << c.tempo;
+        EXPECT_NEAR (c.lookup (c.index, c.tempo), c.ms, c.ms * 1e-6f + 1e-5f)
+            << c.index << " at " << c.tempo;
 }
 
 TEST (GateEngineSetters, TimesBecomeRoundedSampleCounts)
@@ -69,30 +70,30 @@ TEST (GateEngineSetters, TimesBecomeRoundedSampleCounts)
     for (const Case& c : cases)
     {
         GateEngine engine;
-        GateEngineProbe probe {engine};
+        GateEngineProbe probe{engine};
         engine.setSampleRate (c.rate);
         engine.setHoldOpenTime (c.ms);
-        EXPECT_EQ (probe.holdOpenSamples (), c.samples) << c.ms << " ms at " << c.rate;
+        EXPECT_EQ (probe.holdOpenSamples(), c.samples) << c.ms << " ms at " << c.rate;
         EXPECT_EQ (engine.msToSamples (c.ms), c.samples) << c.ms << " ms at " << c.rate;
     }
 
     // The synchronised form goes through the same conversion.
     GateEngine engine;
-    GateEngineProbe probe {engine};
+    GateEngineProbe probe{engine};
     engine.setSampleRate (48000.0f);
     engine.setTempo (120.0f);
     engine.setHoldOpenNotes (0);
     engine.setHoldOpenSync (true);
-    EXPECT_EQ (probe.holdOpenSamples (), 749);
+    EXPECT_EQ (probe.holdOpenSamples(), 749);
     engine.setHoldClosedNotes (0);
     engine.setHoldClosedSync (true);
-    EXPECT_EQ (probe.holdClosedSamples (), 0);
+    EXPECT_EQ (probe.holdClosedSamples(), 0);
 }
 
 TEST (GateEngineSetters, OutsideValuesAreClampedAndCountsSaturate)
 {
     GateEngine engine;
-    GateEngineProbe probe {engine};
+    GateEngineProbe probe{engine};
     engine.setSampleRate (48000.0f);
 
     struct NoteCase
@@ -115,9 +116,9 @@ TEST (GateEngineSetters, OutsideValuesAreClampedAndCountsSaturate)
         engine.setAttackNotes (n.index);
         engine.setHoldClosedNotes (n.index);
         engine.setScrollNotes (n.index);
-        EXPECT_EQ (probe.attackNote (), n.attack) << n.index;
-        EXPECT_EQ (probe.holdClosedNote (), n.holdClosed) << n.index;
-        EXPECT_EQ (probe.scrollNote (), n.scroll) << n.index;
+        EXPECT_EQ (probe.attackNote(), n.attack) << n.index;
+        EXPECT_EQ (probe.holdClosedNote(), n.holdClosed) << n.index;
+        EXPECT_EQ (probe.scrollNote(), n.scroll) << n.index;
     }
 
     struct TimeCase
@@ -125,21 +126,22 @@ TEST (GateEngineSetters, OutsideValuesAreClampedAndCountsSaturate)
         float ms;
         int32_t samples;
     };
-    const TimeCase times[] = {{-5.0f, 0}, {kNaN, 0}, {-kInf, 0}, {kInf, kMaxCount}, {1e30f, kMaxCount}};
+    const TimeCase times[] = {
+        {-5.0f, 0}, {kNaN, 0}, {-kInf, 0}, {kInf, kMaxCount}, {1e30f, kMaxCount}};
     for (const TimeCase& t : times)
     {
         engine.setHoldOpenTime (t.ms);
-        EXPECT_EQ (probe.holdOpenSamples (), t.samples) << t.ms;
-        EXPECT_TRUE (std::isfinite (probe.holdOpenMs ()));
-        EXPECT_GE (probe.holdOpenMs (), 0.0f);
+        EXPECT_EQ (probe.holdOpenSamples(), t.samples) << t.ms;
+        EXPECT_TRUE (std::isfinite (probe.holdOpenMs()));
+        EXPECT_GE (probe.holdOpenMs(), 0.0f);
         EXPECT_EQ (engine.msToSamples (t.ms), t.samples) << t.ms;
     }
 
     // Force release on top of a saturated delay stays at the top instead of wrapping.
     engine.setDelayAttTime (kInf);
     engine.setForceRelTime (1000.0f, 1.0f);
-    EXPECT_EQ (probe.delayAttSamples (), kMaxCount);
-    EXPECT_EQ (probe.forceRelSamples (), kMaxCount);
+    EXPECT_EQ (probe.delayAttSamples(), kMaxCount);
+    EXPECT_EQ (probe.forceRelSamples(), kMaxCount);
 }
 
 TEST (GateEngineSetters, TheThresholdJustSetWins)
@@ -160,57 +162,57 @@ TEST (GateEngineSetters, TheThresholdJustSetWins)
     };
     // clang-format on
     GateEngine engine;
-    GateEngineProbe probe {engine};
+    GateEngineProbe probe{engine};
     for (const Step& s : steps)
     {
         if (s.attack)
             engine.setAttackThreshold (s.db);
         else
             engine.setReleaseThreshold (s.db);
-        EXPECT_NEAR (probe.attackThreshold (), s.attackAfter, s.attackAfter * 1e-5f) << s.db;
-        EXPECT_NEAR (probe.releaseThreshold (), s.releaseAfter, s.releaseAfter * 1e-5f) << s.db;
-        EXPECT_LE (probe.releaseThreshold (), probe.attackThreshold ());
+        EXPECT_NEAR (probe.attackThreshold(), s.attackAfter, s.attackAfter * 1e-5f) << s.db;
+        EXPECT_NEAR (probe.releaseThreshold(), s.releaseAfter, s.releaseAfter * 1e-5f) << s.db;
+        EXPECT_LE (probe.releaseThreshold(), probe.attackThreshold());
     }
 }
 
 TEST (GateEngineSetters, ForceReleaseCountsOnTopOfTheDelayedAttack)
 {
     GateEngine engine;
-    GateEngineProbe probe {engine};
+    GateEngineProbe probe{engine};
     engine.setSampleRate (48000.0f);
     engine.setDelayAttTime (0.0f);
 
     engine.setForceRelTime (200.0f, 0.0f);
-    EXPECT_EQ (probe.forceRelTime (), 0.0f);
-    EXPECT_EQ (probe.forceRelSamples (), probe.delayAttSamples ()); // off
+    EXPECT_EQ (probe.forceRelTime(), 0.0f);
+    EXPECT_EQ (probe.forceRelSamples(), probe.delayAttSamples()); // off
 
     engine.setForceRelTime (200.0f, 1.0f);
-    EXPECT_EQ (probe.forceRelSamples (), 9600);
+    EXPECT_EQ (probe.forceRelSamples(), 9600);
 
     engine.setDelayAttTime (10.0f);
-    EXPECT_EQ (probe.delayAttSamples (), 480);
-    EXPECT_EQ (probe.forceRelSamples (), 9600 + 480);
+    EXPECT_EQ (probe.delayAttSamples(), 480);
+    EXPECT_EQ (probe.forceRelSamples(), 9600 + 480);
 
     // Synchronised, the note decides and the on value plays no part.
     engine.setTempo (120.0f);
     engine.setForceRelTime (200.0f, 0.0f);
     engine.setForceRelNotes (3); // "3/128": 0.0938 beats, 46.9 ms
     engine.setForceRelSync (true);
-    EXPECT_EQ (probe.forceRelSamples (), 2251 + 480);
+    EXPECT_EQ (probe.forceRelSamples(), 2251 + 480);
     engine.setForceRelNotes (0); // "off"
-    EXPECT_EQ (probe.forceRelSamples (), probe.delayAttSamples ());
+    EXPECT_EQ (probe.forceRelSamples(), probe.delayAttSamples());
 }
 
 TEST (GateEngineSetters, OnlyAChangedEffectiveLookaheadArmsTheFadeAndRaisesTheLatencyFlag)
 {
     GateEngine engine;
-    GateEngineProbe probe {engine};
+    GateEngineProbe probe{engine};
     engine.setTempo (100.0f);
     engine.setSampleRate (48000.0f);
     engine.setInputChannels (2);
-    engine.updateAll ();
+    engine.updateAll();
     ASSERT_FALSE (engine.latencyChanged);
-    ASSERT_EQ (probe.fadeState (), 0.0f);
+    ASSERT_EQ (probe.fadeState(), 0.0f);
 
     enum Action
     {
@@ -246,45 +248,54 @@ TEST (GateEngineSetters, OnlyAChangedEffectiveLookaheadArmsTheFadeAndRaisesTheLa
     for (const Step& s : steps)
     {
         engine.latencyChanged = false;
-        engine.updateAll (); // cancels the fade armed by the step before
+        engine.updateAll(); // cancels the fade armed by the step before
         switch (s.action)
         {
-        case kTime: engine.setLookaheadTime (s.value); break;
-        case kNotes: engine.setLookaheadNotes (s.value); break;
-        case kSync: engine.setLookaheadSync (s.value != 0.0f); break;
-        case kTempo: engine.setTempo (s.value); break;
+        case kTime:
+            engine.setLookaheadTime (s.value);
+            break;
+        case kNotes:
+            engine.setLookaheadNotes (s.value);
+            break;
+        case kSync:
+            engine.setLookaheadSync (s.value != 0.0f);
+            break;
+        case kTempo:
+            engine.setTempo (s.value);
+            break;
         }
-        SCOPED_TRACE (testing::Message () << "action " << s.action << " value " << s.value);
+        SCOPED_TRACE (testing::Message() << "action " << s.action << " value " << s.value);
         EXPECT_EQ (engine.latencyChanged, s.changes);
-        EXPECT_EQ (probe.fadeState (), s.changes ? -1.0f : 0.0f);
-        EXPECT_FLOAT_EQ (probe.lookaheadMs (), s.lookaheadMs);
-        EXPECT_EQ (engine.lookaheadSamples (), engine.msToSamples (s.lookaheadMs));
+        EXPECT_EQ (probe.fadeState(), s.changes ? -1.0f : 0.0f);
+        EXPECT_FLOAT_EQ (probe.lookaheadMs(), s.lookaheadMs);
+        EXPECT_EQ (engine.lookaheadSamples(), engine.msToSamples (s.lookaheadMs));
     }
 
     // updateAll right after a change leaves the flag, cancels the fade and builds the ring at once.
     engine.setLookaheadTime (5.0f);
-    engine.updateAll ();
+    engine.updateAll();
     EXPECT_TRUE (engine.latencyChanged);
-    EXPECT_EQ (probe.fadeState (), 0.0f);
-    EXPECT_EQ (probe.ringLength (), 241);
+    EXPECT_EQ (probe.fadeState(), 0.0f);
+    EXPECT_EQ (probe.ringLength(), 241);
 }
 
 TEST (GateEngineSetters, ModeSwitchesArmTheFadeOnlyOnChange)
 {
     using Setter = void (GateEngine::*) (bool);
-    for (Setter setter : {&GateEngine::setBypass, &GateEngine::setMonitorTrigger, &GateEngine::setSuppressClicks})
+    for (Setter setter :
+         {&GateEngine::setBypass, &GateEngine::setMonitorTrigger, &GateEngine::setSuppressClicks})
     {
         GateEngine engine;
-        GateEngineProbe probe {engine};
+        GateEngineProbe probe{engine};
         engine.setSampleRate (48000.0f);
-        engine.updateAll ();
+        engine.updateAll();
         (engine.*setter) (false);
-        EXPECT_EQ (probe.fadeState (), 0.0f);
+        EXPECT_EQ (probe.fadeState(), 0.0f);
         (engine.*setter) (true);
-        EXPECT_EQ (probe.fadeState (), -1.0f);
-        engine.updateAll ();
+        EXPECT_EQ (probe.fadeState(), -1.0f);
+        engine.updateAll();
         (engine.*setter) (true);
-        EXPECT_EQ (probe.fadeState (), 0.0f);
+        EXPECT_EQ (probe.fadeState(), 0.0f);
         EXPECT_FALSE (engine.latencyChanged);
     }
 }

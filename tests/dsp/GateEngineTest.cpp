@@ -1,4 +1,5 @@
-// The gate engine's frame: set-up guards, sample-rate constants, channel-count sequences, unity at 0 dB range.
+// The gate engine's frame: set-up guards, sample-rate
+// constants, channel-count sequences, unity at 0 dB range.
 #include "GateEngine.h"
 #include "GateEngineProbe.h"
 #include "GateEngineTestKit.h"
@@ -12,8 +13,8 @@ using GateEngineTestKit::Channels;
 
 namespace
 {
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN ();
-constexpr float kInf = std::numeric_limits<float>::infinity ();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 bool allZero (const Channels& c)
 {
@@ -28,14 +29,14 @@ bool allZero (const Channels& c)
 TEST (GateEngine, IsSilentUntilItHasAValidSampleRateAndIgnoresInvalidRatesAndTempos)
 {
     GateEngine engine;
-    GateEngineProbe probe {engine};
-    EXPECT_EQ (probe.tempo (), 100.0f);
-    EXPECT_EQ (probe.ringLength (), 1);
-    EXPECT_FALSE (probe.hasRing ());
+    GateEngineProbe probe{engine};
+    EXPECT_EQ (probe.tempo(), 100.0f);
+    EXPECT_EQ (probe.ringLength(), 1);
+    EXPECT_FALSE (probe.hasRing());
 
     engine.setInputChannels (2);
     engine.setOutputChannels (2);
-    engine.updateAll ();
+    engine.updateAll();
     const Channels input (2, 64, 0.5f);
     for (float rate : {0.0f, -48000.0f, kNaN, kInf})
     {
@@ -43,19 +44,19 @@ TEST (GateEngine, IsSilentUntilItHasAValidSampleRateAndIgnoresInvalidRatesAndTem
         Channels output (2, 64, 7.0f);
         GateEngineTestKit::run (engine, input, output);
         EXPECT_TRUE (allZero (output)) << "rate " << rate;
-        EXPECT_EQ (probe.sampleRate (), 0.0f);
+        EXPECT_EQ (probe.sampleRate(), 0.0f);
     }
 
     engine.setSampleRate (48000.0f);
     engine.setHoldOpenSync (true);
     engine.setHoldOpenNotes (14); // "1/4": 600 ms at 100 bpm
-    const int32_t holdAt100 = probe.holdOpenSamples ();
+    const int32_t holdAt100 = probe.holdOpenSamples();
     EXPECT_EQ (holdAt100, 28800);
     for (float bpm : {0.0f, -120.0f, kNaN, kInf})
     {
         engine.setTempo (bpm);
-        EXPECT_EQ (probe.tempo (), 100.0f) << "tempo " << bpm;
-        EXPECT_EQ (probe.holdOpenSamples (), holdAt100);
+        EXPECT_EQ (probe.tempo(), 100.0f) << "tempo " << bpm;
+        EXPECT_EQ (probe.holdOpenSamples(), holdAt100);
     }
 
     Channels output (2, 64);
@@ -68,15 +69,15 @@ TEST (GateEngine, OutputsWithoutInputChannelsAreSilent)
     GateEngine engine;
     engine.setSampleRate (44100.0f);
     engine.setOutputChannels (2);
-    engine.updateAll ();
+    engine.updateAll();
     Channels output (2, 32, 7.0f);
-    engine.processBlock (nullptr, nullptr, output.rows.data (), 32);
+    engine.processBlock (nullptr, nullptr, output.rows.data(), 32);
     EXPECT_TRUE (allZero (output));
 
     engine.setBypass (true);
-    engine.updateAll ();
+    engine.updateAll();
     Channels again (2, 32, 7.0f);
-    engine.processBlock (nullptr, nullptr, again.rows.data (), 32);
+    engine.processBlock (nullptr, nullptr, again.rows.data(), 32);
     EXPECT_TRUE (allZero (again));
 }
 
@@ -86,22 +87,22 @@ TEST (GateEngine, SampleRateSetsTheFadeAndSmoothingConstants)
     {
         SCOPED_TRACE (rate);
         GateEngine engine;
-        GateEngineProbe probe {engine};
+        GateEngineProbe probe{engine};
         engine.setSampleRate (rate);
         const double r = static_cast<double> (rate);
-        EXPECT_EQ (probe.fadeFloor (), 0.001f);
-        EXPECT_EQ (probe.fadeGain (), 1.0f);
+        EXPECT_EQ (probe.fadeFloor(), 0.001f);
+        EXPECT_EQ (probe.fadeGain(), 1.0f);
         // -60 dB in 50 ms, 60 dB of distance in 80 ms, 80 dB in 100 ms; float powers, so 1e-6.
-        EXPECT_NEAR (probe.fadeOutFactor (), std::pow (0.001, 20.0 / r), 1e-6);
-        EXPECT_NEAR (probe.gainCoef (), std::pow (0.001, 12.5 / r), 1e-6);
-        EXPECT_NEAR (probe.fadeInCoef (), std::pow (0.0001, 10.0 / r), 1e-6);
+        EXPECT_NEAR (probe.fadeOutFactor(), std::pow (0.001, 20.0 / r), 1e-6);
+        EXPECT_NEAR (probe.gainCoef(), std::pow (0.001, 12.5 / r), 1e-6);
+        EXPECT_NEAR (probe.fadeInCoef(), std::pow (0.0001, 10.0 / r), 1e-6);
 
-        // The falling fade reaches its bottom rate/20 samples after it was armed: at sample s it is
-        // factor^(s+1), first below 0.001 at s = rate/20 in exact arithmetic; float products may reach
-        // it one sample earlier.
+        // The falling fade reaches its bottom rate/20 samples after it was armed:
+        // at sample s it is factor^(s+1), first below 0.001 at s = rate/20 in
+        // exact arithmetic; float products may reach it one sample earlier.
         engine.setInputChannels (1);
         engine.setOutputChannels (1);
-        engine.updateAll ();
+        engine.updateAll();
         engine.setBypass (true);
         const Channels one (1, 1, 0.25f);
         Channels out (1, 1);
@@ -109,7 +110,7 @@ TEST (GateEngine, SampleRateSetsTheFadeAndSmoothingConstants)
         for (int32_t s = 0; s < 10000 && bottom < 0; ++s)
         {
             GateEngineTestKit::run (engine, one, out);
-            if (probe.fadeState () == 0.0f)
+            if (probe.fadeState() == 0.0f)
                 bottom = s;
         }
         const int32_t expected = static_cast<int32_t> (rate / 20.0f);
@@ -156,12 +157,12 @@ TEST (GateEngine, ChannelCountSequencesRebuildWhatTheyMust)
     // clang-format on
 
     GateEngine engine;
-    GateEngineProbe probe {engine};
+    GateEngineProbe probe{engine};
     engine.setSampleRate (48000.0f);
     engine.setReleaseShape (1); // the closed state becomes stateMin, so a restart to 0.001 shows
     engine.setLookaheadTime (2.0f);
     engine.setOutputChannels (2);
-    engine.updateAll ();
+    engine.updateAll();
 
     int32_t inputs = 0, sideChain = 0, outputs = 2;
     for (size_t i = 0; i < std::size (steps); ++i)
@@ -170,21 +171,30 @@ TEST (GateEngine, ChannelCountSequencesRebuildWhatTheyMust)
         SCOPED_TRACE (i);
         switch (step.op)
         {
-        case kInput: engine.setInputChannels (inputs = step.value); break;
-        case kSideChain: engine.setSideChainChannels (sideChain = step.value < 0 ? 0 : step.value); break;
-        case kOutput: engine.setOutputChannels (outputs = step.value); break;
-        case kLink: engine.setLinkChannels (step.value != 0); break;
+        case kInput:
+            engine.setInputChannels (inputs = step.value);
+            break;
+        case kSideChain:
+            engine.setSideChainChannels (sideChain = step.value < 0 ? 0 : step.value);
+            break;
+        case kOutput:
+            engine.setOutputChannels (outputs = step.value);
+            break;
+        case kLink:
+            engine.setLinkChannels (step.value != 0);
+            break;
         }
-        EXPECT_EQ (probe.detectorChannels (), step.detectors);
-        EXPECT_EQ (probe.envelopeCount (), step.envelopes);
-        EXPECT_EQ (probe.inChannelsApplied (), step.rows);
-        EXPECT_EQ (probe.sideChainInUse (), step.sideChain);
+        EXPECT_EQ (probe.detectorChannels(), step.detectors);
+        EXPECT_EQ (probe.envelopeCount(), step.envelopes);
+        EXPECT_EQ (probe.inChannelsApplied(), step.rows);
+        EXPECT_EQ (probe.sideChainInUse(), step.sideChain);
         if (step.rebuilt >= 0)
         {
-            EXPECT_EQ (probe.state () == 0.001f, step.rebuilt == 1);
+            EXPECT_EQ (probe.state() == 0.001f, step.rebuilt == 1);
         }
 
-        // A block with buffers of exactly the current counts: the sanitizer build catches any overrun.
+        // A block with buffers of exactly the current
+        // counts: the sanitizer build catches any overrun.
         Channels input (inputs, 300, 0.3f);
         Channels side (sideChain, 300, 0.3f);
         Channels output (outputs, 300);
@@ -214,7 +224,7 @@ TEST (GateEngine, RangeAtZeroDbPassesTheInputWithEveryShapePair)
     for (int32_t attack = 0; attack < 4; ++attack)
         for (int32_t release = 0; release < 4; ++release)
         {
-            SCOPED_TRACE (testing::Message () << "attack " << attack << " release " << release);
+            SCOPED_TRACE (testing::Message() << "attack " << attack << " release " << release);
             GateEngine engine;
             engine.setSampleRate (48000.0f);
             engine.setAttackShape (attack);
@@ -226,12 +236,13 @@ TEST (GateEngine, RangeAtZeroDbPassesTheInputWithEveryShapePair)
             engine.setRange (0.0f);
             engine.setInputChannels (2);
             engine.setOutputChannels (2);
-            engine.updateAll ();
+            engine.updateAll();
             Channels output (2, 4800);
             GateEngineTestKit::run (engine, input, output);
             EXPECT_EQ (output.data, input.data);
 
-            // Below 0 dB the chosen curves take over from the state the unity pair left, and stay finite.
+            // Below 0 dB the chosen curves take over from the
+            // state the unity pair left, and stay finite.
             engine.setRange (-40.0f);
             GateEngineTestKit::run (engine, input, output);
             float quiet = 0.0f;

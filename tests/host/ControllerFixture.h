@@ -50,7 +50,7 @@ protected:
     void SetUp () override
     {
         std::string error;
-        module = TestHost::Module::load (KLARVINE_BUNDLE_PATH, error);
+        module = TestHost::Module::load (KLARVINE_BUNDLE, error);
         ASSERT_TRUE (module) << error;
         plug = std::make_unique<TestHost::PlugProvider> (*module, *host);
         ASSERT_TRUE (plug->ok ()) << plug->error ();

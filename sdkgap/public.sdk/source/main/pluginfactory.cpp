@@ -8,6 +8,22 @@ Steinberg::IPluginFactory* gPluginFactory = nullptr;
 
 namespace Steinberg {
 
+namespace {
+
+// Widens an 8-bit field into a UTF-16 one of the same count, always terminated.
+template <size_t N, size_t M>
+void widen (char16 (&to)[N], const char8 (&from)[M])
+{
+    static_assert (N == M);
+    size_t i = 0;
+    for (; i + 1 < N && from[i] != 0; ++i)
+        to[i] = static_cast<char16> (static_cast<unsigned char> (from[i]));
+    for (; i < N; ++i)
+        to[i] = 0;
+}
+
+} // namespace
+
 CPluginFactory::CPluginFactory (const PFactoryInfo& info) : factoryInfo (info) {}
 
 CPluginFactory::~CPluginFactory ()
@@ -89,8 +105,17 @@ tresult PLUGIN_API CPluginFactory::getClassInfoUnicode (int32 index, PClassInfoW
     const ClassEntry* entry = entryAt (index);
     if (!entry || !info)
         return kInvalidArgument;
+    const PClassInfo2& from = entry->info;
     *info = PClassInfoW ();
-    info->fromAscii (entry->info);
+    std::memcpy (info->cid, from.cid, sizeof (TUID));
+    info->cardinality = from.cardinality;
+    std::memcpy (info->category, from.category, sizeof (info->category));
+    widen (info->name, from.name);
+    info->classFlags = from.classFlags;
+    std::memcpy (info->subCategories, from.subCategories, sizeof (info->subCategories));
+    widen (info->vendor, from.vendor);
+    widen (info->version, from.version);
+    widen (info->sdkVersion, from.sdkVersion);
     return kResultOk;
 }
 

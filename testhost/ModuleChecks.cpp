@@ -1,0 +1,828 @@
+// The module's conformance checks, as a table; the expected facts are written out here, apart
+// from the plug-in's own sources, so a slip on either side shows.
+#include "ModuleChecks.h"
+
+#include "TestHost.h"
+
+#include "pluginterfaces/base/ibstream.h"
+#include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/vstspeaker.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sstream>
+
+namespace TestHost {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+//------------------------------------------------------------------------ expected facts
+
+const FUID kProcessorCid (0x8FA5AFF4, 0x388E7E90, 0xBF136018, 0x01FA03D6);
+const FUID kControllerCid (0xC506B94B, 0x9A0F8432, 0xE625A048, 0x9AFB4548);
+constexpr const char* kVendor = "Brasswick";
+constexpr const char* kUrl = "https://www.brasswick.example";
+constexpr const char* kEmail = "mailto:https://www.brasswick.example/contact";
+
+PClassInfo2 expectedClass (int32 index)
+{
+    if (index == 0)
+        return PClassInfo2 (kProcessorCid.toTUID (), PClassInfo::kManyInstances,
+                            "Audio Module Class", "Klarvine 2 DEMO", 0, "Fx|Dynamics", "",
+                            "2.1.0.0", "VST 3.8.0");
+    return PClassInfo2 (kControllerCid.toTUID (), PClassInfo::kManyInstances,
+                        "Component Controller Class", "Klarvine 2 DEMOController", 0, "", "",
+                        "2.1.0.0", "VST 3.8.0");
+}
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN ();
+
+// The normalized defaults of tags 0 to 51; tags 2, 7 and 10 carry no parameter.
+// clang-format off
+constexpr float kDefaults[52] = {
+    0.f,  0.f,  kNaN, 0.f,  0.f,  1.f,                           // 0-5
+    0.f,  kNaN, 0.33333333f, 0.33333333f, kNaN, 0.5f,            // 6-11
+    0.25f, 0.66666667f, 0.66666667f, 0.5f, 0.f, 1.0000026f,      // 12-17
+    0.f,  0.57457457f, 0.f, 0.f, 0.f, 0.f,                       // 18-23
+    0.f,  0.f,  0.f,  0.f,  0.29861441f, 0.47340777f,            // 24-29
+    0.51468935f, 0.f, -0.0014423268f, 0.f, 0.f, 0.63271836f,     // 30-35
+    0.55f, 0.55f, 0.25f, 0.f, 0.f, 0.f,                          // 36-41
+    0.f,  0.66666667f, 0.55f, 0.55f, 0.25f, 0.f,                 // 42-47
+    0.f,  0.f,  0.f,  0.66666667f,                               // 48-51
+};
+// clang-format on
+
+constexpr int32 kStateValues = 102;
+constexpr int32 kSetB = 52;
+
+float defaultOfEntry (int32 entry)
+{
+    return kDefaults[entry < kSetB ? entry : entry - 50];
+}
+
+bool noParameter (int32 entry)
+{
+    int32 tag = entry < kSetB ? entry : entry - 50;
+    return tag == 2 || tag == 7 || tag == 10;
+}
+
+// Normalized values the checks send, by the laws of their parameters.
+double lookaheadMs (double ms)
+{
+    return std::log (ms + 1.0) / std::log (1001.0);
+}
+
+constexpr ParamID kTagRange = 15;
+constexpr ParamID kTagSyncLookahead = 26;
+constexpr ParamID kTagLookaheadTime = 34;
+constexpr ParamID kTagLookaheadNotes = 50;
+
+//------------------------------------------------------------------------ helpers
+
+class Report
+{
+public:
+    explicit Report (std::vector<std::string>& out) : failures (out) {}
+
+    bool expect (bool ok, const std::string& what)
+    {
+        if (!ok)
+            failures.push_back (what);
+        return ok;
+    }
+
+    template <typename A, typename B>
+    bool expectEqual (const A& actual, const B& expected, const std::string& what)
+    {
+        if (actual == expected)
+            return true;
+        std::ostringstream text;
+        text << what << ": " << actual << ", expected " << expected;
+        failures.push_back (text.str ());
+        return false;
+    }
+
+private:
+    std::vector<std::string>& failures;
+};
+
+// A stream that takes nothing: a host's full disk.
+class RefusingStream : public IBStream
+{
+public:
+    tresult PLUGIN_API read (void*, int32, int32* numBytesRead) SMTG_OVERRIDE
+    {
+        if (numBytesRead)
+            *numBytesRead = 0;
+        return kResultFalse;
+    }
+    tresult PLUGIN_API write (void*, int32, int32* numBytesWritten) SMTG_OVERRIDE
+    {
+        if (numBytesWritten)
+            *numBytesWritten = 0;
+        return kResultFalse;
+    }
+    tresult PLUGIN_API seek (int64, int32, int64* result) SMTG_OVERRIDE
+    {
+        if (result)
+            *result = 0;
+        return kResultOk;
+    }
+    tresult PLUGIN_API tell (int64* pos) SMTG_OVERRIDE
+    {
+        if (pos)
+            *pos = 0;
+        return kResultOk;
+    }
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) SMTG_OVERRIDE
+    {
+        QUERY_INTERFACE (queried, obj, FUnknown::iid, IBStream)
+        QUERY_INTERFACE (queried, obj, IBStream::iid, IBStream)
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef () SMTG_OVERRIDE { return 1; }
+    uint32 PLUGIN_API release () SMTG_OVERRIDE { return 1; }
+};
+
+std::unique_ptr<Module> loadModule (const std::string& bundle, Report& report)
+{
+    std::string error;
+    auto module = Module::load (bundle, error);
+    report.expect (module != nullptr, "load: " + error);
+    return module;
+}
+
+std::vector<float> floatsOf (const std::vector<uint8_t>& bytes)
+{
+    std::vector<float> values (bytes.size () / 4);
+    for (size_t i = 0; i < values.size (); ++i)
+    {
+        uint32_t bits = uint32_t (bytes[4 * i]) | uint32_t (bytes[4 * i + 1]) << 8 |
+                        uint32_t (bytes[4 * i + 2]) << 16 | uint32_t (bytes[4 * i + 3]) << 24;
+        std::memcpy (&values[i], &bits, 4);
+    }
+    return values;
+}
+
+std::vector<uint8_t> bytesOf (const std::vector<float>& values)
+{
+    std::vector<uint8_t> bytes;
+    for (float v : values)
+    {
+        uint32_t bits = 0;
+        std::memcpy (&bits, &v, 4);
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back (static_cast<uint8_t> (bits >> shift));
+    }
+    return bytes;
+}
+
+// A UTF-16 field holds the 8-bit one widened, zero-filled to its end.
+template <size_t N>
+bool sameText (const char16 (&wide)[N], const char8 (&narrow)[N])
+{
+    for (size_t i = 0; i < N; ++i)
+        if (wide[i] != static_cast<char16> (static_cast<unsigned char> (narrow[i])))
+            return false;
+    return true;
+}
+
+std::string entryName (int32 entry)
+{
+    return "state entry " + std::to_string (entry);
+}
+
+// Distinct in-range values for every entry, the selector on set A.
+std::vector<float> sampleState ()
+{
+    std::vector<float> values (kStateValues);
+    for (int32 i = 0; i < kStateValues; ++i)
+        values[i] = static_cast<float> ((i * 37) % 100) / 100.f;
+    values[0] = 0.f;
+    return values;
+}
+
+bool outputFinite (ProcessSession& session, int32 frames, int32 channels)
+{
+    for (int32 c = 0; c < channels; ++c)
+        for (int32 s = 0; s < frames; ++s)
+            if (!std::isfinite (session.out (c)[s]) || std::fabs (session.out (c)[s]) > 1.0e4f)
+                return false;
+    return true;
+}
+
+void fillTestSignal (ProcessSession& session, int32 frames, int32 channels, int32 block)
+{
+    for (int32 c = 0; c < channels; ++c)
+        for (int32 s = 0; s < frames; ++s)
+            session.in (c)[s] = 0.5f * static_cast<float> (
+                std::sin (0.05 * (block * frames + s) + c) * ((s + block) % 7 == 0 ? -1.0 : 1.0));
+}
+
+// The sample at which the output's largest magnitude sits, over the blocks run.
+int64_t runUntilPeak (ProcessSession& session, int32 frames, int32 blocks, int64_t start)
+{
+    float best = 0.f;
+    int64_t at = -1;
+    for (int32 b = 0; b < blocks; ++b)
+    {
+        session.run (frames);
+        for (int32 s = 0; s < frames; ++s)
+            if (std::fabs (session.out (0)[s]) > best)
+            {
+                best = std::fabs (session.out (0)[s]);
+                at = start + b * frames + s;
+            }
+        for (int32 s = 0; s < frames; ++s)
+            session.in (0)[s] = session.in (1)[s] = 0.f;
+    }
+    return at;
+}
+
+//------------------------------------------------------------------------ checks
+
+void checkFactory (const std::string& bundle, std::vector<std::string>& failures)
+{
+    Report report (failures);
+    auto module = loadModule (bundle, report);
+    if (!module)
+        return;
+    IPluginFactory* factory = module->factory ();
+
+    PFactoryInfo info;
+    report.expect (factory->getFactoryInfo (&info) == kResultOk, "getFactoryInfo");
+    PFactoryInfo expected (kVendor, kUrl, kEmail, PFactoryInfo::kUnicode);
+    report.expect (std::memcmp (&info, &expected, sizeof info) == 0,
+                   "factory info differs from the expected bytes");
+    report.expectEqual (factory->countClasses (), 2, "class count");
+
+    auto classes = listClasses (factory);
+    for (int32 i = 0; i < 2 && i < static_cast<int32> (classes.size ()); ++i)
+    {
+        std::string which = i == 0 ? "processor class" : "controller class";
+        PClassInfo2 want = expectedClass (i);
+        report.expect (std::memcmp (&classes[i].info, &want, sizeof want) == 0,
+                       which + ": class info 2 differs from the expected bytes");
+        PClassInfo plain;
+        report.expect (factory->getClassInfo (i, &plain) == kResultOk, which + ": class info");
+        report.expect (std::memcmp (plain.cid, want.cid, sizeof (TUID)) == 0 &&
+                           plain.cardinality == want.cardinality &&
+                           std::strcmp (plain.category, want.category) == 0 &&
+                           std::strcmp (plain.name, want.name) == 0,
+                       which + ": class info 1 differs");
+        const PClassInfoW& wide = classes[i].unicode;
+        report.expect (classes[i].hasUnicode && std::memcmp (wide.cid, want.cid, sizeof (TUID)) == 0 &&
+                           wide.cardinality == want.cardinality &&
+                           std::memcmp (wide.category, want.category, sizeof want.category) == 0 &&
+                           sameText (wide.name, want.name) && wide.classFlags == want.classFlags &&
+                           std::memcmp (wide.subCategories, want.subCategories,
+                                        sizeof want.subCategories) == 0 &&
+                           sameText (wide.vendor, want.vendor) &&
+                           sameText (wide.version, want.version) &&
+                           sameText (wide.sdkVersion, want.sdkVersion),
+                       which + ": unicode class info differs");
+    }
+    if (classes.size () == 2)
+    {
+        report.expect (FUID::fromTUID (classes[0].info.cid) == kProcessorCid,
+                       "processor class id words");
+        report.expect (FUID::fromTUID (classes[1].info.cid) == kControllerCid,
+                       "controller class id words");
+    }
+    {
+        PClassInfo2 outOfRange;
+        FUnknownPtr<IPluginFactory2> factory2 (factory);
+        report.expect (factory2 && factory2->getClassInfo2 (2, &outOfRange) != kResultOk,
+                       "class info beyond the last class is refused");
+    }
+
+    // Two calls give the same factory, each with a reference of its own.
+    Module::GetFactoryProc get = module->getFactoryProc ();
+    IPluginFactory* first = get ();
+    IPluginFactory* second = get ();
+    report.expect (first == factory && second == factory, "GetPluginFactory returns one factory");
+    if (first && second)
+    {
+        report.expectEqual (second->release (), 2u, "references after the second release");
+        report.expectEqual (first->release (), 1u, "references after the first release");
+    }
+    // Once every reference is gone, a new call builds a working factory, never a freed one.
+    report.expect (module->renewFactory (), "GetPluginFactory after the last release");
+    if (module->factory ())
+        report.expectEqual (module->factory ()->countClasses (), 2,
+                            "classes of the renewed factory");
+}
+
+void checkCreate (const std::string& bundle, std::vector<std::string>& failures)
+{
+    Report report (failures);
+    auto module = loadModule (bundle, report);
+    if (!module)
+        return;
+    IPluginFactory* factory = module->factory ();
+    struct Case
+    {
+        const char* name;
+        const FUID& cid;
+        const TUID& iid;
+        bool creates;
+    };
+    const FUID unknown (1, 2, 3, 4);
+    const Case cases[] = {
+        {"processor as IComponent", kProcessorCid, IComponent::iid, true},
+        {"processor as IAudioProcessor", kProcessorCid, IAudioProcessor::iid, true},
+        {"controller as IEditController", kControllerCid, IEditController::iid, true},
+        {"processor as IEditController", kProcessorCid, IEditController::iid, false},
+        {"an unknown class", unknown, FUnknown::iid, false},
+    };
+    for (const Case& c : cases)
+    {
+        void* obj = reinterpret_cast<void*> (1);
+        tresult result = factory->createInstance (c.cid.toTUID (), c.iid, &obj);
+        if (c.creates)
+        {
+            report.expect (result == kResultOk && obj, std::string ("create ") + c.name);
+            if (obj)
+                static_cast<FUnknown*> (obj)->release ();
+        }
+        else
+            report.expect (result != kResultOk && !obj,
+                           std::string ("refuse ") + c.name + " with a null object");
+    }
+
+    HostContext host;
+    PlugProvider plug (*module, host);
+    if (!report.expect (plug.ok (), "plug provider: " + plug.error ()))
+        return;
+    TUID controllerClass;
+    report.expect (plug.component ()->getControllerClassId (controllerClass) == kResultOk &&
+                       FUID::fromTUID (controllerClass) == kControllerCid,
+                   "the processor names the controller class");
+}
+
+void checkFreshState (const std::string& bundle, std::vector<std::string>& failures)
+{
+    Report report (failures);
+    auto module = loadModule (bundle, report);
+    if (!module)
+        return;
+    HostContext host;
+    PlugProvider plug (*module, host);
+    if (!report.expect (plug.ok (), "plug provider: " + plug.error ()))
+        return;
+    auto bytes = plug.getState ();
+    if (!report.expectEqual (bytes.size (), size_t (408), "state size"))
+        return;
+    auto values = floatsOf (bytes);
+    for (int32 i = 0; i < kStateValues; ++i)
+    {
+        float want = defaultOfEntry (i);
+        bool ok = std::isnan (want) ? std::isnan (values[i])
+                                    : std::fabs (values[i] - want) <= 2.0e-6f;
+        report.expect (ok, entryName (i) + " is " + std::to_string (values[i]) + ", expected " +
+                               std::to_string (want));
+    }
+    // Set A is selected and both thresholds sit at -20 dB.
+    report.expectEqual (values[0], 0.f, "fresh selector");
+    report.expect (values[13] == values[14] && values[63] == values[64],
+                   "both thresholds equal in both sets");
+}
+
+void checkStateRoundTrip (const std::string& bundle, std::vector<std::string>& failures)
+{
+    Report report (failures);
+    auto module = loadModule (bundle, report);
+    if (!module)
+        return;
+    HostContext host;
+    auto state = bytesOf (sampleState ());
+
+    std::vector<uint8_t> saved;
+    {
+        PlugProvider first (*module, host);
+        if (!report.expect (first.ok (), "plug provider: " + first.error ()))
+            return;
+        report.expect (first.setState (state) == kResultOk, "setState of 408 bytes");
+        saved = first.getState ();
+        report.expect (saved == state, "getState returns the loaded state");
+    }
+    PlugProvider second (*module, host);
+    report.expect (second.setState (saved) == kResultOk, "setState on a new instance");
+    report.expect (second.getState () == state, "the new instance returns the same 102 values");
+
+    struct Case
+    {
+        const char* name;
+        size_t size;
+        tresult result;
+    };
+    const Case cases[] = {
+        {"empty", 0, kResultFalse},
+        {"407 bytes", 407, kResultFalse},
+        {"500 bytes", 500, kResultOk},
+    };
+    for (const Case& c : cases)
+    {
+        PlugProvider plug (*module, host);
+        auto fresh = plug.getState ();
+        std::vector<uint8_t> bytes (c.size, 0x3F);
+        std::copy (state.begin (), state.begin () + std::min (c.size, state.size ()),
+                   bytes.begin ());
+        report.expectEqual (plug.setState (bytes), c.result, std::string ("setState of ") + c.name);
+        auto after = plug.getState ();
+        report.expect (after == (c.result == kResultOk ? state : fresh),
+                       std::string (c.name) +
+                           (c.result == kResultOk ? ": the first 408 bytes are used"
+                                                  : ": nothing changed"));
+    }
+
+    // A null stream is refused, not followed; a write the stream refuses is a failed save.
+    PlugProvider plug (*module, host);
+    report.expect (plug.component ()->setState (nullptr) == kResultFalse, "setState of null");
+    report.expect (plug.component ()->getState (nullptr) == kResultFalse, "getState into null");
+    RefusingStream full;
+    report.expect (plug.component ()->getState (&full) == kResultFalse,
+                   "getState into a stream that refuses writes");
+    report.expect (plug.component ()->setState (&full) == kResultFalse,
+                   "setState from a stream that gives nothing");
+}
+
+void checkSelectorState (const std::string& bundle, std::vector<std::string>& failures)
+{
+    Report report (failures);
+    auto module = loadModule (bundle, report);
+    if (!module)
+        return;
+    HostContext host;
+    // Set B alone has 10 ms of lookahead: the latency shows which set runs.
+    struct Case
+    {
+        float selector;
+        uint32 latency;
+    };
+    for (Case c : {Case {0.7f, 441u}, Case {0.5f, 441u}, Case {0.49f, 0u}})
+    {
+        auto values = sampleState ();
+        values[kTagLookaheadTime] = 0.f;
+        values[kTagSyncLookahead] = 0.f;
+        values[kTagLookaheadTime + 50] = static_cast<float> (lookaheadMs (10.0));
+        values[kTagSyncLookahead + 50] = 0.f;
+        values[0] = c.selector;
+        PlugProvider plug (*module, host);
+        if (!report.expect (plug.ok (), "plug provider: " + plug.error ()))
+            return;
+        report.expect (plug.setState (bytesOf (values)) == kResultOk, "setState");
+        std::string name = "selector " + std::to_string (c.selector);
+        report.expectEqual (plug.processor ()->getLatencySamples (), c.latency,
+                            name + ": latency of the selected set at 44.1 kHz");
+        auto saved = floatsOf (plug.getState ());
+        report.expect (saved.size () == kStateValues && saved[0] == c.selector,
+                       name + " is kept as stored");
+    }
+}
+
+void checkHostileState (const std::string& bundle, std::vector<std::string>& failures)
+{
+    Report report (failures);
+    auto module = loadModule (bundle, report);
+    if (!module)
+        return;
+    HostContext host;
+    for (float hostile : {kNaN, 5.f, -1.f, std::numeric_limits<float>::infinity ()})
+    {
+        std::string name = "every entry " + std::to_string (hostile);
+        PlugProvider plug (*module, host);
+        if (!report.expect (plug.ok (), "plug provider: " + plug.error ()))
+            return;
+        report.expect (plug.setState (bytesOf (std::vector<float> (kStateValues, hostile))) ==
+                           kResultOk,
+                       name + ": setState");
+        auto values = floatsOf (plug.getState ());
+        for (int32 i = 0; i < static_cast<int32> (values.size ()); ++i)
+        {
+            if (noParameter (i))
+                continue;
+            float d = defaultOfEntry (i);
+            report.expect (std::isfinite (values[i]) && values[i] >= std::min (0.f, d) &&
+                               values[i] <= std::max (1.f, d),
+                           name + ": " + entryName (i) + " is " + std::to_string (values[i]));
+        }
+        ProcessSession session (plug, 44100.0, 256);
+        if (!report.expect (session.start () == kResultOk, name + ": start processing"))
+            continue;
+        bool finite = true;
+        for (int32 block = 0; block < 40; ++block)
+        {
+            fillTestSignal (session, 256, 2, block);
+            report.expect (session.run (256) == kResultOk, name + ": process");
+            finite = finite && outputFinite (session, 256, 2);
+        }
+        report.expect (finite, name + ": the output stays finite");
+    }
+}
+
+void checkBuses (const std::string& bundle, std::vector<std::string>& failures)
+{
+    Report report (failures);
+    auto module = loadModule (bundle, report);
+    if (!module)
+        return;
+    HostContext host;
+    PlugProvider plug (*module, host);
+    if (!report.expect (plug.ok (), "plug provider: " + plug.error ()))
+        return;
+    IComponent* component = plug.component ();
+    report.expectEqual (component->getBusCount (kAudio, kInput), 2, "audio inputs");
+    report.expectEqual (component->getBusCount (kAudio, kOutput), 1, "audio outputs");
+    report.expectEqual (component->getBusCount (kEvent, kInput), 0, "event inputs");
+
+    struct Bus
+    {
+        BusDirection direction;
+        int32 index;
+        const char* name;
+        BusType type;
+        uint32 flags;
+    };
+    const Bus buses[] = {
+        {kInput, 0, "Stereo In", kMain, BusInfo::kDefaultActive},
+        {kInput, 1, "Stereo Aux In", kAux, 0},
+        {kOutput, 0, "Stereo Out", kMain, BusInfo::kDefaultActive},
+    };
+    for (const Bus& bus : buses)
+    {
+        BusInfo info {};
+        std::string name = bus.name;
+        if (!report.expect (component->getBusInfo (kAudio, bus.direction, bus.index, info) ==
+                                kResultTrue,
+                            name + ": bus info"))
+            continue;
+        String128 want {};
+        UString (want, 128).fromAscii (bus.name);
+        report.expect (std::memcmp (info.name, want, sizeof want) == 0, name + ": name");
+        report.expectEqual (info.channelCount, 2, name + ": channels");
+        report.expectEqual (info.busType, bus.type, name + ": type");
+        report.expectEqual (info.flags, bus.flags, name + ": flags");
+        report.expectEqual (info.mediaType, int32 (kAudio), name + ": media");
+    }
+    FUnknownPtr<IProcessContextRequirements> requirements (plug.processor ());
+    report.expect (requirements && requirements->getProcessContextRequirements () == 0xC4,
+                   "process context requirements 0xC4");
+    report.expectEqual (plug.processor ()->getTailSamples (), 0u, "tail samples");
+}
+
+void checkArrangements (const std::string& bundle, std::vector<std::string>& failures)
+{
+    Report report (failures);
+    auto module = loadModule (bundle, report);
+    if (!module)
+        return;
+    HostContext host;
+    using namespace SpeakerArr;
+    struct Case
+    {
+        const char* name;
+        std::vector<SpeakerArrangement> inputs;
+        int32 numIns;
+        std::vector<SpeakerArrangement> outputs;
+        int32 numOuts;
+        tresult result;
+    };
+    const Case cases[] = {
+        {"mono main input", {kMono, kStereo}, 2, {kStereo}, 1, kResultTrue},
+        {"stereo", {kStereo, kStereo}, 2, {kStereo}, 1, kResultTrue},
+        {"one input arrangement", {kStereo}, 1, {kStereo}, 1, kResultTrue},
+        {"mono everywhere", {kMono, kMono}, 2, {kMono}, 1, kResultTrue},
+        {"too many inputs", {kStereo, kStereo, kStereo}, 3, {kStereo}, 1, kResultFalse},
+        {"too many outputs", {kStereo}, 1, {kStereo, kStereo}, 2, kResultFalse},
+        {"negative input count", {kStereo}, -1, {kStereo}, 1, kInvalidArgument},
+        {"negative output count", {kStereo}, 1, {kStereo}, -2, kInvalidArgument},
+        {"input count without an array", {}, 1, {kStereo}, 1, kInvalidArgument},
+    };
+    for (const Case& c : cases)
+    {
+        PlugProvider plug (*module, host);
+        if (!report.expect (plug.ok (), "plug provider: " + plug.error ()))
+            return;
+        auto inputs = c.inputs;
+        auto outputs = c.outputs;
+        tresult result = plug.processor ()->setBusArrangements (
+            inputs.empty () ? nullptr : inputs.data (), c.numIns, outputs.data (), c.numOuts);
+        report.expectEqual (result, c.result, c.name);
+        if (result == kResultTrue)
+        {
+            SpeakerArrangement main = 0;
+            plug.processor ()->getBusArrangement (kInput, 0, main);
+            report.expectEqual (main, c.inputs[0], std::string (c.name) + ": main input kept");
+        }
+    }
+
+    // A mono main input runs as one channel.
+    PlugProvider plug (*module, host);
+    ProcessSession session (plug, 48000.0, 128, BusLayout {1, 0, 1});
+    if (report.expect (session.start () == kResultOk, "mono session starts"))
+    {
+        for (int32 block = 0; block < 8; ++block)
+        {
+            fillTestSignal (session, 128, 1, block);
+            session.run (128);
+        }
+        report.expect (outputFinite (session, 128, 1), "mono output finite");
+    }
+}
+
+void checkSampleSizes (const std::string& bundle, std::vector<std::string>& failures)
+{
+    Report report (failures);
+    auto module = loadModule (bundle, report);
+    if (!module)
+        return;
+    HostContext host;
+    PlugProvider plug (*module, host);
+    if (!report.expect (plug.ok (), "plug provider: " + plug.error ()))
+        return;
+    IAudioProcessor* processor = plug.processor ();
+    report.expectEqual (processor->canProcessSampleSize (kSample32), kResultTrue, "32-bit");
+    report.expectEqual (processor->canProcessSampleSize (kSample64), kResultFalse, "64-bit");
+    struct Case
+    {
+        const char* name;
+        int32 sampleSize;
+        double sampleRate;
+        tresult result;
+    };
+    const Case cases[] = {
+        {"48 kHz", kSample32, 48000.0, kResultOk},
+        {"64-bit samples", kSample64, 48000.0, kResultFalse},
+        {"zero rate", kSample32, 0.0, kResultFalse},
+        {"negative rate", kSample32, -44100.0, kResultFalse},
+        {"NaN rate", kSample32, std::numeric_limits<double>::quiet_NaN (), kResultFalse},
+        {"infinite rate", kSample32, std::numeric_limits<double>::infinity (), kResultFalse},
+    };
+    for (const Case& c : cases)
+    {
+        ProcessSetup setup {kRealtime, c.sampleSize, 512, c.sampleRate};
+        report.expectEqual (processor->setupProcessing (setup), c.result,
+                            std::string ("setupProcessing with ") + c.name);
+    }
+}
+
+void checkLatency (const std::string& bundle, std::vector<std::string>& failures)
+{
+    Report report (failures);
+    auto module = loadModule (bundle, report);
+    if (!module)
+        return;
+    HostContext host;
+    for (auto [rate, samples] : {std::pair {44100.0, 441u}, std::pair {48000.0, 480u}})
+    {
+        std::string name = std::to_string (static_cast<int> (rate)) + " Hz";
+        PlugProvider plug (*module, host);
+        if (!report.expect (plug.ok (), "plug provider: " + plug.error ()))
+            return;
+        ProcessSession session (plug, rate, 256);
+        if (!report.expect (session.start () == kResultOk, name + ": start"))
+            continue;
+        report.expectEqual (plug.processor ()->getLatencySamples (), 0u, name + ": no lookahead");
+        session.inputChanges ().add (kTagLookaheadTime, 17, lookaheadMs (10.0));
+        session.run (256);
+        report.expectEqual (plug.processor ()->getLatencySamples (), samples,
+                            name + ": 10 ms lookahead");
+        bool announced = false;
+        for (const MessageRecord& message : plug.toController ().messages ())
+            announced = announced || (message.id == "Look Ahead" && message.hasValue &&
+                                      std::fabs (message.value - lookaheadMs (10.0)) < 1e-6);
+        report.expect (announced, name + ": \"Look Ahead\" with the normalized time reaches "
+                                         "the controller");
+    }
+}
+
+void checkSyncLatency (const std::string& bundle, std::vector<std::string>& failures)
+{
+    Report report (failures);
+    auto module = loadModule (bundle, report);
+    if (!module)
+        return;
+    HostContext host;
+    PlugProvider plug (*module, host);
+    if (!report.expect (plug.ok (), "plug provider: " + plug.error ()))
+        return;
+    constexpr int32 frames = 480;
+    ProcessSession session (plug, 48000.0, frames);
+    if (!report.expect (session.start () == kResultOk, "start"))
+        return;
+    // Range 0 dB: the output is the input, delayed by the lookahead alone.
+    session.inputChanges ().add (kTagRange, 0, 1.0);
+    session.inputChanges ().add (kTagSyncLookahead, 0, 1.0);
+    session.inputChanges ().add (kTagLookaheadNotes, 0, 5.0 / 19.0);
+    int64_t now = 0;
+    for (double tempo : {120.0, 90.0})
+    {
+        std::string name = "tempo " + std::to_string (static_cast<int> (tempo));
+        session.context ().tempo = tempo;
+        plug.toController ().clearMessages ();
+        // Long enough for the mute fade around a lookahead change.
+        runUntilPeak (session, frames, 50, now);
+        now += 50 * frames;
+        uint32 latency = plug.processor ()->getLatencySamples ();
+        report.expect (latency > 0, name + ": a synchronised lookahead is reported");
+        bool announced = false;
+        for (const MessageRecord& message : plug.toController ().messages ())
+            announced = announced || message.id == "Look Ahead";
+        report.expect (announced, name + ": the change is announced");
+
+        session.in (0)[0] = session.in (1)[0] = 1.f;
+        int64_t peak = runUntilPeak (session, frames, 60, now);
+        report.expectEqual (peak - now, static_cast<int64_t> (latency),
+                            name + ": the reported latency is the real delay");
+        now += 60 * frames;
+    }
+}
+
+// A host that terminates the processor without disconnecting it first, while the controller
+// lives on: nothing of the processor may be left behind for the controller to reach.
+void checkTerminateWithoutDisconnect (const std::string& bundle, std::vector<std::string>& failures)
+{
+    Report report (failures);
+    auto module = loadModule (bundle, report);
+    if (!module)
+        return;
+    for (auto [hostExchange, deactivate] : {std::pair {false, true}, std::pair {true, true},
+                                            std::pair {true, false}})
+    {
+        std::string name = std::string (hostExchange ? "host data exchange" : "message fallback") +
+                           (deactivate ? "" : ", still active");
+        HostContext host (hostExchange);
+        FUnknown* context = static_cast<IHostApplication*> (&host);
+        IComponent* component = nullptr;
+        IEditController* controller = nullptr;
+        IPluginFactory* factory = module->factory ();
+        if (!report.expect (factory->createInstance (kProcessorCid.toTUID (), IComponent::iid,
+                                                     reinterpret_cast<void**> (&component)) ==
+                                    kResultOk &&
+                                factory->createInstance (kControllerCid.toTUID (),
+                                                         IEditController::iid,
+                                                         reinterpret_cast<void**> (&controller)) ==
+                                    kResultOk,
+                            name + ": create both"))
+            return;
+        component->initialize (context);
+        controller->initialize (context);
+        FUnknownPtr<IConnectionPoint> componentPoint (component);
+        FUnknownPtr<IConnectionPoint> controllerPoint (controller);
+        componentPoint->connect (controllerPoint);
+        controllerPoint->connect (componentPoint);
+        FUnknownPtr<IAudioProcessor> processor (component);
+        ProcessSetup setup {kRealtime, kSample32, 256, 48000.0};
+        processor->setupProcessing (setup);
+        report.expect (component->setActive (true) == kResultOk, name + ": activate");
+        if (hostExchange)
+            report.expectEqual (host.dataExchange ().openQueueCount (), 1u, name + ": queue open");
+        if (deactivate)
+            component->setActive (false);
+        report.expect (component->terminate () == kResultOk, name + ": terminate");
+        // The host may go away now: the processor holds no queue with it any more.
+        report.expectEqual (host.dataExchange ().openQueueCount (), 0u,
+                            name + ": no queue left open after terminate");
+        processor = nullptr;
+        component->release ();
+        controller->terminate ();
+        controller->release ();
+    }
+}
+
+const std::vector<ModuleCheck> kChecks = {
+    {"Factory", checkFactory},
+    {"Create", checkCreate},
+    {"FreshState", checkFreshState},
+    {"StateRoundTrip", checkStateRoundTrip},
+    {"SelectorState", checkSelectorState},
+    {"HostileState", checkHostileState},
+    {"Buses", checkBuses},
+    {"Arrangements", checkArrangements},
+    {"SampleSizes", checkSampleSizes},
+    {"Latency", checkLatency},
+    {"SyncLatency", checkSyncLatency},
+    {"TerminateWithoutDisconnect", checkTerminateWithoutDisconnect},
+};
+
+} // namespace
+
+const std::vector<ModuleCheck>& moduleChecks ()
+{
+    return kChecks;
+}
+
+std::vector<std::string> runModuleCheck (const ModuleCheck& check, const std::string& bundlePath)
+{
+    std::vector<std::string> failures;
+    check.run (bundlePath, failures);
+    return failures;
+}
+
+} // namespace TestHost

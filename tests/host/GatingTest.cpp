@@ -1,0 +1,219 @@
+// Audio through the bundle end to end: the gate opening and closing to its range, duck, the
+// side chain, bypass, a tempo-synchronised hold, and blocks a careless host sends.
+#include "ProcessorFixture.h"
+
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+
+#include <limits>
+
+namespace ProcessorTests {
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+// At the defaults: thresholds at -20 dB, range -60 dB.
+TEST (Gating, ABurstOpensAndQuietClosesToTheRange)
+{
+    Processor p;
+    ASSERT_TRUE (p.ok ());
+    p.runFor (0.5, tone (-40.0));
+    EXPECT_NEAR (p.gainOverLast (0.2), -60.0, 0.5) << "quiet input, closed";
+    p.runFor (0.5, tone (-10.0));
+    EXPECT_NEAR (p.gainOverLast (0.3), 0.0, 0.1) << "a burst at -10 dBFS opens";
+    p.runFor (0.5, tone (-40.0));
+    EXPECT_NEAR (p.gainOverLast (0.2), -60.0, 0.5) << "closed again after hold and release";
+}
+
+TEST (Gating, DuckInverts)
+{
+    Processor p;
+    ASSERT_TRUE (p.ok ());
+    p.set (Tag::kDuck, 1.0);
+    p.runFor (0.5, tone (-40.0));
+    EXPECT_NEAR (p.gainOverLast (0.2), 0.0, 0.1) << "quiet input passes";
+    p.runFor (0.5, tone (-10.0));
+    EXPECT_NEAR (p.gainOverLast (0.3), -60.0, 0.5) << "a burst is ducked by the range";
+}
+
+TEST (Gating, TheSideChainDrivesTheGateWhenActive)
+{
+    Processor p (true, 48000.0, 256, TestHost::BusLayout {2, 2, 2});
+    ASSERT_TRUE (p.ok ());
+    auto loud = tone (-10.0);
+    auto quiet = tone (-40.0, 311.0);
+    // Main input loud throughout; the side chain decides.
+    auto run = [&] (double seconds, bool sideLoud) {
+        auto& session = *p.session;
+        int32 blocks = static_cast<int32> (seconds * 48000.0 / p.frames);
+        for (int32 b = 0; b < blocks; ++b)
+        {
+            for (int32 s = 0; s < p.frames; ++s)
+                for (int32 c = 0; c < 2; ++c)
+                {
+                    session.in (c)[s] = loud (c, p.position + s);
+                    session.side (c)[s] = (sideLoud ? loud : quiet) (c, p.position + s);
+                }
+            session.run (p.frames);
+            for (int32 c = 0; c < 2; ++c)
+            {
+                p.outputs[c].insert (p.outputs[c].end (), session.out (c), session.out (c) + p.frames);
+                p.inputs[c].insert (p.inputs[c].end (), session.in (c), session.in (c) + p.frames);
+            }
+            p.position += p.frames;
+            p.host.dataExchange ().dispatch ();
+        }
+    };
+    run (0.5, false);
+    EXPECT_NEAR (p.gainOverLast (0.2), -60.0, 0.5) << "quiet side chain keeps the gate closed";
+    ASSERT_FALSE (p.meters ().empty ());
+    EXPECT_EQ (p.meters ().back ().sideChainActive (), 1.f);
+    run (0.5, true);
+    EXPECT_NEAR (p.gainOverLast (0.3), 0.0, 0.1) << "loud side chain opens it";
+    run (0.5, false);
+    EXPECT_NEAR (p.gainOverLast (0.2), -60.0, 0.5);
+
+    // Once the host switches the side-chain bus off, the main input is the detector again.
+    p.plug->component ()->activateBus (kAudio, kInput, 1, false);
+    run (0.5, false);
+    EXPECT_NEAR (p.gainOverLast (0.3), 0.0, 0.1) << "inactive side chain: the loud input opens";
+    EXPECT_EQ (p.meters ().back ().sideChainActive (), 0.f);
+}
+
+TEST (Gating, BypassReturnsTheInputExactlyAfterItsFade)
+{
+    Processor p;
+    ASSERT_TRUE (p.ok ());
+    p.runFor (0.3, tone (-40.0));
+    p.set (Tag::kBypass, 1.0);
+    p.runFor (0.5, tone (-40.0));
+    size_t n = p.outputs[0].size ();
+    size_t tail = 9600; // the last 0.2 s, well after the fade
+    for (int32 c = 0; c < 2; ++c)
+        for (size_t k = n - tail; k < n; ++k)
+            ASSERT_EQ (p.outputs[c][k], p.inputs[c][k]) << "channel " << c << " sample " << k;
+    p.set (Tag::kBypass, 0.0);
+    p.runFor (0.5, tone (-40.0));
+    EXPECT_NEAR (p.gainOverLast (0.2), -60.0, 0.5) << "gating again";
+}
+
+// Seconds from the end of a burst until the gate gain falls below one half, over a constant
+// quiet level (so the gain is output over input at every sample).
+double closingTime (Processor& p)
+{
+    p.runFor (0.3, level (-10.0));
+    size_t burstEnd = p.outputs[0].size ();
+    p.runFor (2.5, level (-40.0));
+    for (size_t k = burstEnd; k < p.outputs[0].size (); ++k)
+        if (p.outputs[0][k] / p.inputs[0][k] < 0.5f)
+            return static_cast<double> (k - burstEnd) / 48000.0;
+    return -1.0;
+}
+
+TEST (Gating, ASynchronisedHoldFollowsTheHostTempo)
+{
+    Processor p;
+    ASSERT_TRUE (p.ok ());
+    p.set (Tag::kReleaseTime, 0.0); // the shortest release: the closing time is the hold
+    p.set (Tag::kHoldOpenTime, holdOpenMs (100.0));
+    p.runFor (0.5, level (-40.0));
+    double milliseconds = closingTime (p);
+
+    p.set (Tag::kSyncHoldOpen, 1.0);
+    p.set (Tag::kHoldOpenNotes, 8.0 / 20.0);
+    p.session->context ().tempo = 120.0;
+    p.runFor (0.5, level (-40.0));
+    double at120 = closingTime (p);
+    p.session->context ().tempo = 60.0;
+    p.runFor (0.5, level (-40.0));
+    double at60 = closingTime (p);
+
+    ASSERT_GT (milliseconds, 0.0);
+    ASSERT_GT (at120, 0.0);
+    // Half the tempo, twice the hold: what the gate adds to its hold is the same either way.
+    double hold120 = at60 - at120;
+    EXPECT_GT (hold120, 0.005);
+    EXPECT_NEAR (at120 - hold120, milliseconds - 0.100, 0.002);
+    EXPECT_EQ (p.state ()[Tag::kHoldOpenNotesMenu], asFloat (8.0 / 20.0)) << "the menu follows";
+}
+
+TEST (Gating, AHostileContextKeepsTheLastGoodTempoAndSignature)
+{
+    Processor p;
+    ASSERT_TRUE (p.ok ());
+    p.set (Tag::kSyncLookahead, 1.0);
+    p.set (Tag::kLookaheadTime + 16, 5.0 / 19.0); // Lookahead Notes
+    p.runFor (0.2, tone (-20.0));
+    uint32 latency = p.plug->processor ()->getLatencySamples ();
+    ASSERT_GT (latency, 0u);
+    auto& context = p.session->context ();
+    struct Case
+    {
+        const char* name;
+        double tempo;
+        int32 numerator;
+        int32 denominator;
+    };
+    const Case cases[] = {
+        {"NaN tempo", std::numeric_limits<double>::quiet_NaN (), 4, 4},
+        {"zero tempo and signature", 0.0, 0, 0},
+        {"negative", -120.0, -3, -8},
+        {"infinite tempo", std::numeric_limits<double>::infinity (), 7, 0},
+        {"too large for a float", 1.0e300, 4, 4},
+    };
+    for (const Case& c : cases)
+    {
+        context.tempo = c.tempo;
+        context.timeSigNumerator = c.numerator;
+        context.timeSigDenominator = c.denominator;
+        p.runFor (0.1, tone (-10.0));
+        EXPECT_EQ (p.plug->processor ()->getLatencySamples (), latency) << c.name;
+        for (float sample : p.outputs[0])
+            ASSERT_TRUE (std::isfinite (sample)) << c.name;
+    }
+}
+
+TEST (Gating, BlocksWithoutUsableBuffersTouchNoAudioButTakeParameters)
+{
+    Processor p;
+    ASSERT_TRUE (p.ok ());
+    p.run (4, tone (-20.0));
+    auto& session = *p.session;
+    struct Case
+    {
+        const char* name;
+        std::function<void (ProcessData&)> spoil;
+    };
+    float* none[2] = {nullptr, nullptr};
+    const Case cases[] = {
+        {"null input buffers", [&] (ProcessData& d) { d.inputs[0].channelBuffers32 = none; }},
+        {"null output buffer array",
+         [&] (ProcessData& d) { d.outputs[0].channelBuffers32 = nullptr; }},
+        {"no samples", [] (ProcessData& d) { d.numSamples = 0; }},
+        {"negative samples", [] (ProcessData& d) { d.numSamples = -64; }},
+        {"no output bus", [] (ProcessData& d) { d.numOutputs = 0; }},
+        {"no buses at all", [] (ProcessData& d) { d.numInputs = 0, d.inputs = nullptr, d.numOutputs = 0, d.outputs = nullptr; }},
+    };
+    double gain = -40.0;
+    for (const Case& c : cases)
+    {
+        gain += 3.0;
+        for (int32 ch = 0; ch < 2; ++ch)
+            std::fill (session.out (ch), session.out (ch) + p.frames, 7.f);
+        session.inputChanges ().add (Tag::kOutputGain, 0, gainDb (gain));
+        ProcessData& data = session.prepare (p.frames);
+        c.spoil (data);
+        EXPECT_EQ (session.process (), kResultOk) << c.name;
+        EXPECT_EQ (p.state ()[Tag::kOutputGain], asFloat (gainDb (gain))) << c.name;
+        EXPECT_EQ (session.out (0)[0], 7.f) << c.name << ": the output was touched";
+    }
+    // A good block afterwards runs and clears the output's silence flags.
+    ProcessData& data = session.prepare (p.frames);
+    data.outputs[0].silenceFlags = ~uint64 (0);
+    EXPECT_EQ (session.process (), kResultOk);
+    EXPECT_EQ (data.outputs[0].silenceFlags, 0u);
+    EXPECT_NE (session.out (0)[0], 7.f);
+}
+
+} // namespace
+} // namespace ProcessorTests
