@@ -6,8 +6,10 @@
 
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 
+#include <cairo.h>
 #include <cmath>
 #include <cstdlib>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -23,6 +25,19 @@ constexpr int kWidth = 810, kHeight = 480;
 constexpr int kDuckX = 525, kDuckY = 295;        // the Duck button, 50 by 40 at 500, 275
 constexpr int kGainX = 160, kGainY = 48;         // the Output Gain slider, 100 by 20 at 110, 38
 constexpr double kGainWheelStep = 0.0075;
+
+// The host owns the process: at its end it frees cairo's and fontconfig's caches, which the
+// plug-in's drawing filled, so that only real leaks are reported.
+class DrawingCaches : public ::testing::Environment
+{
+public:
+    void TearDown () override
+    {
+        cairo_debug_reset_static_data ();
+        FcFini ();
+    }
+};
+[[maybe_unused]] ::testing::Environment* const drawingCaches = ::testing::AddGlobalTestEnvironment (new DrawingCaches);
 
 bool xdotool (const std::string& args)
 {
