@@ -230,8 +230,11 @@ void GateEngine::setBarPosition (int32_t position, int32_t numerator, int32_t de
     {
         const float bars = std::floor (static_cast<float> (position) / barLength);
         const int64_t barStart = static_cast<int64_t> (std::floor (bars * barLength + 0.5f));
+        // Float rounding of a large position can put the bar start a few samples after it; the
+        // small negative position that gives keeps the bar grid, so it is kept.
         newPosition = static_cast<int64_t> (position) - barStart;
-        newPosition = newPosition < 0 ? 0 : (newPosition > INT32_MAX ? INT32_MAX : newPosition);
+        newPosition = newPosition < INT32_MIN ? INT32_MIN
+                                              : (newPosition > INT32_MAX ? INT32_MAX : newPosition);
     }
     samplesPerBar = barLength;
     if (newPosition < barPosition)

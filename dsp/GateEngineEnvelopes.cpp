@@ -125,7 +125,9 @@ void GateEngine::updateRelease (bool force)
 
 void GateEngine::setRange (float db)
 {
-    if (db == rangeDb)
+    // Without a finite range the decibel curves' gains and smoothing turn to NaN, and the smoothed
+    // envelope gain would keep it after a valid range follows.
+    if (db == rangeDb || !std::isfinite (db))
         return;
     floorGain = std::pow (10.0f, db / 20.0f);
     rangeDb = db;

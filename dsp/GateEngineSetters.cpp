@@ -243,15 +243,24 @@ void GateEngine::setDuck (bool value)
 
 // Gains and thresholds.
 
+// A target that is not finite would leave the smoothed gain there for good, since the glide
+// never snaps back from it; such a value is ignored.
 void GateEngine::setOutputGain (float db)
 {
-    outputGainTarget = std::pow (dbBase, db / dbDivisor);
+    const float target = std::pow (dbBase, db / dbDivisor);
+    if (!std::isfinite (target))
+        return;
+    outputGainTarget = target;
 }
 
 void GateEngine::setTriggerLevel (float db)
 {
+    // A zero target would also make the next history rescale divide by it.
+    const float target = std::pow (10.0f, db * 0.05f);
+    if (!std::isfinite (target) || !(target > 0.0f))
+        return;
     const float previous = triggerGainTarget;
-    triggerGainTarget = std::pow (10.0f, db * 0.05f);
+    triggerGainTarget = target;
     history.rescale (triggerGainTarget, previous);
 }
 

@@ -92,7 +92,6 @@ public:
     void storeMessageText (const char* utf8);
     // The stored text as UTF-8 into `dest` of `capacity` bytes, always terminated.
     void getMessageText (char* dest, Steinberg::int32 capacity) const;
-    const Steinberg::Vst::TChar* getDefaultMessageText () const { return defaultMessageText; }
 
     // Messages to the processor through the component connection.
     Steinberg::Vst::IMessage* allocateMessage () const { return EditControllerEx1::allocateMessage (); }

@@ -214,7 +214,8 @@ void EffController::dropQueuedBlocks ()
 
 void EffController::serviceUiThread ()
 {
-    if (servicing || !onUiThread ())
+    // Another thread must not even read the re-entry flag: it belongs to the UI thread.
+    if (!onUiThread () || servicing)
         return;
     servicing = true;
 

@@ -13,20 +13,23 @@
 #include <cmath>
 #include <new>
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
-namespace {
+namespace
+{
 constexpr int32 kSnapshotCount = 64;
 }
 
-EffProcessor::EffProcessor ()
+EffProcessor::EffProcessor()
     : historyA (kSnapshotCount, ProcessorState::kSetSize),
       historyB (kSnapshotCount, ProcessorState::kSetSize)
 {
     setControllerClass (MyCompanyName::kEffControllerUID);
-    processContextRequirements.needProjectTimeMusic ().needTempo ().needTimeSignature ();
-    createDataExchange ();
+    processContextRequirements.needProjectTimeMusic().needTempo().needTimeSignature();
+    createDataExchange();
 
     lastSeen = BufferRoutines::allocZeroed<float> (kStoredParamCount);
     paramValues = BufferRoutines::allocZeroed<float> (ProcessorState::kValueCount);
@@ -38,7 +41,7 @@ EffProcessor::EffProcessor ()
     // Both sets start equal, at the table defaults.
     for (int32 i = 0; i < kStoredParamCount; ++i)
     {
-        float value = paramTable.toNormalizedAt (i, paramTable.getDefaults ());
+        float value = paramTable.toNormalizedAt (i, paramTable.getDefaults());
         paramValues[i] = value;
         if (i >= ProcessorState::kSetA)
             paramValues[i + ProcessorState::kSetSize] = value;
@@ -46,23 +49,23 @@ EffProcessor::EffProcessor ()
     }
     historyA.setTarget (setA);
     historyB.setTarget (setB);
-    selectSet ();
+    selectSet();
 }
 
-EffProcessor::~EffProcessor ()
+EffProcessor::~EffProcessor()
 {
     // The handler first: a block still on its way holds addresses of the arrays below.
-    dataExchange.reset ();
+    dataExchange.reset();
     BufferRoutines::freeAndClear (lastSeen);
     BufferRoutines::freeAndClear (paramValues);
 }
 
-bool EffProcessor::isUsable () const
+bool EffProcessor::isUsable() const
 {
     return lastSeen && paramValues;
 }
 
-void EffProcessor::selectSet ()
+void EffProcessor::selectSet()
 {
     // Decided once, from the stored float32 selector.
     bool setBSelected = ProcessorState::selectsSetB (SharedValues::load (paramValues));
@@ -83,43 +86,45 @@ tresult PLUGIN_API EffProcessor::initialize (FUnknown* context)
     }
     catch (...)
     {
-        removeAudioBusses ();
-        AudioEffect::terminate ();
+        removeAudioBusses();
+        AudioEffect::terminate();
         return kOutOfMemory;
     }
-    selectSet ();
+    selectSet();
     auto sampleRate = static_cast<float> (processSetup.sampleRate);
     engine.setTempo (static_cast<float> (hostTempo));
     engine.setSampleRate (sampleRate);
-    applyAllParameters ();
+    applyAllParameters();
     historyA.setInterval (sampleRate);
     historyB.setInterval (sampleRate);
-    engine.updateAll ();
-    publishLatency ();
-    sendLookAheadIfChanged ();
+    engine.updateAll();
+    publishLatency();
+    sendLookAheadIfChanged();
     return kResultOk;
 }
 
-tresult PLUGIN_API EffProcessor::terminate ()
+tresult PLUGIN_API EffProcessor::terminate()
 {
     // A host that terminates without disconnecting still gets the handler released.
     if (dataExchange)
     {
-        dataExchange->onDisconnect (getPeer ());
-        dataExchange.reset ();
+        dataExchange->onDisconnect (getPeer());
+        dataExchange.reset();
     }
     currentBlock = {nullptr, 0, InvalidDataExchangeBlockID};
-    return AudioEffect::terminate ();
+    return AudioEffect::terminate();
 }
 
-void EffProcessor::createDataExchange ()
+void EffProcessor::createDataExchange()
 {
     currentBlock = {nullptr, 0, InvalidDataExchangeBlockID};
-    dataExchange.reset ();
+    dataExchange.reset();
     try
     {
         dataExchange = std::make_unique<DataExchangeHandler> (
-            this, [] (DataExchangeHandler::Config& config, const ProcessSetup&) {
+            this,
+            [] (DataExchangeHandler::Config& config, const ProcessSetup&)
+            {
                 config.blockSize = sizeof (MeterBlock);
                 config.numBlocks = 1;
                 config.alignment = 0;
@@ -129,7 +134,7 @@ void EffProcessor::createDataExchange ()
     }
     catch (...)
     {
-        dataExchange.reset ();
+        dataExchange.reset();
     }
 }
 
@@ -138,9 +143,9 @@ tresult PLUGIN_API EffProcessor::connect (IConnectionPoint* other)
     tresult result = AudioEffect::connect (other);
     if (result != kResultOk)
         return result;
-    createDataExchange ();
+    createDataExchange();
     if (dataExchange)
-        dataExchange->onConnect (other, getHostContext ());
+        dataExchange->onConnect (other, getHostContext());
     return kResultOk;
 }
 
@@ -149,7 +154,7 @@ tresult PLUGIN_API EffProcessor::disconnect (IConnectionPoint* other)
     if (dataExchange)
     {
         dataExchange->onDisconnect (other);
-        dataExchange.reset ();
+        dataExchange.reset();
     }
     currentBlock = {nullptr, 0, InvalidDataExchangeBlockID};
     return AudioEffect::disconnect (other);
@@ -168,7 +173,7 @@ tresult PLUGIN_API EffProcessor::setActive (TBool state)
     {
         active.store (false, std::memory_order_release);
         if (dataExchange)
-            dataExchange->onDeactivate ();
+            dataExchange->onDeactivate();
         currentBlock = {nullptr, 0, InvalidDataExchangeBlockID};
         // A state loaded while active that no block took is applied now.
         float loaded[ProcessorState::kValueCount];
@@ -191,7 +196,7 @@ tresult PLUGIN_API EffProcessor::setupProcessing (ProcessSetup& setup)
     engine.setSampleRate (sampleRate);
     historyA.setInterval (sampleRate);
     historyB.setInterval (sampleRate);
-    publishLatency ();
+    publishLatency();
     return AudioEffect::setupProcessing (setup);
 }
 
@@ -218,16 +223,16 @@ tresult PLUGIN_API EffProcessor::canProcessSampleSize (int32 symbolicSampleSize)
     return symbolicSampleSize == kSample32 ? kResultTrue : kResultFalse;
 }
 
-uint32 PLUGIN_API EffProcessor::getLatencySamples ()
+uint32 PLUGIN_API EffProcessor::getLatencySamples()
 {
     return latencySamples.load (std::memory_order_acquire);
 }
 
-void EffProcessor::publishLatency ()
+void EffProcessor::publishLatency()
 {
     // The delay the engine really applies: its effective, possibly note-synchronised and
     // capped, lookahead.
-    int32 samples = engine.lookaheadSamples ();
+    int32 samples = engine.lookaheadSamples();
     latencySamples.store (samples > 0 ? static_cast<uint32> (samples) : 0u,
                           std::memory_order_release);
 }
@@ -270,29 +275,29 @@ tresult PLUGIN_API EffProcessor::setState (IBStream* state)
 void EffProcessor::applyLoadedState (const float* values)
 {
     SharedValues::copy (paramValues, values, ProcessorState::kValueCount);
-    selectSet ();
+    selectSet();
     // Undo leads back to the values before the load.
     historyA.commit (0, true);
     historyB.commit (0, true);
     engine.setTempo (static_cast<float> (hostTempo));
-    applyAllParameters ();
-    engine.updateAll ();
-    publishLatency ();
-    sendLookAheadIfChanged ();
+    applyAllParameters();
+    engine.updateAll();
+    publishLatency();
+    sendLookAheadIfChanged();
 }
 
-void EffProcessor::sendLookAheadIfChanged ()
+void EffProcessor::sendLookAheadIfChanged()
 {
     if (!engine.latencyChanged)
         return;
-    IMessage* message = allocateMessage ();
+    IMessage* message = allocateMessage();
     if (!message)
         return; // the flag stays set: the next check tries again
     message->setMessageID ("Look Ahead");
-    if (IAttributeList* attributes = message->getAttributes ())
+    if (IAttributeList* attributes = message->getAttributes())
         attributes->setFloat ("Value", static_cast<double> (currentValue (kTagLookaheadTime)));
     sendMessage (message);
-    message->release ();
+    message->release();
     engine.latencyChanged = false;
 }
 

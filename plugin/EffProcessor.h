@@ -15,18 +15,20 @@
 #include <atomic>
 #include <memory>
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
 class EffProcessor : public AudioEffect
 {
 public:
-    EffProcessor ();
-    ~EffProcessor () override;
+    EffProcessor();
+    ~EffProcessor() override;
 
     // IPluginBase
     tresult PLUGIN_API initialize (FUnknown* context) SMTG_OVERRIDE;
-    tresult PLUGIN_API terminate () SMTG_OVERRIDE;
+    tresult PLUGIN_API terminate() SMTG_OVERRIDE;
     // IConnectionPoint
     tresult PLUGIN_API connect (IConnectionPoint* other) SMTG_OVERRIDE;
     tresult PLUGIN_API disconnect (IConnectionPoint* other) SMTG_OVERRIDE;
@@ -36,25 +38,26 @@ public:
     tresult PLUGIN_API getState (IBStream* state) SMTG_OVERRIDE;
     // IAudioProcessor
     tresult PLUGIN_API setBusArrangements (SpeakerArrangement* inputs, int32 numIns,
-                                           SpeakerArrangement* outputs, int32 numOuts) SMTG_OVERRIDE;
+                                           SpeakerArrangement* outputs,
+                                           int32 numOuts) SMTG_OVERRIDE;
     tresult PLUGIN_API canProcessSampleSize (int32 symbolicSampleSize) SMTG_OVERRIDE;
-    uint32 PLUGIN_API getLatencySamples () SMTG_OVERRIDE;
+    uint32 PLUGIN_API getLatencySamples() SMTG_OVERRIDE;
     tresult PLUGIN_API setupProcessing (ProcessSetup& setup) SMTG_OVERRIDE;
     tresult PLUGIN_API process (ProcessData& data) SMTG_OVERRIDE;
 
     // False when construction could not allocate; the factory then reports a failed creation.
-    bool isUsable () const;
+    bool isUsable() const;
 
-    void sendLookAheadIfChanged ();
-    void createDataExchange ();
-    void applyAllParameters ();
+    void sendLookAheadIfChanged();
+    void createDataExchange();
+    void applyAllParameters();
     void applyParameter (int32 index, float plain, float normalized);
 
 private:
-    void selectSet ();
+    void selectSet();
     // The loaded-state steps after the values are in place: set, histories, engine, latency.
     void applyLoadedState (const float* values);
-    void publishLatency ();
+    void publishLatency();
     // Block processing steps (EffProcessorProcess.cpp).
     void takeContext (const ProcessContext* context);
     void applyChanges (IParameterChanges* changes, int32 numSamples);
@@ -79,32 +82,32 @@ private:
     void setCurrentValue (int32 tag, float newValue);
 
     std::unique_ptr<DataExchangeHandler> dataExchange;
-    DataExchangeBlock currentBlock {nullptr, 0, InvalidDataExchangeBlockID};
+    DataExchangeBlock currentBlock{nullptr, 0, InvalidDataExchangeBlockID};
     GateEngine engine;
     ParamTable paramTable;
-    ParamHistory* currentHistory {nullptr};
+    ParamHistory* currentHistory{nullptr};
     ParamHistory historyA;
     ParamHistory historyB;
-    float* lastSeen {nullptr};
-    float* paramValues {nullptr};
-    float* currentSet {nullptr};
-    float* setA {nullptr};
-    float* setB {nullptr};
-    double hostTempo {100.0};
-    int64 lastProjectTime {0};
-    bool thresholdsLocked {true};
-    int32 inputChannelCount {0};
-    int32 outputChannelCount {0};
+    float* lastSeen{nullptr};
+    float* paramValues{nullptr};
+    float* currentSet{nullptr};
+    float* setA{nullptr};
+    float* setB{nullptr};
+    double hostTempo{100.0};
+    int64 lastProjectTime{0};
+    bool thresholdsLocked{true};
+    int32 inputChannelCount{0};
+    int32 outputChannelCount{0};
     // The last valid time signature of the host; 4/4 until it gives one.
-    int32 timeSigNumerator {4};
-    int32 timeSigDenominator {4};
+    int32 timeSigNumerator{4};
+    int32 timeSigDenominator{4};
 
     // While active, process may run at any moment: state loads and saves go through the
     // handoff instead of touching what process uses.
-    std::atomic<bool> active {false};
-    std::atomic<bool> commitRequested {false};
+    std::atomic<bool> active{false};
+    std::atomic<bool> commitRequested{false};
     StateHandoff stateHandoff;
-    std::atomic<uint32> latencySamples {0};
+    std::atomic<uint32> latencySamples{0};
 };
 
 } // namespace Vst

@@ -13,10 +13,13 @@
 #include <cmath>
 #include <limits>
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
-namespace {
+namespace
+{
 
 using ApplyFn = void (*) (GateEngine& engine, float plain, float normalized);
 
@@ -26,14 +29,13 @@ int32 toInteger (float plain)
     if (!(plain == plain))
         return 0;
     if (plain >= 2147483520.f)
-        return std::numeric_limits<int32>::max ();
+        return std::numeric_limits<int32>::max();
     if (plain <= -2147483520.f)
-        return std::numeric_limits<int32>::min ();
+        return std::numeric_limits<int32>::min();
     return static_cast<int32> (plain);
 }
 
-template <void (GateEngine::*setter) (bool)>
-void onFlag (GateEngine& engine, float plain, float)
+template <void (GateEngine::*setter) (bool)> void onFlag (GateEngine& engine, float plain, float)
 {
     (engine.*setter) (plain != 0.f);
 }
@@ -45,8 +47,7 @@ void integer (GateEngine& engine, float plain, float)
 }
 
 // Plain values in their units; note indices too, which the note setters truncate themselves.
-template <void (GateEngine::*setter) (float)>
-void plain (GateEngine& engine, float value, float)
+template <void (GateEngine::*setter) (float)> void plain (GateEngine& engine, float value, float)
 {
     (engine.*setter) (value);
 }
@@ -143,7 +144,8 @@ const EffProcessor::ActionRow EffProcessor::kActionRows[] = {
 };
 // clang-format on
 
-namespace {
+namespace
+{
 
 // A bus the block can use: channels present and every buffer there.
 bool usable (const AudioBusBuffers& bus)
@@ -159,15 +161,15 @@ bool usable (const AudioBusBuffers& bus)
 // The readable, non-NaN points of a queue: the last one's value, and whether any reached 0.5.
 struct QueueReading
 {
-    bool valid {false};
-    double last {0.0};
-    bool pressed {false};
+    bool valid{false};
+    double last{0.0};
+    bool pressed{false};
 };
 
 QueueReading readQueue (IParamValueQueue* queue)
 {
     QueueReading reading;
-    int32 count = queue->getPointCount ();
+    int32 count = queue->getPointCount();
     for (int32 i = 0; i < count; ++i)
     {
         int32 offset = 0;
@@ -216,10 +218,10 @@ void EffProcessor::applyParameter (int32 index, float plainValue, float normaliz
     }
     if (index >= 0 && index < kStoredParamCount && kApplyRows[index])
         kApplyRows[index](engine, plainValue, normalized);
-    sendLookAheadIfChanged ();
+    sendLookAheadIfChanged();
 }
 
-void EffProcessor::applyAllParameters ()
+void EffProcessor::applyAllParameters()
 {
     for (int32 i = 0; i < kStoredParamCount; ++i)
     {
@@ -247,8 +249,8 @@ void EffProcessor::takeContext (const ProcessContext* context)
         timeSigNumerator = context->timeSigNumerator;
         timeSigDenominator = context->timeSigDenominator;
     }
-    auto position = static_cast<int32> (static_cast<uint32> (
-        static_cast<uint64> (context->projectTimeSamples) & 0xFFFFFFFFu));
+    auto position = static_cast<int32> (
+        static_cast<uint32> (static_cast<uint64> (context->projectTimeSamples) & 0xFFFFFFFFu));
     engine.setBarPosition (position, timeSigNumerator, timeSigDenominator);
 }
 
@@ -260,8 +262,8 @@ void EffProcessor::applyHostValue (int32 tag, float v)
         float stored = v >= 0.5f ? 1.f : 0.f;
         setValue (kTagAB, stored);
         SharedValues::store (lastSeen + kTagAB, stored);
-        selectSet ();
-        applyAllParameters ();
+        selectSet();
+        applyAllParameters();
         return;
     }
     if (tag == kTagBypass)
@@ -304,7 +306,7 @@ void EffProcessor::paste (int32 numSamples)
     float* to = fromA ? setB : setA;
     SharedValues::copy (to, from, ProcessorState::kSetSize);
     setValue (kTagAB, fromA ? 1.f : 0.f);
-    selectSet ();
+    selectSet();
     currentHistory->commit (numSamples, true);
     thresholdsLocked = currentValue (kTagReleaseThresh) == currentValue (kTagAttackThresh);
 }
@@ -313,13 +315,13 @@ void EffProcessor::applyChanges (IParameterChanges* changes, int32 numSamples)
 {
     if (!changes)
         return;
-    int32 count = changes->getParameterCount ();
+    int32 count = changes->getParameterCount();
     for (int32 q = 0; q < count; ++q)
     {
         IParamValueQueue* queue = changes->getParameterData (q);
         if (!queue)
             continue;
-        auto tag = static_cast<int32> (queue->getParameterId ());
+        auto tag = static_cast<int32> (queue->getParameterId());
         QueueReading reading = readQueue (queue);
         if (tag >= 0 && tag < kStoredParamCount)
         {
@@ -351,15 +353,15 @@ void EffProcessor::undo (int32 numSamples)
 {
     // A change still pending becomes a snapshot of its own first.
     currentHistory->commit (numSamples, true);
-    currentHistory->undo ();
-    applyAllParameters ();
+    currentHistory->undo();
+    applyAllParameters();
 }
 
 void EffProcessor::redo (int32 numSamples)
 {
     currentHistory->commit (numSamples, true);
-    currentHistory->redo ();
-    applyAllParameters ();
+    currentHistory->redo();
+    applyAllParameters();
 }
 
 void EffProcessor::applyThresholdsLock (float oldAttack, float oldRelease)
@@ -391,13 +393,13 @@ void EffProcessor::sendMeterBlock (float sideChainStatus)
     if (!dataExchange)
         return;
     if (currentBlock.blockID == InvalidDataExchangeBlockID)
-        currentBlock = dataExchange->getCurrentOrNewBlock ();
+        currentBlock = dataExchange->getCurrentOrNewBlock();
     if (currentBlock.blockID == InvalidDataExchangeBlockID || !currentBlock.data ||
         currentBlock.size < sizeof (MeterBlock))
         return;
 
     auto* block = static_cast<MeterBlock*> (currentBlock.data);
-    block->elapsedTime = history.elapsedTimeAddress ();
+    block->elapsedTime = history.elapsedTimeAddress();
     block->inputMin = history.inputMin;
     block->inputMax = history.inputMax;
     block->outputMin = history.outputMin;
@@ -410,12 +412,12 @@ void EffProcessor::sendMeterBlock (float sideChainStatus)
     block->paramValues = paramValues;
     block->historyRescaled = history.historyRescaled ? 1 : 0;
     history.historyRescaled = false;
-    block->historyWriteIndex = history.historyWriteIndexAddress ();
-    block->historyMin = history.historyMinAddress ();
-    block->historyMax = history.historyMaxAddress ();
+    block->historyWriteIndex = history.historyWriteIndexAddress();
+    block->historyMin = history.historyMinAddress();
+    block->historyMax = history.historyMaxAddress();
 
-    dataExchange->sendCurrentBlock ();
-    currentBlock = dataExchange->getCurrentOrNewBlock ();
+    dataExchange->sendCurrentBlock();
+    currentBlock = dataExchange->getCurrentOrNewBlock();
 }
 
 tresult PLUGIN_API EffProcessor::process (ProcessData& data)
@@ -437,15 +439,14 @@ tresult PLUGIN_API EffProcessor::process (ProcessData& data)
     applyThresholdsLock (oldAttack, oldRelease);
 
     // A block without usable buses or samples still took its parameters; no audio is touched.
-    bool audio = data.numSamples > 0 && data.numInputs > 0 && data.numOutputs > 0 &&
-                 data.inputs && data.outputs && usable (data.inputs[0]) &&
-                 usable (data.outputs[0]);
+    bool audio = data.numSamples > 0 && data.numInputs > 0 && data.numOutputs > 0 && data.inputs &&
+                 data.outputs && usable (data.inputs[0]) && usable (data.outputs[0]);
     if (audio)
     {
         AudioBusBuffers& input = data.inputs[0];
         AudioBusBuffers& output = data.outputs[0];
         const AudioBus* aux = getAudioInput (1);
-        bool sideChain = aux && aux->isActive () && data.numInputs > 1 && usable (data.inputs[1]);
+        bool sideChain = aux && aux->isActive() && data.numInputs > 1 && usable (data.inputs[1]);
         float* const* sideBuffers = sideChain ? data.inputs[1].channelBuffers32 : nullptr;
         int32 sideChannels = sideChain ? data.inputs[1].numChannels : 0;
 
@@ -474,8 +475,8 @@ tresult PLUGIN_API EffProcessor::process (ProcessData& data)
     }
 
     // A tempo-driven lookahead change is announced too.
-    sendLookAheadIfChanged ();
-    publishLatency ();
+    sendLookAheadIfChanged();
+    publishLatency();
     stateHandoff.publish (paramValues);
     return kResultOk;
 }

@@ -97,8 +97,6 @@ public:
     // The controller is going first; nothing may call back into it.
     void controllerGone () { controller = nullptr; }
 
-    MyCompanyName::IMessageTextField* getTextField () const { return textEdit; }
-
 private:
     // 127 UTF-16 units take at most 381 bytes of UTF-8.
     static constexpr int32_t kStoredTextBytes = 127 * 3 + 1;

@@ -10,14 +10,15 @@
 
 using namespace Steinberg;
 
-namespace {
+namespace
+{
 
 FUnknown* createProcessor (void* /*context*/)
 {
     auto* processor = new (std::nothrow) Vst::EffProcessor;
-    if (processor && !processor->isUsable ())
+    if (processor && !processor->isUsable())
     {
-        processor->release ();
+        processor->release();
         return nullptr;
     }
     return processor ? static_cast<Vst::IAudioProcessor*> (processor) : nullptr;
@@ -50,11 +51,11 @@ const ClassRow kClasses[] = {
 
 } // namespace
 
-extern "C" SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory ()
+extern "C" SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory()
 {
     if (gPluginFactory)
     {
-        gPluginFactory->addRef ();
+        gPluginFactory->addRef();
         return gPluginFactory;
     }
     try
@@ -66,12 +67,12 @@ extern "C" SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory ()
             return nullptr;
         for (const ClassRow& row : kClasses)
         {
-            const PClassInfo2 info (row.cid.toTUID (), PClassInfo::kManyInstances, row.category,
-                                    row.name, static_cast<int32> (row.flags), row.subCategories,
-                                    "", KLARVINE_VERSION_STR, KLARVINE_SDK_VERSION);
+            const PClassInfo2 info (row.cid.toTUID(), PClassInfo::kManyInstances, row.category,
+                                    row.name, static_cast<int32> (row.flags), row.subCategories, "",
+                                    KLARVINE_VERSION_STR, KLARVINE_SDK_VERSION);
             if (!factory->registerClass (&info, row.create))
             {
-                factory->release ();
+                factory->release();
                 return nullptr;
             }
         }

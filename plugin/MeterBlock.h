@@ -8,22 +8,22 @@
 
 struct MeterBlock
 {
-    float* elapsedTime;        // seconds of audio since the reader last took them
-    float inputMin;            // published level pairs: with two channels the first and the
-    float inputMax;            // second channel's value, otherwise the smallest and the largest
+    float* elapsedTime; // seconds of audio since the reader last took them
+    float inputMin;     // published level pairs: with two channels the first and the
+    float inputMax;     // second channel's value, otherwise the smallest and the largest
     float outputMin;
     float outputMax;
     float gateMin;
     float gateMax;
-    float thresholdsLocked;    // 1.0 while the thresholds lock holds
-    float sideChainActive;     // 1.0 when this block's side chain was active
-    float* lastSeen;           // float[52]
-    float* paramValues;        // float[102], the ProcessorState layout
-    uint8_t historyRescaled;   // non-zero: the whole history must be sent again
+    float thresholdsLocked;  // 1.0 while the thresholds lock holds
+    float sideChainActive;   // 1.0 when this block's side chain was active
+    float* lastSeen;         // float[52]
+    float* paramValues;      // float[102], the ProcessorState layout
+    uint8_t historyRescaled; // non-zero: the whole history must be sent again
     uint8_t unused[7];
     int32_t* historyWriteIndex; // 0 to 287
-    float* historyMin;         // float[288]
-    float* historyMax;         // float[288]
+    float* historyMin;          // float[288]
+    float* historyMax;          // float[288]
 };
 
 static_assert (sizeof (void*) == 8, "the meter block carries 64-bit addresses");

@@ -2,14 +2,14 @@
 // ModuleExit on Linux, InitDll and ExitDll on Windows).
 #include "ModuleResources.h"
 
-bool InitModule ()
+bool InitModule()
 {
     // The editor's bitmaps are the module's own files.
     Resource::registerModuleResources ();
     return true;
 }
 
-bool DeinitModule ()
+bool DeinitModule()
 {
     Resource::unregisterModuleResources ();
     return true;

@@ -18,7 +18,7 @@ ParamHistory::ParamHistory (int32_t snapshotCount_, int32_t valueCount_)
         rowsAllocated = snapshots[r] != nullptr;
 }
 
-ParamHistory::~ParamHistory ()
+ParamHistory::~ParamHistory()
 {
     BufferRoutines::free2D (snapshots, snapshotCount);
 }
@@ -26,7 +26,7 @@ ParamHistory::~ParamHistory ()
 void ParamHistory::setTarget (float* liveValues)
 {
     liveSet = liveValues;
-    if (usable ())
+    if (usable())
         copyIn (position);
 }
 
@@ -36,8 +36,8 @@ void ParamHistory::setInterval (float sampleRate)
     float samples = sampleRate * 3.f + 0.5f;
     if (!(samples > 0.f))
         commitInterval = 0;
-    else if (samples >= static_cast<float> (std::numeric_limits<int32_t>::max ()))
-        commitInterval = std::numeric_limits<int32_t>::max ();
+    else if (samples >= static_cast<float> (std::numeric_limits<int32_t>::max()))
+        commitInterval = std::numeric_limits<int32_t>::max();
     else
         commitInterval = static_cast<int32_t> (samples);
 }
@@ -46,10 +46,10 @@ void ParamHistory::commit (int32_t sampleCount, bool forced)
 {
     // Saturates: a long quiet stretch must not wrap the counter below the interval.
     if (sampleCount > 0)
-        elapsedSamples = sampleCount > std::numeric_limits<int32_t>::max () - elapsedSamples
-                             ? std::numeric_limits<int32_t>::max ()
+        elapsedSamples = sampleCount > std::numeric_limits<int32_t>::max() - elapsedSamples
+                             ? std::numeric_limits<int32_t>::max()
                              : elapsedSamples + sampleCount;
-    if (!usable ())
+    if (!usable())
         return;
     if (!forced && elapsedSamples <= commitInterval)
         return;
@@ -73,18 +73,18 @@ void ParamHistory::commit (int32_t sampleCount, bool forced)
     elapsedSamples = 0;
 }
 
-void ParamHistory::undo ()
+void ParamHistory::undo()
 {
-    if (!usable ())
+    if (!usable())
         return;
     if (position != oldest)
         position = position == 0 ? snapshotCount - 1 : position - 1;
     copyOut (position);
 }
 
-void ParamHistory::redo ()
+void ParamHistory::redo()
 {
-    if (!usable ())
+    if (!usable())
         return;
     if (position != newest)
         position = (position + 1) % snapshotCount;

@@ -8,7 +8,7 @@ class ParamHistory
 {
 public:
     ParamHistory (int32_t snapshotCount, int32_t valueCount);
-    ~ParamHistory ();
+    ~ParamHistory();
     ParamHistory (const ParamHistory&) = delete;
     ParamHistory& operator= (const ParamHistory&) = delete;
 
@@ -19,28 +19,28 @@ public:
     // Records the live values as a new snapshot when they differ from the current one and,
     // unless forced, more than the interval has passed since the last recording.
     void commit (int32_t sampleCount, bool forced);
-    void undo ();
-    void redo ();
+    void undo();
+    void redo();
 
-    int32_t getCommitInterval () const { return commitInterval; }
-    int32_t getElapsedSamples () const { return elapsedSamples; }
-    int32_t getPosition () const { return position; }
-    int32_t getOldest () const { return oldest; }
-    int32_t getNewest () const { return newest; }
+    int32_t getCommitInterval() const { return commitInterval; }
+    int32_t getElapsedSamples() const { return elapsedSamples; }
+    int32_t getPosition() const { return position; }
+    int32_t getOldest() const { return oldest; }
+    int32_t getNewest() const { return newest; }
 
 private:
-    bool usable () const { return liveSet != nullptr && rowsAllocated; }
+    bool usable() const { return liveSet != nullptr && rowsAllocated; }
     void copyIn (int32_t row);
     void copyOut (int32_t row);
 
-    float* liveSet {nullptr};
-    float** snapshots {nullptr};
-    int32_t commitInterval {0};
-    int32_t elapsedSamples {0};
+    float* liveSet{nullptr};
+    float** snapshots{nullptr};
+    int32_t commitInterval{0};
+    int32_t elapsedSamples{0};
     int32_t snapshotCount;
     int32_t valueCount;
-    int32_t position {0};
-    int32_t oldest {0};
-    int32_t newest {0};
-    bool rowsAllocated {false};
+    int32_t position{0};
+    int32_t oldest{0};
+    int32_t newest{0};
+    bool rowsAllocated{false};
 };

@@ -41,7 +41,7 @@ void ProcessorState::sanitize (float* values, const ParamTable& table)
         int32_t slot = slotOf (entry);
         if (slot == 2 || slot == 7 || slot == 10)
             continue;
-        float fallback = table.toNormalizedAt (slot, table.getDefaults ());
+        float fallback = table.toNormalizedAt (slot, table.getDefaults());
         float& value = values[entry];
         if (!std::isfinite (value))
             value = fallback;

@@ -6,7 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
-namespace SharedValues {
+namespace SharedValues
+{
 
 inline float load (const float* value)
 {

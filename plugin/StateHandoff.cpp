@@ -13,7 +13,7 @@ void StateHandoff::post (const float* values)
         uint32_t state = pendingState.load (std::memory_order_acquire);
         if (state == kTaking)
         {
-            std::this_thread::yield ();
+            std::this_thread::yield();
             continue;
         }
         if (pendingState.compare_exchange_weak (state, kWriting, std::memory_order_acquire))
@@ -65,7 +65,7 @@ void StateHandoff::readPublished (float* values) const
         uint32_t before = publishedSequence.load (std::memory_order_acquire);
         if (before & 1u)
         {
-            std::this_thread::yield ();
+            std::this_thread::yield();
             continue;
         }
         // Acquiring loads keep the second look at the sequence after them.

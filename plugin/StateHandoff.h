@@ -33,9 +33,9 @@ private:
         kTaking,
     };
 
-    float pending[ProcessorState::kValueCount] {};
-    std::atomic<uint32_t> pendingState {kEmpty};
+    float pending[ProcessorState::kValueCount]{};
+    std::atomic<uint32_t> pendingState{kEmpty};
 
-    float published[ProcessorState::kValueCount] {};
-    std::atomic<uint32_t> publishedSequence {0};
+    float published[ProcessorState::kValueCount]{};
+    std::atomic<uint32_t> publishedSequence{0};
 };

@@ -1,14 +1,18 @@
 # The two build-time generators and the tables they share. Included by resource/CMakeLists.txt in
 # a native build, and by resource/host/ when cross-building, where they must run on the build
 # machine.
+# The bitmap table alone, so that a change of the layout does not redraw the bitmaps.
+add_library(bitmap_table STATIC ${CMAKE_CURRENT_LIST_DIR}/BitmapTable.cpp)
+target_include_directories(bitmap_table PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+our_warnings(bitmap_table)
+
 add_library(resource_tables STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/BitmapTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ControlTags.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorLayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ViewKinds.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UiDescWriter.cpp
 )
-target_include_directories(resource_tables PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(resource_tables PUBLIC bitmap_table)
 our_warnings(resource_tables)
 
 add_executable(make_uidesc ${CMAKE_CURRENT_LIST_DIR}/MakeUiDesc.cpp)
@@ -25,5 +29,5 @@ add_executable(make_bitmaps
     ${CMAKE_CURRENT_LIST_DIR}/art/ArtTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/art/MakeBitmaps.cpp
 )
-target_link_libraries(make_bitmaps PRIVATE resource_tables PkgConfig::ART)
+target_link_libraries(make_bitmaps PRIVATE bitmap_table PkgConfig::ART)
 our_warnings(make_bitmaps)

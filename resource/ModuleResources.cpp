@@ -1,6 +1,8 @@
 // The editor layer asks for images by upper-case file name; the module answers from its files.
 #include "ModuleResources.h"
 
+#ifdef KLARVINE_WITH_EDITOR_LAYER
+
 #include "EmbeddedResources.h"
 
 #include "vstgui/lib/platform/platformresources.h"
@@ -25,3 +27,15 @@ void registerModuleResources () { VSTGUI::setResourceLookup (lookup); }
 void unregisterModuleResources () { VSTGUI::setResourceLookup (nullptr); }
 
 } // namespace Resource
+
+#else
+
+// A module built without the editor layer (Windows, for now) has nobody to hand its files to;
+// they stay its "PNG" resources.
+namespace Resource
+{
+void registerModuleResources () {}
+void unregisterModuleResources () {}
+} // namespace Resource
+
+#endif

@@ -1,28 +1,29 @@
 // The host's component handler and connection proxy, both recording what passes.
 #include "TestHost.h"
 
-namespace TestHost {
+namespace TestHost
+{
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-std::vector<EditRecord> ComponentHandler::edits () const
+std::vector<EditRecord> ComponentHandler::edits() const
 {
     std::lock_guard<std::mutex> lock (mutex);
     return editLog;
 }
 
-std::vector<int32> ComponentHandler::restarts () const
+std::vector<int32> ComponentHandler::restarts() const
 {
     std::lock_guard<std::mutex> lock (mutex);
     return restartLog;
 }
 
-void ComponentHandler::clear ()
+void ComponentHandler::clear()
 {
     std::lock_guard<std::mutex> lock (mutex);
-    editLog.clear ();
-    restartLog.clear ();
+    editLog.clear();
+    restartLog.clear();
 }
 
 tresult PLUGIN_API ComponentHandler::beginEdit (ParamID id)
@@ -63,9 +64,9 @@ tresult PLUGIN_API ComponentHandler::queryInterface (const TUID queried, void** 
 
 ConnectionProxy::ConnectionProxy (IConnectionPoint* source_) : source (source_) {}
 
-ConnectionProxy::~ConnectionProxy ()
+ConnectionProxy::~ConnectionProxy()
 {
-    disconnectBoth ();
+    disconnectBoth();
 }
 
 tresult ConnectionProxy::connectTo (IConnectionPoint* destination_)
@@ -79,7 +80,7 @@ tresult ConnectionProxy::connectTo (IConnectionPoint* destination_)
     return result;
 }
 
-void ConnectionProxy::disconnectBoth ()
+void ConnectionProxy::disconnectBoth()
 {
     if (source && destination)
     {
@@ -88,16 +89,16 @@ void ConnectionProxy::disconnectBoth ()
     }
 }
 
-std::vector<MessageRecord> ConnectionProxy::messages () const
+std::vector<MessageRecord> ConnectionProxy::messages() const
 {
     std::lock_guard<std::mutex> lock (mutex);
     return log;
 }
 
-void ConnectionProxy::clearMessages ()
+void ConnectionProxy::clearMessages()
 {
     std::lock_guard<std::mutex> lock (mutex);
-    log.clear ();
+    log.clear();
 }
 
 tresult PLUGIN_API ConnectionProxy::connect (IConnectionPoint* other)
@@ -118,9 +119,9 @@ tresult PLUGIN_API ConnectionProxy::notify (IMessage* message)
     if (!message)
         return kInvalidArgument;
     MessageRecord record;
-    if (const char* id = message->getMessageID ())
+    if (const char* id = message->getMessageID())
         record.id = id;
-    if (IAttributeList* attributes = message->getAttributes ())
+    if (IAttributeList* attributes = message->getAttributes())
         record.hasValue = attributes->getFloat ("Value", record.value) == kResultTrue;
     {
         std::lock_guard<std::mutex> lock (mutex);

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace TestHost {
+namespace TestHost
+{
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -25,12 +26,12 @@ struct HostDataExchange::Queue
     std::vector<std::vector<uint8_t>> blocks;
     std::vector<State> states;
     std::vector<uint64_t> sentOrder;
-    uint64_t sendCount {0};
-    bool open {true};
+    uint64_t sendCount{0};
+    bool open{true};
 };
 
-HostDataExchange::HostDataExchange () = default;
-HostDataExchange::~HostDataExchange () = default;
+HostDataExchange::HostDataExchange() = default;
+HostDataExchange::~HostDataExchange() = default;
 
 void HostDataExchange::setReceiver (IAudioProcessor* processor, IDataExchangeReceiver* receiver)
 {
@@ -54,14 +55,14 @@ tresult PLUGIN_API HostDataExchange::openQueue (IAudioProcessor* processor, uint
     IDataExchangeReceiver* receiver = nullptr;
     {
         std::lock_guard<std::mutex> lock (mutex);
-        auto queue = std::make_unique<Queue> ();
+        auto queue = std::make_unique<Queue>();
         queue->processor = processor;
         queue->userContextID = userContextID;
         queue->blockSize = forcedBlockSize ? forcedBlockSize : blockSize;
         queue->blocks.assign (numBlocks, std::vector<uint8_t> (queue->blockSize, 0));
         queue->states.assign (numBlocks, Queue::kFree);
         queue->sentOrder.assign (numBlocks, 0);
-        *outID = static_cast<DataExchangeQueueID> (queues.size ());
+        *outID = static_cast<DataExchangeQueueID> (queues.size());
         queues.push_back (std::move (queue));
         for (auto& entry : receivers)
             if (entry.first == processor)
@@ -78,7 +79,7 @@ tresult PLUGIN_API HostDataExchange::openQueue (IAudioProcessor* processor, uint
 tresult PLUGIN_API HostDataExchange::closeQueue (DataExchangeQueueID queueID)
 {
     std::unique_lock<std::mutex> lock (mutex);
-    if (queueID >= queues.size () || !queues[queueID] || !queues[queueID]->open)
+    if (queueID >= queues.size() || !queues[queueID] || !queues[queueID]->open)
         return kInvalidArgument;
     Queue& queue = *queues[queueID];
     // Everything sent is delivered before the queue goes.
@@ -89,7 +90,7 @@ tresult PLUGIN_API HostDataExchange::closeQueue (DataExchangeQueueID queueID)
         if (entry.first == queue.processor)
             receiver = entry.second;
     DataExchangeUserContextID userContextID = queue.userContextID;
-    lock.unlock ();
+    lock.unlock();
     if (receiver)
         receiver->queueClosed (userContextID);
     return kResultTrue;
@@ -101,28 +102,27 @@ tresult PLUGIN_API HostDataExchange::lockBlock (DataExchangeQueueID queueId,
     if (!block)
         return kInvalidArgument;
     std::lock_guard<std::mutex> lock (mutex);
-    if (queueId >= queues.size () || !queues[queueId]->open)
+    if (queueId >= queues.size() || !queues[queueId]->open)
         return kInvalidArgument;
     Queue& queue = *queues[queueId];
-    for (uint32 i = 0; i < queue.states.size (); ++i)
+    for (uint32 i = 0; i < queue.states.size(); ++i)
         if (queue.states[i] == Queue::kFree)
         {
             queue.states[i] = Queue::kLocked;
-            *block = {queue.blocks[i].data (), queue.blockSize, i};
+            *block = {queue.blocks[i].data(), queue.blockSize, i};
             return kResultTrue;
         }
     return kOutOfMemory;
 }
 
 tresult PLUGIN_API HostDataExchange::freeBlock (DataExchangeQueueID queueId,
-                                                DataExchangeBlockID blockID,
-                                                TBool sendToController)
+                                                DataExchangeBlockID blockID, TBool sendToController)
 {
     std::lock_guard<std::mutex> lock (mutex);
-    if (queueId >= queues.size () || !queues[queueId]->open)
+    if (queueId >= queues.size() || !queues[queueId]->open)
         return kInvalidArgument;
     Queue& queue = *queues[queueId];
-    if (blockID >= queue.states.size () || queue.states[blockID] != Queue::kLocked)
+    if (blockID >= queue.states.size() || queue.states[blockID] != Queue::kLocked)
         return kInvalidArgument;
     if (sendToController)
     {
@@ -137,18 +137,18 @@ tresult PLUGIN_API HostDataExchange::freeBlock (DataExchangeQueueID queueId,
 uint32 HostDataExchange::dispatchLocked (Queue& queue, std::unique_lock<std::mutex>& lock)
 {
     std::vector<uint32> order;
-    for (uint32 i = 0; i < queue.states.size (); ++i)
+    for (uint32 i = 0; i < queue.states.size(); ++i)
         if (queue.states[i] == Queue::kSent)
             order.push_back (i);
-    if (order.empty ())
+    if (order.empty())
         return 0;
-    std::sort (order.begin (), order.end (),
+    std::sort (order.begin(), order.end(),
                [&] (uint32 a, uint32 b) { return queue.sentOrder[a] < queue.sentOrder[b]; });
     std::vector<DataExchangeBlock> blocks;
     for (uint32 i : order)
     {
         queue.states[i] = Queue::kDelivering;
-        blocks.push_back ({queue.blocks[i].data (), queue.blockSize, i});
+        blocks.push_back ({queue.blocks[i].data(), queue.blockSize, i});
         deliveredBlocks.push_back ({queue.userContextID, queue.blocks[i]});
     }
     IDataExchangeReceiver* receiver = nullptr;
@@ -156,34 +156,33 @@ uint32 HostDataExchange::dispatchLocked (Queue& queue, std::unique_lock<std::mut
         if (entry.first == queue.processor)
             receiver = entry.second;
 
-    lock.unlock ();
+    lock.unlock();
     if (receiver)
-        receiver->onDataExchangeBlocksReceived (queue.userContextID,
-                                                static_cast<uint32> (blocks.size ()),
-                                                blocks.data (), false);
-    lock.lock ();
+        receiver->onDataExchangeBlocksReceived (
+            queue.userContextID, static_cast<uint32> (blocks.size()), blocks.data(), false);
+    lock.lock();
     for (uint32 i : order)
         queue.states[i] = Queue::kFree;
-    return static_cast<uint32> (order.size ());
+    return static_cast<uint32> (order.size());
 }
 
-uint32 HostDataExchange::dispatch ()
+uint32 HostDataExchange::dispatch()
 {
     std::unique_lock<std::mutex> lock (mutex);
     uint32 count = 0;
-    for (size_t q = 0; q < queues.size (); ++q)
+    for (size_t q = 0; q < queues.size(); ++q)
         if (queues[q]->open)
             count += dispatchLocked (*queues[q], lock);
     return count;
 }
 
-std::vector<DeliveredBlock> HostDataExchange::delivered () const
+std::vector<DeliveredBlock> HostDataExchange::delivered() const
 {
     std::lock_guard<std::mutex> lock (mutex);
     return deliveredBlocks;
 }
 
-uint32 HostDataExchange::openQueueCount () const
+uint32 HostDataExchange::openQueueCount() const
 {
     std::lock_guard<std::mutex> lock (mutex);
     uint32 count = 0;

@@ -9,25 +9,27 @@
 #include <dlfcn.h>
 #endif
 
-namespace TestHost {
+namespace TestHost
+{
 
-namespace {
+namespace
+{
 
 #if defined(_WIN32)
 std::wstring widen (const std::string& text)
 {
-    int length = MultiByteToWideChar (CP_UTF8, 0, text.c_str (), -1, nullptr, 0);
+    int length = MultiByteToWideChar (CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
     std::wstring wide (static_cast<size_t> (length > 0 ? length : 1), L'\0');
-    MultiByteToWideChar (CP_UTF8, 0, text.c_str (), -1, wide.data (), length);
-    wide.resize (wcslen (wide.c_str ()));
+    MultiByteToWideChar (CP_UTF8, 0, text.c_str(), -1, wide.data(), length);
+    wide.resize (wcslen (wide.c_str()));
     return wide;
 }
 
 void* openLibrary (const std::string& path, std::string& error)
 {
-    HMODULE handle = LoadLibraryW (widen (path).c_str ());
+    HMODULE handle = LoadLibraryW (widen (path).c_str());
     if (!handle)
-        error = "cannot load " + path + " (error " + std::to_string (GetLastError ()) + ")";
+        error = "cannot load " + path + " (error " + std::to_string (GetLastError()) + ")";
     return reinterpret_cast<void*> (handle);
 }
 
@@ -44,24 +46,24 @@ void closeLibrary (void* library)
 // Windows hosts call InitDll after loading and ExitDll before unloading, when exported.
 bool enterModule (void* library)
 {
-    using InitProc = bool (*) ();
+    using InitProc = bool (*)();
     auto init = reinterpret_cast<InitProc> (symbol (library, "InitDll"));
-    return !init || init ();
+    return !init || init();
 }
 
 void exitModule (void* library)
 {
-    using ExitProc = bool (*) ();
+    using ExitProc = bool (*)();
     if (auto exit = reinterpret_cast<ExitProc> (symbol (library, "ExitDll")))
-        exit ();
+        exit();
 }
 #else
 void* openLibrary (const std::string& path, std::string& error)
 {
-    void* handle = dlopen (path.c_str (), RTLD_LAZY | RTLD_LOCAL);
+    void* handle = dlopen (path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!handle)
     {
-        const char* reason = dlerror ();
+        const char* reason = dlerror();
         error = "cannot load " + path + ": " + (reason ? reason : "unknown error");
     }
     return handle;
@@ -87,9 +89,9 @@ bool enterModule (void* library)
 
 void exitModule (void* library)
 {
-    using ExitProc = bool (*) ();
+    using ExitProc = bool (*)();
     if (auto exit = reinterpret_cast<ExitProc> (symbol (library, "ModuleExit")))
-        exit ();
+        exit();
 }
 #endif
 
@@ -101,20 +103,20 @@ std::string Module::libraryInBundle (const std::string& bundlePath)
     fs::path bundle (bundlePath);
     std::error_code failed;
     if (fs::is_regular_file (bundle, failed))
-        return bundle.string ();
-    if (!bundle.has_filename ())
-        bundle = bundle.parent_path ();
-    std::string name = bundle.stem ().string ();
+        return bundle.string();
+    if (!bundle.has_filename())
+        bundle = bundle.parent_path();
+    std::string name = bundle.stem().string();
 #if defined(_WIN32)
-    return (bundle / "Contents" / "x86_64-win" / (name + ".vst3")).string ();
+    return (bundle / "Contents" / "x86_64-win" / (name + ".vst3")).string();
 #else
-    return (bundle / "Contents" / "x86_64-linux" / (name + ".so")).string ();
+    return (bundle / "Contents" / "x86_64-linux" / (name + ".so")).string();
 #endif
 }
 
 std::unique_ptr<Module> Module::load (const std::string& bundlePath, std::string& error)
 {
-    error.clear ();
+    error.clear();
     std::unique_ptr<Module> module (new Module);
     module->path = libraryInBundle (bundlePath);
     module->library = openLibrary (module->path, error);
@@ -130,7 +132,7 @@ std::unique_ptr<Module> Module::load (const std::string& bundlePath, std::string
     module->getFactory =
         reinterpret_cast<GetFactoryProc> (symbol (module->library, "GetPluginFactory"));
     if (module->getFactory)
-        module->pluginFactory = module->getFactory ();
+        module->pluginFactory = module->getFactory();
     if (!module->pluginFactory)
     {
         error = module->path + " has no plug-in factory";
@@ -139,18 +141,18 @@ std::unique_ptr<Module> Module::load (const std::string& bundlePath, std::string
     return module;
 }
 
-bool Module::renewFactory ()
+bool Module::renewFactory()
 {
     if (pluginFactory)
-        pluginFactory->release ();
-    pluginFactory = getFactory ? getFactory () : nullptr;
+        pluginFactory->release();
+    pluginFactory = getFactory ? getFactory() : nullptr;
     return pluginFactory != nullptr;
 }
 
-Module::~Module ()
+Module::~Module()
 {
     if (pluginFactory)
-        pluginFactory->release ();
+        pluginFactory->release();
     if (library)
     {
         exitModule (library);
@@ -166,9 +168,9 @@ std::vector<ClassInfo> listClasses (Steinberg::IPluginFactory* factory)
         return classes;
     FUnknownPtr<IPluginFactory2> factory2 (factory);
     FUnknownPtr<IPluginFactory3> factory3 (factory);
-    for (int32 i = 0; i < factory->countClasses (); ++i)
+    for (int32 i = 0; i < factory->countClasses(); ++i)
     {
-        ClassInfo entry {};
+        ClassInfo entry{};
         if (factory2)
             factory2->getClassInfo2 (i, &entry.info);
         if (factory3)

@@ -13,12 +13,14 @@
 #include <limits>
 #include <sstream>
 
-namespace TestHost {
+namespace TestHost
+{
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace {
+namespace
+{
 
 //------------------------------------------------------------------------ expected facts
 
@@ -31,15 +33,15 @@ constexpr const char* kEmail = "mailto:https://www.brasswick.example/contact";
 PClassInfo2 expectedClass (int32 index)
 {
     if (index == 0)
-        return PClassInfo2 (kProcessorCid.toTUID (), PClassInfo::kManyInstances,
+        return PClassInfo2 (kProcessorCid.toTUID(), PClassInfo::kManyInstances,
                             "Audio Module Class", "Klarvine 2 DEMO", 0, "Fx|Dynamics", "",
                             "2.1.0.0", "VST 3.8.0");
-    return PClassInfo2 (kControllerCid.toTUID (), PClassInfo::kManyInstances,
+    return PClassInfo2 (kControllerCid.toTUID(), PClassInfo::kManyInstances,
                         "Component Controller Class", "Klarvine 2 DEMOController", 0, "", "",
                         "2.1.0.0", "VST 3.8.0");
 }
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN ();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // The normalized defaults of tags 0 to 51; tags 2, 7 and 10 carry no parameter.
 // clang-format off
@@ -102,7 +104,7 @@ public:
             return true;
         std::ostringstream text;
         text << what << ": " << actual << ", expected " << expected;
-        failures.push_back (text.str ());
+        failures.push_back (text.str());
         return false;
     }
 
@@ -145,8 +147,8 @@ public:
         *obj = nullptr;
         return kNoInterface;
     }
-    uint32 PLUGIN_API addRef () SMTG_OVERRIDE { return 1; }
-    uint32 PLUGIN_API release () SMTG_OVERRIDE { return 1; }
+    uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return 1; }
+    uint32 PLUGIN_API release() SMTG_OVERRIDE { return 1; }
 };
 
 std::unique_ptr<Module> loadModule (const std::string& bundle, Report& report)
@@ -159,8 +161,8 @@ std::unique_ptr<Module> loadModule (const std::string& bundle, Report& report)
 
 std::vector<float> floatsOf (const std::vector<uint8_t>& bytes)
 {
-    std::vector<float> values (bytes.size () / 4);
-    for (size_t i = 0; i < values.size (); ++i)
+    std::vector<float> values (bytes.size() / 4);
+    for (size_t i = 0; i < values.size(); ++i)
     {
         uint32_t bits = uint32_t (bytes[4 * i]) | uint32_t (bytes[4 * i + 1]) << 8 |
                         uint32_t (bytes[4 * i + 2]) << 16 | uint32_t (bytes[4 * i + 3]) << 24;
@@ -183,8 +185,7 @@ std::vector<uint8_t> bytesOf (const std::vector<float>& values)
 }
 
 // A UTF-16 field holds the 8-bit one widened, zero-filled to its end.
-template <size_t N>
-bool sameText (const char16 (&wide)[N], const char8 (&narrow)[N])
+template <size_t N> bool sameText (const char16 (&wide)[N], const char8 (&narrow)[N])
 {
     for (size_t i = 0; i < N; ++i)
         if (wide[i] != static_cast<char16> (static_cast<unsigned char> (narrow[i])))
@@ -198,7 +199,7 @@ std::string entryName (int32 entry)
 }
 
 // Distinct in-range values for every entry, the selector on set A.
-std::vector<float> sampleState ()
+std::vector<float> sampleState()
 {
     std::vector<float> values (kStateValues);
     for (int32 i = 0; i < kStateValues; ++i)
@@ -220,8 +221,9 @@ void fillTestSignal (ProcessSession& session, int32 frames, int32 channels, int3
 {
     for (int32 c = 0; c < channels; ++c)
         for (int32 s = 0; s < frames; ++s)
-            session.in (c)[s] = 0.5f * static_cast<float> (
-                std::sin (0.05 * (block * frames + s) + c) * ((s + block) % 7 == 0 ? -1.0 : 1.0));
+            session.in (c)[s] =
+                0.5f * static_cast<float> (std::sin (0.05 * (block * frames + s) + c) *
+                                           ((s + block) % 7 == 0 ? -1.0 : 1.0));
 }
 
 // The sample at which the output's largest magnitude sits, over the blocks run.
@@ -252,17 +254,17 @@ void checkFactory (const std::string& bundle, std::vector<std::string>& failures
     auto module = loadModule (bundle, report);
     if (!module)
         return;
-    IPluginFactory* factory = module->factory ();
+    IPluginFactory* factory = module->factory();
 
     PFactoryInfo info;
     report.expect (factory->getFactoryInfo (&info) == kResultOk, "getFactoryInfo");
     PFactoryInfo expected (kVendor, kUrl, kEmail, PFactoryInfo::kUnicode);
     report.expect (std::memcmp (&info, &expected, sizeof info) == 0,
                    "factory info differs from the expected bytes");
-    report.expectEqual (factory->countClasses (), 2, "class count");
+    report.expectEqual (factory->countClasses(), 2, "class count");
 
     auto classes = listClasses (factory);
-    for (int32 i = 0; i < 2 && i < static_cast<int32> (classes.size ()); ++i)
+    for (int32 i = 0; i < 2 && i < static_cast<int32> (classes.size()); ++i)
     {
         std::string which = i == 0 ? "processor class" : "controller class";
         PClassInfo2 want = expectedClass (i);
@@ -276,18 +278,18 @@ void checkFactory (const std::string& bundle, std::vector<std::string>& failures
                            std::strcmp (plain.name, want.name) == 0,
                        which + ": class info 1 differs");
         const PClassInfoW& wide = classes[i].unicode;
-        report.expect (classes[i].hasUnicode && std::memcmp (wide.cid, want.cid, sizeof (TUID)) == 0 &&
-                           wide.cardinality == want.cardinality &&
-                           std::memcmp (wide.category, want.category, sizeof want.category) == 0 &&
-                           sameText (wide.name, want.name) && wide.classFlags == want.classFlags &&
-                           std::memcmp (wide.subCategories, want.subCategories,
-                                        sizeof want.subCategories) == 0 &&
-                           sameText (wide.vendor, want.vendor) &&
-                           sameText (wide.version, want.version) &&
-                           sameText (wide.sdkVersion, want.sdkVersion),
-                       which + ": unicode class info differs");
+        report.expect (
+            classes[i].hasUnicode && std::memcmp (wide.cid, want.cid, sizeof (TUID)) == 0 &&
+                wide.cardinality == want.cardinality &&
+                std::memcmp (wide.category, want.category, sizeof want.category) == 0 &&
+                sameText (wide.name, want.name) && wide.classFlags == want.classFlags &&
+                std::memcmp (wide.subCategories, want.subCategories, sizeof want.subCategories) ==
+                    0 &&
+                sameText (wide.vendor, want.vendor) && sameText (wide.version, want.version) &&
+                sameText (wide.sdkVersion, want.sdkVersion),
+            which + ": unicode class info differs");
     }
-    if (classes.size () == 2)
+    if (classes.size() == 2)
     {
         report.expect (FUID::fromTUID (classes[0].info.cid) == kProcessorCid,
                        "processor class id words");
@@ -302,20 +304,19 @@ void checkFactory (const std::string& bundle, std::vector<std::string>& failures
     }
 
     // Two calls give the same factory, each with a reference of its own.
-    Module::GetFactoryProc get = module->getFactoryProc ();
-    IPluginFactory* first = get ();
-    IPluginFactory* second = get ();
+    Module::GetFactoryProc get = module->getFactoryProc();
+    IPluginFactory* first = get();
+    IPluginFactory* second = get();
     report.expect (first == factory && second == factory, "GetPluginFactory returns one factory");
     if (first && second)
     {
-        report.expectEqual (second->release (), 2u, "references after the second release");
-        report.expectEqual (first->release (), 1u, "references after the first release");
+        report.expectEqual (second->release(), 2u, "references after the second release");
+        report.expectEqual (first->release(), 1u, "references after the first release");
     }
     // Once every reference is gone, a new call builds a working factory, never a freed one.
-    report.expect (module->renewFactory (), "GetPluginFactory after the last release");
-    if (module->factory ())
-        report.expectEqual (module->factory ()->countClasses (), 2,
-                            "classes of the renewed factory");
+    report.expect (module->renewFactory(), "GetPluginFactory after the last release");
+    if (module->factory())
+        report.expectEqual (module->factory()->countClasses(), 2, "classes of the renewed factory");
 }
 
 void checkCreate (const std::string& bundle, std::vector<std::string>& failures)
@@ -324,7 +325,7 @@ void checkCreate (const std::string& bundle, std::vector<std::string>& failures)
     auto module = loadModule (bundle, report);
     if (!module)
         return;
-    IPluginFactory* factory = module->factory ();
+    IPluginFactory* factory = module->factory();
     struct Case
     {
         const char* name;
@@ -343,12 +344,12 @@ void checkCreate (const std::string& bundle, std::vector<std::string>& failures)
     for (const Case& c : cases)
     {
         void* obj = reinterpret_cast<void*> (1);
-        tresult result = factory->createInstance (c.cid.toTUID (), c.iid, &obj);
+        tresult result = factory->createInstance (c.cid.toTUID(), c.iid, &obj);
         if (c.creates)
         {
             report.expect (result == kResultOk && obj, std::string ("create ") + c.name);
             if (obj)
-                static_cast<FUnknown*> (obj)->release ();
+                static_cast<FUnknown*> (obj)->release();
         }
         else
             report.expect (result != kResultOk && !obj,
@@ -357,10 +358,10 @@ void checkCreate (const std::string& bundle, std::vector<std::string>& failures)
 
     HostContext host;
     PlugProvider plug (*module, host);
-    if (!report.expect (plug.ok (), "plug provider: " + plug.error ()))
+    if (!report.expect (plug.ok(), "plug provider: " + plug.error()))
         return;
     TUID controllerClass;
-    report.expect (plug.component ()->getControllerClassId (controllerClass) == kResultOk &&
+    report.expect (plug.component()->getControllerClassId (controllerClass) == kResultOk &&
                        FUID::fromTUID (controllerClass) == kControllerCid,
                    "the processor names the controller class");
 }
@@ -373,17 +374,17 @@ void checkFreshState (const std::string& bundle, std::vector<std::string>& failu
         return;
     HostContext host;
     PlugProvider plug (*module, host);
-    if (!report.expect (plug.ok (), "plug provider: " + plug.error ()))
+    if (!report.expect (plug.ok(), "plug provider: " + plug.error()))
         return;
-    auto bytes = plug.getState ();
-    if (!report.expectEqual (bytes.size (), size_t (408), "state size"))
+    auto bytes = plug.getState();
+    if (!report.expectEqual (bytes.size(), size_t (408), "state size"))
         return;
     auto values = floatsOf (bytes);
     for (int32 i = 0; i < kStateValues; ++i)
     {
         float want = defaultOfEntry (i);
-        bool ok = std::isnan (want) ? std::isnan (values[i])
-                                    : std::fabs (values[i] - want) <= 2.0e-6f;
+        bool ok =
+            std::isnan (want) ? std::isnan (values[i]) : std::fabs (values[i] - want) <= 2.0e-6f;
         report.expect (ok, entryName (i) + " is " + std::to_string (values[i]) + ", expected " +
                                std::to_string (want));
     }
@@ -400,20 +401,20 @@ void checkStateRoundTrip (const std::string& bundle, std::vector<std::string>& f
     if (!module)
         return;
     HostContext host;
-    auto state = bytesOf (sampleState ());
+    auto state = bytesOf (sampleState());
 
     std::vector<uint8_t> saved;
     {
         PlugProvider first (*module, host);
-        if (!report.expect (first.ok (), "plug provider: " + first.error ()))
+        if (!report.expect (first.ok(), "plug provider: " + first.error()))
             return;
         report.expect (first.setState (state) == kResultOk, "setState of 408 bytes");
-        saved = first.getState ();
+        saved = first.getState();
         report.expect (saved == state, "getState returns the loaded state");
     }
     PlugProvider second (*module, host);
     report.expect (second.setState (saved) == kResultOk, "setState on a new instance");
-    report.expect (second.getState () == state, "the new instance returns the same 102 values");
+    report.expect (second.getState() == state, "the new instance returns the same 102 values");
 
     struct Case
     {
@@ -429,26 +430,25 @@ void checkStateRoundTrip (const std::string& bundle, std::vector<std::string>& f
     for (const Case& c : cases)
     {
         PlugProvider plug (*module, host);
-        auto fresh = plug.getState ();
+        auto fresh = plug.getState();
         std::vector<uint8_t> bytes (c.size, 0x3F);
-        std::copy (state.begin (), state.begin () + std::min (c.size, state.size ()),
-                   bytes.begin ());
+        std::copy (state.begin(), state.begin() + std::min (c.size, state.size()), bytes.begin());
         report.expectEqual (plug.setState (bytes), c.result, std::string ("setState of ") + c.name);
-        auto after = plug.getState ();
+        auto after = plug.getState();
         report.expect (after == (c.result == kResultOk ? state : fresh),
-                       std::string (c.name) +
-                           (c.result == kResultOk ? ": the first 408 bytes are used"
-                                                  : ": nothing changed"));
+                       std::string (c.name) + (c.result == kResultOk
+                                                   ? ": the first 408 bytes are used"
+                                                   : ": nothing changed"));
     }
 
     // A null stream is refused, not followed; a write the stream refuses is a failed save.
     PlugProvider plug (*module, host);
-    report.expect (plug.component ()->setState (nullptr) == kResultFalse, "setState of null");
-    report.expect (plug.component ()->getState (nullptr) == kResultFalse, "getState into null");
+    report.expect (plug.component()->setState (nullptr) == kResultFalse, "setState of null");
+    report.expect (plug.component()->getState (nullptr) == kResultFalse, "getState into null");
     RefusingStream full;
-    report.expect (plug.component ()->getState (&full) == kResultFalse,
+    report.expect (plug.component()->getState (&full) == kResultFalse,
                    "getState into a stream that refuses writes");
-    report.expect (plug.component ()->setState (&full) == kResultFalse,
+    report.expect (plug.component()->setState (&full) == kResultFalse,
                    "setState from a stream that gives nothing");
 }
 
@@ -465,23 +465,23 @@ void checkSelectorState (const std::string& bundle, std::vector<std::string>& fa
         float selector;
         uint32 latency;
     };
-    for (Case c : {Case {0.7f, 441u}, Case {0.5f, 441u}, Case {0.49f, 0u}})
+    for (Case c : {Case{0.7f, 441u}, Case{0.5f, 441u}, Case{0.49f, 0u}})
     {
-        auto values = sampleState ();
+        auto values = sampleState();
         values[kTagLookaheadTime] = 0.f;
         values[kTagSyncLookahead] = 0.f;
         values[kTagLookaheadTime + 50] = static_cast<float> (lookaheadMs (10.0));
         values[kTagSyncLookahead + 50] = 0.f;
         values[0] = c.selector;
         PlugProvider plug (*module, host);
-        if (!report.expect (plug.ok (), "plug provider: " + plug.error ()))
+        if (!report.expect (plug.ok(), "plug provider: " + plug.error()))
             return;
         report.expect (plug.setState (bytesOf (values)) == kResultOk, "setState");
         std::string name = "selector " + std::to_string (c.selector);
-        report.expectEqual (plug.processor ()->getLatencySamples (), c.latency,
+        report.expectEqual (plug.processor()->getLatencySamples(), c.latency,
                             name + ": latency of the selected set at 44.1 kHz");
-        auto saved = floatsOf (plug.getState ());
-        report.expect (saved.size () == kStateValues && saved[0] == c.selector,
+        auto saved = floatsOf (plug.getState());
+        report.expect (saved.size() == kStateValues && saved[0] == c.selector,
                        name + " is kept as stored");
     }
 }
@@ -493,17 +493,17 @@ void checkHostileState (const std::string& bundle, std::vector<std::string>& fai
     if (!module)
         return;
     HostContext host;
-    for (float hostile : {kNaN, 5.f, -1.f, std::numeric_limits<float>::infinity ()})
+    for (float hostile : {kNaN, 5.f, -1.f, std::numeric_limits<float>::infinity()})
     {
         std::string name = "every entry " + std::to_string (hostile);
         PlugProvider plug (*module, host);
-        if (!report.expect (plug.ok (), "plug provider: " + plug.error ()))
+        if (!report.expect (plug.ok(), "plug provider: " + plug.error()))
             return;
         report.expect (plug.setState (bytesOf (std::vector<float> (kStateValues, hostile))) ==
                            kResultOk,
                        name + ": setState");
-        auto values = floatsOf (plug.getState ());
-        for (int32 i = 0; i < static_cast<int32> (values.size ()); ++i)
+        auto values = floatsOf (plug.getState());
+        for (int32 i = 0; i < static_cast<int32> (values.size()); ++i)
         {
             if (noParameter (i))
                 continue;
@@ -513,7 +513,7 @@ void checkHostileState (const std::string& bundle, std::vector<std::string>& fai
                            name + ": " + entryName (i) + " is " + std::to_string (values[i]));
         }
         ProcessSession session (plug, 44100.0, 256);
-        if (!report.expect (session.start () == kResultOk, name + ": start processing"))
+        if (!report.expect (session.start() == kResultOk, name + ": start processing"))
             continue;
         bool finite = true;
         for (int32 block = 0; block < 40; ++block)
@@ -534,9 +534,9 @@ void checkBuses (const std::string& bundle, std::vector<std::string>& failures)
         return;
     HostContext host;
     PlugProvider plug (*module, host);
-    if (!report.expect (plug.ok (), "plug provider: " + plug.error ()))
+    if (!report.expect (plug.ok(), "plug provider: " + plug.error()))
         return;
-    IComponent* component = plug.component ();
+    IComponent* component = plug.component();
     report.expectEqual (component->getBusCount (kAudio, kInput), 2, "audio inputs");
     report.expectEqual (component->getBusCount (kAudio, kOutput), 1, "audio outputs");
     report.expectEqual (component->getBusCount (kEvent, kInput), 0, "event inputs");
@@ -556,13 +556,13 @@ void checkBuses (const std::string& bundle, std::vector<std::string>& failures)
     };
     for (const Bus& bus : buses)
     {
-        BusInfo info {};
+        BusInfo info{};
         std::string name = bus.name;
         if (!report.expect (component->getBusInfo (kAudio, bus.direction, bus.index, info) ==
                                 kResultTrue,
                             name + ": bus info"))
             continue;
-        String128 want {};
+        String128 want{};
         UString (want, 128).fromAscii (bus.name);
         report.expect (std::memcmp (info.name, want, sizeof want) == 0, name + ": name");
         report.expectEqual (info.channelCount, 2, name + ": channels");
@@ -570,10 +570,10 @@ void checkBuses (const std::string& bundle, std::vector<std::string>& failures)
         report.expectEqual (info.flags, bus.flags, name + ": flags");
         report.expectEqual (info.mediaType, int32 (kAudio), name + ": media");
     }
-    FUnknownPtr<IProcessContextRequirements> requirements (plug.processor ());
-    report.expect (requirements && requirements->getProcessContextRequirements () == 0xC4,
+    FUnknownPtr<IProcessContextRequirements> requirements (plug.processor());
+    report.expect (requirements && requirements->getProcessContextRequirements() == 0xC4,
                    "process context requirements 0xC4");
-    report.expectEqual (plug.processor ()->getTailSamples (), 0u, "tail samples");
+    report.expectEqual (plug.processor()->getTailSamples(), 0u, "tail samples");
 }
 
 void checkArrangements (const std::string& bundle, std::vector<std::string>& failures)
@@ -607,25 +607,25 @@ void checkArrangements (const std::string& bundle, std::vector<std::string>& fai
     for (const Case& c : cases)
     {
         PlugProvider plug (*module, host);
-        if (!report.expect (plug.ok (), "plug provider: " + plug.error ()))
+        if (!report.expect (plug.ok(), "plug provider: " + plug.error()))
             return;
         auto inputs = c.inputs;
         auto outputs = c.outputs;
-        tresult result = plug.processor ()->setBusArrangements (
-            inputs.empty () ? nullptr : inputs.data (), c.numIns, outputs.data (), c.numOuts);
+        tresult result = plug.processor()->setBusArrangements (
+            inputs.empty() ? nullptr : inputs.data(), c.numIns, outputs.data(), c.numOuts);
         report.expectEqual (result, c.result, c.name);
         if (result == kResultTrue)
         {
             SpeakerArrangement main = 0;
-            plug.processor ()->getBusArrangement (kInput, 0, main);
+            plug.processor()->getBusArrangement (kInput, 0, main);
             report.expectEqual (main, c.inputs[0], std::string (c.name) + ": main input kept");
         }
     }
 
     // A mono main input runs as one channel.
     PlugProvider plug (*module, host);
-    ProcessSession session (plug, 48000.0, 128, BusLayout {1, 0, 1});
-    if (report.expect (session.start () == kResultOk, "mono session starts"))
+    ProcessSession session (plug, 48000.0, 128, BusLayout{1, 0, 1});
+    if (report.expect (session.start() == kResultOk, "mono session starts"))
     {
         for (int32 block = 0; block < 8; ++block)
         {
@@ -644,9 +644,9 @@ void checkSampleSizes (const std::string& bundle, std::vector<std::string>& fail
         return;
     HostContext host;
     PlugProvider plug (*module, host);
-    if (!report.expect (plug.ok (), "plug provider: " + plug.error ()))
+    if (!report.expect (plug.ok(), "plug provider: " + plug.error()))
         return;
-    IAudioProcessor* processor = plug.processor ();
+    IAudioProcessor* processor = plug.processor();
     report.expectEqual (processor->canProcessSampleSize (kSample32), kResultTrue, "32-bit");
     report.expectEqual (processor->canProcessSampleSize (kSample64), kResultFalse, "64-bit");
     struct Case
@@ -661,12 +661,12 @@ void checkSampleSizes (const std::string& bundle, std::vector<std::string>& fail
         {"64-bit samples", kSample64, 48000.0, kResultFalse},
         {"zero rate", kSample32, 0.0, kResultFalse},
         {"negative rate", kSample32, -44100.0, kResultFalse},
-        {"NaN rate", kSample32, std::numeric_limits<double>::quiet_NaN (), kResultFalse},
-        {"infinite rate", kSample32, std::numeric_limits<double>::infinity (), kResultFalse},
+        {"NaN rate", kSample32, std::numeric_limits<double>::quiet_NaN(), kResultFalse},
+        {"infinite rate", kSample32, std::numeric_limits<double>::infinity(), kResultFalse},
     };
     for (const Case& c : cases)
     {
-        ProcessSetup setup {kRealtime, c.sampleSize, 512, c.sampleRate};
+        ProcessSetup setup{kRealtime, c.sampleSize, 512, c.sampleRate};
         report.expectEqual (processor->setupProcessing (setup), c.result,
                             std::string ("setupProcessing with ") + c.name);
     }
@@ -679,22 +679,22 @@ void checkLatency (const std::string& bundle, std::vector<std::string>& failures
     if (!module)
         return;
     HostContext host;
-    for (auto [rate, samples] : {std::pair {44100.0, 441u}, std::pair {48000.0, 480u}})
+    for (auto [rate, samples] : {std::pair{44100.0, 441u}, std::pair{48000.0, 480u}})
     {
         std::string name = std::to_string (static_cast<int> (rate)) + " Hz";
         PlugProvider plug (*module, host);
-        if (!report.expect (plug.ok (), "plug provider: " + plug.error ()))
+        if (!report.expect (plug.ok(), "plug provider: " + plug.error()))
             return;
         ProcessSession session (plug, rate, 256);
-        if (!report.expect (session.start () == kResultOk, name + ": start"))
+        if (!report.expect (session.start() == kResultOk, name + ": start"))
             continue;
-        report.expectEqual (plug.processor ()->getLatencySamples (), 0u, name + ": no lookahead");
-        session.inputChanges ().add (kTagLookaheadTime, 17, lookaheadMs (10.0));
+        report.expectEqual (plug.processor()->getLatencySamples(), 0u, name + ": no lookahead");
+        session.inputChanges().add (kTagLookaheadTime, 17, lookaheadMs (10.0));
         session.run (256);
-        report.expectEqual (plug.processor ()->getLatencySamples (), samples,
+        report.expectEqual (plug.processor()->getLatencySamples(), samples,
                             name + ": 10 ms lookahead");
         bool announced = false;
-        for (const MessageRecord& message : plug.toController ().messages ())
+        for (const MessageRecord& message : plug.toController().messages())
             announced = announced || (message.id == "Look Ahead" && message.hasValue &&
                                       std::fabs (message.value - lookaheadMs (10.0)) < 1e-6);
         report.expect (announced, name + ": \"Look Ahead\" with the normalized time reaches "
@@ -710,29 +710,29 @@ void checkSyncLatency (const std::string& bundle, std::vector<std::string>& fail
         return;
     HostContext host;
     PlugProvider plug (*module, host);
-    if (!report.expect (plug.ok (), "plug provider: " + plug.error ()))
+    if (!report.expect (plug.ok(), "plug provider: " + plug.error()))
         return;
     constexpr int32 frames = 480;
     ProcessSession session (plug, 48000.0, frames);
-    if (!report.expect (session.start () == kResultOk, "start"))
+    if (!report.expect (session.start() == kResultOk, "start"))
         return;
     // Range 0 dB: the output is the input, delayed by the lookahead alone.
-    session.inputChanges ().add (kTagRange, 0, 1.0);
-    session.inputChanges ().add (kTagSyncLookahead, 0, 1.0);
-    session.inputChanges ().add (kTagLookaheadNotes, 0, 5.0 / 19.0);
+    session.inputChanges().add (kTagRange, 0, 1.0);
+    session.inputChanges().add (kTagSyncLookahead, 0, 1.0);
+    session.inputChanges().add (kTagLookaheadNotes, 0, 5.0 / 19.0);
     int64_t now = 0;
     for (double tempo : {120.0, 90.0})
     {
         std::string name = "tempo " + std::to_string (static_cast<int> (tempo));
-        session.context ().tempo = tempo;
-        plug.toController ().clearMessages ();
+        session.context().tempo = tempo;
+        plug.toController().clearMessages();
         // Long enough for the mute fade around a lookahead change.
         runUntilPeak (session, frames, 50, now);
         now += 50 * frames;
-        uint32 latency = plug.processor ()->getLatencySamples ();
+        uint32 latency = plug.processor()->getLatencySamples();
         report.expect (latency > 0, name + ": a synchronised lookahead is reported");
         bool announced = false;
-        for (const MessageRecord& message : plug.toController ().messages ())
+        for (const MessageRecord& message : plug.toController().messages())
             announced = announced || message.id == "Look Ahead";
         report.expect (announced, name + ": the change is announced");
 
@@ -752,8 +752,8 @@ void checkTerminateWithoutDisconnect (const std::string& bundle, std::vector<std
     auto module = loadModule (bundle, report);
     if (!module)
         return;
-    for (auto [hostExchange, deactivate] : {std::pair {false, true}, std::pair {true, true},
-                                            std::pair {true, false}})
+    for (auto [hostExchange, deactivate] :
+         {std::pair{false, true}, std::pair{true, true}, std::pair{true, false}})
     {
         std::string name = std::string (hostExchange ? "host data exchange" : "message fallback") +
                            (deactivate ? "" : ", still active");
@@ -761,15 +761,13 @@ void checkTerminateWithoutDisconnect (const std::string& bundle, std::vector<std
         FUnknown* context = static_cast<IHostApplication*> (&host);
         IComponent* component = nullptr;
         IEditController* controller = nullptr;
-        IPluginFactory* factory = module->factory ();
-        if (!report.expect (factory->createInstance (kProcessorCid.toTUID (), IComponent::iid,
-                                                     reinterpret_cast<void**> (&component)) ==
-                                    kResultOk &&
-                                factory->createInstance (kControllerCid.toTUID (),
-                                                         IEditController::iid,
-                                                         reinterpret_cast<void**> (&controller)) ==
-                                    kResultOk,
-                            name + ": create both"))
+        IPluginFactory* factory = module->factory();
+        if (!report.expect (
+                factory->createInstance (kProcessorCid.toTUID(), IComponent::iid,
+                                         reinterpret_cast<void**> (&component)) == kResultOk &&
+                    factory->createInstance (kControllerCid.toTUID(), IEditController::iid,
+                                             reinterpret_cast<void**> (&controller)) == kResultOk,
+                name + ": create both"))
             return;
         component->initialize (context);
         controller->initialize (context);
@@ -778,21 +776,21 @@ void checkTerminateWithoutDisconnect (const std::string& bundle, std::vector<std
         componentPoint->connect (controllerPoint);
         controllerPoint->connect (componentPoint);
         FUnknownPtr<IAudioProcessor> processor (component);
-        ProcessSetup setup {kRealtime, kSample32, 256, 48000.0};
+        ProcessSetup setup{kRealtime, kSample32, 256, 48000.0};
         processor->setupProcessing (setup);
         report.expect (component->setActive (true) == kResultOk, name + ": activate");
         if (hostExchange)
-            report.expectEqual (host.dataExchange ().openQueueCount (), 1u, name + ": queue open");
+            report.expectEqual (host.dataExchange().openQueueCount(), 1u, name + ": queue open");
         if (deactivate)
             component->setActive (false);
-        report.expect (component->terminate () == kResultOk, name + ": terminate");
+        report.expect (component->terminate() == kResultOk, name + ": terminate");
         // The host may go away now: the processor holds no queue with it any more.
-        report.expectEqual (host.dataExchange ().openQueueCount (), 0u,
+        report.expectEqual (host.dataExchange().openQueueCount(), 0u,
                             name + ": no queue left open after terminate");
         processor = nullptr;
-        component->release ();
-        controller->terminate ();
-        controller->release ();
+        component->release();
+        controller->terminate();
+        controller->release();
     }
 }
 
@@ -813,7 +811,7 @@ const std::vector<ModuleCheck> kChecks = {
 
 } // namespace
 
-const std::vector<ModuleCheck>& moduleChecks ()
+const std::vector<ModuleCheck>& moduleChecks()
 {
     return kChecks;
 }

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace TestHost {
+namespace TestHost
+{
 
 struct ModuleCheck
 {
@@ -15,7 +16,7 @@ struct ModuleCheck
     void (*run) (const std::string& bundlePath, std::vector<std::string>& failures);
 };
 
-const std::vector<ModuleCheck>& moduleChecks ();
+const std::vector<ModuleCheck>& moduleChecks();
 
 // Runs one check; its failures, empty when it passed.
 std::vector<std::string> runModuleCheck (const ModuleCheck& check, const std::string& bundlePath);

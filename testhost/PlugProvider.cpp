@@ -5,19 +5,20 @@
 
 #include <cstring>
 
-namespace TestHost {
+namespace TestHost
+{
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 PlugProvider::PlugProvider (Module& module, HostContext& host) : hostContext (host)
 {
-    IPluginFactory* factory = module.factory ();
+    IPluginFactory* factory = module.factory();
     FUnknown* context = static_cast<IHostApplication*> (&hostContext);
     if (auto factory3 = FUnknownPtr<IPluginFactory3> (factory))
         factory3->setHostContext (context);
 
-    TUID processorClass {};
+    TUID processorClass{};
     bool found = false;
     for (const ClassInfo& entry : listClasses (factory))
         if (std::strcmp (entry.info.category, kVstAudioEffectClass) == 0)
@@ -31,8 +32,8 @@ PlugProvider::PlugProvider (Module& module, HostContext& host) : hostContext (ho
         errorText = "the factory lists no audio processor class";
         return;
     }
-    if (factory->createInstance (processorClass, IComponent::iid, reinterpret_cast<void**> (&comp)) !=
-            kResultOk ||
+    if (factory->createInstance (processorClass, IComponent::iid,
+                                 reinterpret_cast<void**> (&comp)) != kResultOk ||
         !comp)
     {
         comp = nullptr;
@@ -52,7 +53,7 @@ PlugProvider::PlugProvider (Module& module, HostContext& host) : hostContext (ho
         return;
     }
 
-    TUID controllerClass {};
+    TUID controllerClass{};
     if (comp->getControllerClassId (controllerClass) != kResultOk ||
         factory->createInstance (controllerClass, IEditController::iid,
                                  reinterpret_cast<void**> (&ctrl)) != kResultOk ||
@@ -69,7 +70,7 @@ PlugProvider::PlugProvider (Module& module, HostContext& host) : hostContext (ho
     }
     controllerInitialized = true;
     ctrl->setComponentHandler (&componentHandler);
-    if (!connect ())
+    if (!connect())
     {
         errorText = "the components could not be connected";
         return;
@@ -83,27 +84,27 @@ PlugProvider::PlugProvider (Module& module, HostContext& host) : hostContext (ho
     }
 }
 
-PlugProvider::~PlugProvider ()
+PlugProvider::~PlugProvider()
 {
-    disconnect ();
+    disconnect();
     if (ctrl)
     {
         ctrl->setComponentHandler (nullptr);
         if (controllerInitialized)
-            ctrl->terminate ();
-        ctrl->release ();
+            ctrl->terminate();
+        ctrl->release();
     }
     if (proc)
-        proc->release ();
+        proc->release();
     if (comp)
     {
         if (componentInitialized)
-            comp->terminate ();
-        comp->release ();
+            comp->terminate();
+        comp->release();
     }
 }
 
-bool PlugProvider::connect ()
+bool PlugProvider::connect()
 {
     if (isConnected)
         return true;
@@ -112,7 +113,7 @@ bool PlugProvider::connect ()
     if (!componentPoint || !controllerPoint)
         return false;
     FUnknownPtr<IDataExchangeReceiver> receiver (ctrl);
-    hostContext.dataExchange ().setReceiver (proc, receiver);
+    hostContext.dataExchange().setReceiver (proc, receiver);
 
     processorSide = std::make_unique<ConnectionProxy> (componentPoint);
     controllerSide = std::make_unique<ConnectionProxy> (controllerPoint);
@@ -123,24 +124,24 @@ bool PlugProvider::connect ()
     return ok;
 }
 
-void PlugProvider::disconnect ()
+void PlugProvider::disconnect()
 {
     if (!isConnected)
         return;
     if (processorSide)
-        processorSide->disconnectBoth ();
+        processorSide->disconnectBoth();
     if (controllerSide)
-        controllerSide->disconnectBoth ();
+        controllerSide->disconnectBoth();
     isConnected = false;
 }
 
-std::vector<uint8_t> PlugProvider::getState ()
+std::vector<uint8_t> PlugProvider::getState()
 {
     MemoryStream stream;
     if (!comp || comp->getState (&stream) != kResultOk)
         return {};
-    auto* data = reinterpret_cast<const uint8_t*> (stream.getData ());
-    return std::vector<uint8_t> (data, data + stream.getSize ());
+    auto* data = reinterpret_cast<const uint8_t*> (stream.getData());
+    return std::vector<uint8_t> (data, data + stream.getSize());
 }
 
 tresult PlugProvider::setState (const std::vector<uint8_t>& bytes)
@@ -148,11 +149,11 @@ tresult PlugProvider::setState (const std::vector<uint8_t>& bytes)
     if (!comp)
         return kResultFalse;
     std::vector<uint8_t> copy (bytes);
-    MemoryStream stream (copy.data (), static_cast<TSize> (copy.size ()));
+    MemoryStream stream (copy.data(), static_cast<TSize> (copy.size()));
     tresult result = comp->setState (&stream);
     if (result == kResultOk && ctrl)
     {
-        MemoryStream again (copy.data (), static_cast<TSize> (copy.size ()));
+        MemoryStream again (copy.data(), static_cast<TSize> (copy.size()));
         ctrl->setComponentState (&again);
     }
     return result;

@@ -3,22 +3,23 @@
 
 #include "pluginterfaces/vst/vstspeaker.h"
 
-namespace TestHost {
+namespace TestHost
+{
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 //------------------------------------------------------------------------ parameter changes
 
-int32 PLUGIN_API ParameterChanges::Queue::getPointCount ()
+int32 PLUGIN_API ParameterChanges::Queue::getPointCount()
 {
-    return static_cast<int32> (points.size ());
+    return static_cast<int32> (points.size());
 }
 
 tresult PLUGIN_API ParameterChanges::Queue::getPoint (int32 index, int32& sampleOffset,
                                                       ParamValue& value)
 {
-    if (index < 0 || index >= static_cast<int32> (points.size ()))
+    if (index < 0 || index >= static_cast<int32> (points.size()))
         return kResultFalse;
     sampleOffset = points[static_cast<size_t> (index)].first;
     value = points[static_cast<size_t> (index)].second;
@@ -29,7 +30,7 @@ tresult PLUGIN_API ParameterChanges::Queue::addPoint (int32 sampleOffset, ParamV
                                                       int32& index)
 {
     points.emplace_back (sampleOffset, value);
-    index = static_cast<int32> (points.size ()) - 1;
+    index = static_cast<int32> (points.size()) - 1;
     return kResultTrue;
 }
 
@@ -48,12 +49,12 @@ void ParameterChanges::add (ParamID id, int32 sampleOffset, double value)
         queue->addPoint (sampleOffset, value, index);
 }
 
-void ParameterChanges::clear ()
+void ParameterChanges::clear()
 {
     used = 0;
 }
 
-int32 PLUGIN_API ParameterChanges::getParameterCount ()
+int32 PLUGIN_API ParameterChanges::getParameterCount()
 {
     return used;
 }
@@ -62,23 +63,23 @@ IParamValueQueue* PLUGIN_API ParameterChanges::getParameterData (int32 index)
 {
     if (index < 0 || index >= used)
         return nullptr;
-    return queues[static_cast<size_t> (index)].get ();
+    return queues[static_cast<size_t> (index)].get();
 }
 
 IParamValueQueue* PLUGIN_API ParameterChanges::addParameterData (const ParamID& id, int32& index)
 {
     for (int32 i = 0; i < used; ++i)
-        if (queues[static_cast<size_t> (i)]->getParameterId () == id)
+        if (queues[static_cast<size_t> (i)]->getParameterId() == id)
         {
             index = i;
-            return queues[static_cast<size_t> (i)].get ();
+            return queues[static_cast<size_t> (i)].get();
         }
-    if (used < static_cast<int32> (queues.size ()))
+    if (used < static_cast<int32> (queues.size()))
         queues[static_cast<size_t> (used)] = std::make_unique<Queue> (id);
     else
         queues.push_back (std::make_unique<Queue> (id));
     index = used++;
-    return queues[static_cast<size_t> (index)].get ();
+    return queues[static_cast<size_t> (index)].get();
 }
 
 tresult PLUGIN_API ParameterChanges::queryInterface (const TUID queried, void** obj)
@@ -91,7 +92,8 @@ tresult PLUGIN_API ParameterChanges::queryInterface (const TUID queried, void** 
 
 //------------------------------------------------------------------------ session
 
-namespace {
+namespace
+{
 
 SpeakerArrangement arrangementOf (int32 channels)
 {
@@ -101,8 +103,7 @@ SpeakerArrangement arrangementOf (int32 channels)
         return SpeakerArr::kStereo;
     if (channels <= 0)
         return SpeakerArr::kEmpty;
-    return channels >= 64 ? ~SpeakerArrangement (0)
-                          : (SpeakerArrangement (1) << channels) - 1;
+    return channels >= 64 ? ~SpeakerArrangement (0) : (SpeakerArrangement (1) << channels) - 1;
 }
 
 void makeChannels (std::vector<std::vector<float>>& buffers, std::vector<float*>& pointers,
@@ -110,9 +111,9 @@ void makeChannels (std::vector<std::vector<float>>& buffers, std::vector<float*>
 {
     buffers.assign (static_cast<size_t> (channels > 0 ? channels : 0),
                     std::vector<float> (static_cast<size_t> (frames), 0.f));
-    pointers.clear ();
+    pointers.clear();
     for (auto& buffer : buffers)
-        pointers.push_back (buffer.data ());
+        pointers.push_back (buffer.data());
 }
 
 } // namespace
@@ -133,15 +134,15 @@ ProcessSession::ProcessSession (PlugProvider& plug_, double sampleRate, int32 ma
     processContext.timeSigDenominator = 4;
 }
 
-ProcessSession::~ProcessSession ()
+ProcessSession::~ProcessSession()
 {
-    stop ();
+    stop();
 }
 
-tresult ProcessSession::start ()
+tresult ProcessSession::start()
 {
-    IAudioProcessor* processor = plug.processor ();
-    IComponent* component = plug.component ();
+    IAudioProcessor* processor = plug.processor();
+    IComponent* component = plug.component();
     if (!processor || !component)
         return kResultFalse;
 
@@ -153,7 +154,7 @@ tresult ProcessSession::start ()
     if (result != kResultTrue)
         return result;
 
-    ProcessSetup setup {kRealtime, kSample32, maxBlock, rate};
+    ProcessSetup setup{kRealtime, kSample32, maxBlock, rate};
     result = processor->setupProcessing (setup);
     if (result != kResultOk)
         return result;
@@ -169,14 +170,14 @@ tresult ProcessSession::start ()
     return kResultOk;
 }
 
-void ProcessSession::stop ()
+void ProcessSession::stop()
 {
     if (!isRunning)
         return;
-    plug.processor ()->setProcessing (false);
-    plug.component ()->setActive (false);
+    plug.processor()->setProcessing (false);
+    plug.component()->setActive (false);
     if (busLayout.sideChainChannels > 0)
-        plug.component ()->activateBus (kAudio, kInput, 1, false);
+        plug.component()->activateBus (kAudio, kInput, 1, false);
     isRunning = false;
 }
 
@@ -184,15 +185,15 @@ ProcessData& ProcessSession::prepare (int32 numSamples)
 {
     inputBuses[0].numChannels = busLayout.inputChannels;
     inputBuses[0].silenceFlags = 0;
-    inputBuses[0].channelBuffers32 = inputPointers.data ();
+    inputBuses[0].channelBuffers32 = inputPointers.data();
     inputBuses[1].numChannels = busLayout.sideChainChannels;
     inputBuses[1].silenceFlags = 0;
-    inputBuses[1].channelBuffers32 = sideChainPointers.data ();
+    inputBuses[1].channelBuffers32 = sideChainPointers.data();
     outputBus.numChannels = busLayout.outputChannels;
     outputBus.silenceFlags = 0;
-    outputBus.channelBuffers32 = outputPointers.data ();
+    outputBus.channelBuffers32 = outputPointers.data();
 
-    processData = ProcessData ();
+    processData = ProcessData();
     processData.processMode = kRealtime;
     processData.symbolicSampleSize = kSample32;
     processData.numSamples = numSamples;
@@ -205,11 +206,11 @@ ProcessData& ProcessSession::prepare (int32 numSamples)
     return processData;
 }
 
-tresult ProcessSession::process ()
+tresult ProcessSession::process()
 {
-    tresult result = plug.processor ()->process (processData);
+    tresult result = plug.processor()->process (processData);
     int32 frames = processData.numSamples > 0 ? processData.numSamples : 0;
-    changes.clear ();
+    changes.clear();
     processContext.projectTimeSamples += frames;
     processContext.continousTimeSamples += frames;
     processContext.projectTimeMusic += frames / rate * processContext.tempo / 60.0;
@@ -219,7 +220,7 @@ tresult ProcessSession::process ()
 tresult ProcessSession::run (int32 numSamples)
 {
     prepare (numSamples);
-    return process ();
+    return process();
 }
 
 } // namespace TestHost

@@ -15,11 +15,11 @@
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivstdataexchange.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
-#include "pluginterfaces/vst/ivstdataexchange.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 
 #include <cstdint>
@@ -28,7 +28,8 @@
 #include <string>
 #include <vector>
 
-namespace TestHost {
+namespace TestHost
+{
 
 using Steinberg::int32;
 using Steinberg::tresult;
@@ -40,34 +41,34 @@ using Steinberg::uint32;
 class Module
 {
 public:
-    using GetFactoryProc = Steinberg::IPluginFactory* (PLUGIN_API*) ();
+    using GetFactoryProc = Steinberg::IPluginFactory*(PLUGIN_API*)();
 
     // bundlePath is a .vst3 bundle folder or the library file inside it; null and a one-line
     // reason in error when the module cannot be loaded or has no factory.
     static std::unique_ptr<Module> load (const std::string& bundlePath, std::string& error);
-    ~Module ();
+    ~Module();
     Module (const Module&) = delete;
     Module& operator= (const Module&) = delete;
 
     // The factory from the first GetPluginFactory call, held until unload.
-    Steinberg::IPluginFactory* factory () const { return pluginFactory; }
+    Steinberg::IPluginFactory* factory() const { return pluginFactory; }
     // The raw export, for checks of the module's own factory handling.
-    GetFactoryProc getFactoryProc () const { return getFactory; }
-    const std::string& libraryPath () const { return path; }
+    GetFactoryProc getFactoryProc() const { return getFactory; }
+    const std::string& libraryPath() const { return path; }
     // Releases the held factory and asks the module for one again, as a host does that drops
     // every reference and comes back later; false when the module answers none.
-    bool renewFactory ();
+    bool renewFactory();
 
     // The bundle's library inside a bundle folder, for the platform this host runs on.
     static std::string libraryInBundle (const std::string& bundlePath);
 
 private:
-    Module () = default;
+    Module() = default;
 
     std::string path;
-    void* library {nullptr};
-    GetFactoryProc getFactory {nullptr};
-    Steinberg::IPluginFactory* pluginFactory {nullptr};
+    void* library{nullptr};
+    GetFactoryProc getFactory{nullptr};
+    Steinberg::IPluginFactory* pluginFactory{nullptr};
 };
 
 // One class of the factory, as the host reads it.
@@ -75,7 +76,7 @@ struct ClassInfo
 {
     Steinberg::PClassInfo2 info;
     Steinberg::PClassInfoW unicode;
-    bool hasUnicode {false};
+    bool hasUnicode{false};
 };
 std::vector<ClassInfo> listClasses (Steinberg::IPluginFactory* factory);
 
@@ -94,16 +95,16 @@ struct DeliveredBlock
 class HostDataExchange : public Steinberg::Vst::IDataExchangeHandler
 {
 public:
-    HostDataExchange ();
-    virtual ~HostDataExchange ();
+    HostDataExchange();
+    virtual ~HostDataExchange();
 
     // The controller that receives what processor opens; PlugProvider sets it on connect.
     void setReceiver (Steinberg::Vst::IAudioProcessor* processor,
                       Steinberg::Vst::IDataExchangeReceiver* receiver);
     // Delivers every block sent so far; answers how many.
-    uint32 dispatch ();
-    std::vector<DeliveredBlock> delivered () const;
-    uint32 openQueueCount () const;
+    uint32 dispatch();
+    std::vector<DeliveredBlock> delivered() const;
+    uint32 openQueueCount() const;
     // Hands out blocks of this size whatever the processor asked for (0: as asked), to see a
     // processor cope with a host that gives less.
     void forceBlockSize (uint32 size) { forcedBlockSize = size; }
@@ -120,8 +121,8 @@ public:
                                   Steinberg::TBool sendToController) SMTG_OVERRIDE;
 
     tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
-    uint32 PLUGIN_API addRef () SMTG_OVERRIDE { return 1; }
-    uint32 PLUGIN_API release () SMTG_OVERRIDE { return 1; }
+    uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return 1; }
+    uint32 PLUGIN_API release() SMTG_OVERRIDE { return 1; }
 
 private:
     struct Queue;
@@ -132,7 +133,7 @@ private:
     std::vector<std::pair<Steinberg::Vst::IAudioProcessor*, Steinberg::Vst::IDataExchangeReceiver*>>
         receivers;
     std::vector<DeliveredBlock> deliveredBlocks;
-    uint32 forcedBlockSize {0};
+    uint32 forcedBlockSize{0};
 };
 
 // IHostApplication with message allocation (the SDK's host classes) and, when asked for, the
@@ -142,8 +143,8 @@ class HostContext : public Steinberg::Vst::HostApplication
 public:
     explicit HostContext (bool offerDataExchange = false);
 
-    HostDataExchange& dataExchange () { return exchange; }
-    bool offersDataExchange () const { return withDataExchange; }
+    HostDataExchange& dataExchange() { return exchange; }
+    bool offersDataExchange() const { return withDataExchange; }
 
     tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
 
@@ -171,9 +172,9 @@ struct EditRecord
 class ComponentHandler : public Steinberg::Vst::IComponentHandler
 {
 public:
-    std::vector<EditRecord> edits () const;
-    std::vector<int32> restarts () const;
-    void clear ();
+    std::vector<EditRecord> edits() const;
+    std::vector<int32> restarts() const;
+    void clear();
 
     tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID id) SMTG_OVERRIDE;
     tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID id,
@@ -182,8 +183,8 @@ public:
     tresult PLUGIN_API restartComponent (int32 flags) SMTG_OVERRIDE;
 
     tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
-    uint32 PLUGIN_API addRef () SMTG_OVERRIDE { return 1; }
-    uint32 PLUGIN_API release () SMTG_OVERRIDE { return 1; }
+    uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return 1; }
+    uint32 PLUGIN_API release() SMTG_OVERRIDE { return 1; }
 
 private:
     mutable std::mutex mutex;
@@ -198,8 +199,8 @@ private:
 struct MessageRecord
 {
     std::string id;
-    bool hasValue {false};
-    double value {0.0};
+    bool hasValue{false};
+    double value{0.0};
 };
 
 // The host's connection point between the two components, as DAWs place one: forwards each
@@ -208,25 +209,25 @@ class ConnectionProxy : public Steinberg::Vst::IConnectionPoint
 {
 public:
     explicit ConnectionProxy (Steinberg::Vst::IConnectionPoint* source);
-    virtual ~ConnectionProxy ();
+    virtual ~ConnectionProxy();
 
     // Connects source to destination through this proxy.
     tresult connectTo (Steinberg::Vst::IConnectionPoint* destination);
-    void disconnectBoth ();
-    std::vector<MessageRecord> messages () const;
-    void clearMessages ();
+    void disconnectBoth();
+    std::vector<MessageRecord> messages() const;
+    void clearMessages();
 
     tresult PLUGIN_API connect (Steinberg::Vst::IConnectionPoint* other) SMTG_OVERRIDE;
     tresult PLUGIN_API disconnect (Steinberg::Vst::IConnectionPoint* other) SMTG_OVERRIDE;
     tresult PLUGIN_API notify (Steinberg::Vst::IMessage* message) SMTG_OVERRIDE;
 
     tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
-    uint32 PLUGIN_API addRef () SMTG_OVERRIDE { return 1; }
-    uint32 PLUGIN_API release () SMTG_OVERRIDE { return 1; }
+    uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return 1; }
+    uint32 PLUGIN_API release() SMTG_OVERRIDE { return 1; }
 
 private:
     Steinberg::Vst::IConnectionPoint* source;
-    Steinberg::Vst::IConnectionPoint* destination {nullptr};
+    Steinberg::Vst::IConnectionPoint* destination{nullptr};
     mutable std::mutex mutex;
     std::vector<MessageRecord> log;
 };
@@ -240,43 +241,43 @@ class PlugProvider
 {
 public:
     PlugProvider (Module& module, HostContext& host);
-    ~PlugProvider ();
+    ~PlugProvider();
     PlugProvider (const PlugProvider&) = delete;
     PlugProvider& operator= (const PlugProvider&) = delete;
 
     // False with a one-line reason when a step fails.
-    bool ok () const { return errorText.empty (); }
-    const std::string& error () const { return errorText; }
+    bool ok() const { return errorText.empty(); }
+    const std::string& error() const { return errorText; }
 
-    Steinberg::Vst::IComponent* component () const { return comp; }
-    Steinberg::Vst::IAudioProcessor* processor () const { return proc; }
-    Steinberg::Vst::IEditController* controller () const { return ctrl; }
-    ComponentHandler& handler () { return componentHandler; }
-    HostContext& host () { return hostContext; }
+    Steinberg::Vst::IComponent* component() const { return comp; }
+    Steinberg::Vst::IAudioProcessor* processor() const { return proc; }
+    Steinberg::Vst::IEditController* controller() const { return ctrl; }
+    ComponentHandler& handler() { return componentHandler; }
+    HostContext& host() { return hostContext; }
 
     // Messages the processor sent to the controller, and back.
-    ConnectionProxy& toController () { return *processorSide; }
-    ConnectionProxy& toProcessor () { return *controllerSide; }
+    ConnectionProxy& toController() { return *processorSide; }
+    ConnectionProxy& toProcessor() { return *controllerSide; }
 
-    void disconnect ();
-    bool connect ();
-    bool connected () const { return isConnected; }
+    void disconnect();
+    bool connect();
+    bool connected() const { return isConnected; }
 
     // State through memory streams; the controller learns a loaded state as hosts tell it.
-    std::vector<uint8_t> getState ();
+    std::vector<uint8_t> getState();
     tresult setState (const std::vector<uint8_t>& bytes);
 
 private:
     HostContext& hostContext;
     ComponentHandler componentHandler;
-    Steinberg::Vst::IComponent* comp {nullptr};
-    Steinberg::Vst::IAudioProcessor* proc {nullptr};
-    Steinberg::Vst::IEditController* ctrl {nullptr};
+    Steinberg::Vst::IComponent* comp{nullptr};
+    Steinberg::Vst::IAudioProcessor* proc{nullptr};
+    Steinberg::Vst::IEditController* ctrl{nullptr};
     std::unique_ptr<ConnectionProxy> processorSide;
     std::unique_ptr<ConnectionProxy> controllerSide;
-    bool isConnected {false};
-    bool componentInitialized {false};
-    bool controllerInitialized {false};
+    bool isConnected{false};
+    bool componentInitialized{false};
+    bool controllerInitialized{false};
     std::string errorText;
 };
 
@@ -288,46 +289,46 @@ class ParameterChanges : public Steinberg::Vst::IParameterChanges
 {
 public:
     void add (Steinberg::Vst::ParamID id, int32 sampleOffset, double value);
-    void clear ();
+    void clear();
 
-    int32 PLUGIN_API getParameterCount () SMTG_OVERRIDE;
+    int32 PLUGIN_API getParameterCount() SMTG_OVERRIDE;
     Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 index) SMTG_OVERRIDE;
-    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData (
-        const Steinberg::Vst::ParamID& id, int32& index) SMTG_OVERRIDE;
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API
+    addParameterData (const Steinberg::Vst::ParamID& id, int32& index) SMTG_OVERRIDE;
 
     tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
-    uint32 PLUGIN_API addRef () SMTG_OVERRIDE { return 1; }
-    uint32 PLUGIN_API release () SMTG_OVERRIDE { return 1; }
+    uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return 1; }
+    uint32 PLUGIN_API release() SMTG_OVERRIDE { return 1; }
 
 private:
     class Queue : public Steinberg::Vst::IParamValueQueue
     {
     public:
         explicit Queue (Steinberg::Vst::ParamID id) : paramId (id) {}
-        Steinberg::Vst::ParamID PLUGIN_API getParameterId () SMTG_OVERRIDE { return paramId; }
-        int32 PLUGIN_API getPointCount () SMTG_OVERRIDE;
+        Steinberg::Vst::ParamID PLUGIN_API getParameterId() SMTG_OVERRIDE { return paramId; }
+        int32 PLUGIN_API getPointCount() SMTG_OVERRIDE;
         tresult PLUGIN_API getPoint (int32 index, int32& sampleOffset,
                                      Steinberg::Vst::ParamValue& value) SMTG_OVERRIDE;
         tresult PLUGIN_API addPoint (int32 sampleOffset, Steinberg::Vst::ParamValue value,
                                      int32& index) SMTG_OVERRIDE;
         tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
-        uint32 PLUGIN_API addRef () SMTG_OVERRIDE { return 1; }
-        uint32 PLUGIN_API release () SMTG_OVERRIDE { return 1; }
+        uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return 1; }
+        uint32 PLUGIN_API release() SMTG_OVERRIDE { return 1; }
 
     private:
         Steinberg::Vst::ParamID paramId;
         std::vector<std::pair<int32, double>> points;
     };
     std::vector<std::unique_ptr<Queue>> queues;
-    int32 used {0};
+    int32 used{0};
 };
 
 // Channel counts of the three buses; a side chain of 0 passes one input bus only.
 struct BusLayout
 {
-    int32 inputChannels {2};
-    int32 sideChainChannels {0};
-    int32 outputChannels {2};
+    int32 inputChannels{2};
+    int32 sideChainChannels{0};
+    int32 outputChannels{2};
 };
 
 // One processing run: set-up, activation, and process calls on buffers the session owns, with
@@ -337,21 +338,21 @@ class ProcessSession
 public:
     ProcessSession (PlugProvider& plug, double sampleRate, int32 maxBlockSize,
                     BusLayout layout = {});
-    ~ProcessSession ();
+    ~ProcessSession();
 
     // setBusArrangements, setupProcessing, the side-chain bus when the layout has one,
     // setActive and setProcessing; the first failing result.
-    tresult start ();
-    void stop ();
-    bool running () const { return isRunning; }
+    tresult start();
+    void stop();
+    bool running() const { return isRunning; }
 
-    float* in (int32 channel) { return inputs[channel].data (); }
-    float* side (int32 channel) { return sideChains[channel].data (); }
-    float* out (int32 channel) { return outputs[channel].data (); }
-    ParameterChanges& inputChanges () { return changes; }
-    Steinberg::Vst::ProcessContext& context () { return processContext; }
-    double sampleRate () const { return rate; }
-    int32 maxBlockSize () const { return maxBlock; }
+    float* in (int32 channel) { return inputs[channel].data(); }
+    float* side (int32 channel) { return sideChains[channel].data(); }
+    float* out (int32 channel) { return outputs[channel].data(); }
+    ParameterChanges& inputChanges() { return changes; }
+    Steinberg::Vst::ProcessContext& context() { return processContext; }
+    double sampleRate() const { return rate; }
+    int32 maxBlockSize() const { return maxBlock; }
 
     // One process call of numSamples (at most maxBlockSize); clears the parameter changes
     // afterwards and advances the project time.
@@ -359,20 +360,20 @@ public:
     // The same in two steps, for tests that change the ProcessData in between to send a
     // block a well-behaved host would not.
     Steinberg::Vst::ProcessData& prepare (int32 numSamples);
-    tresult process ();
+    tresult process();
 
 private:
     PlugProvider& plug;
     double rate;
     int32 maxBlock;
     BusLayout busLayout;
-    bool isRunning {false};
+    bool isRunning{false};
     std::vector<std::vector<float>> inputs, sideChains, outputs;
     std::vector<float*> inputPointers, sideChainPointers, outputPointers;
     Steinberg::Vst::AudioBusBuffers inputBuses[2];
     Steinberg::Vst::AudioBusBuffers outputBus;
     ParameterChanges changes;
-    Steinberg::Vst::ProcessContext processContext {};
+    Steinberg::Vst::ProcessContext processContext{};
     Steinberg::Vst::ProcessData processData;
 };
 

@@ -279,3 +279,40 @@ TEST (GateEngineDetector, BarPositionWithoutAValidBarOrBeforeTheProjectStart)
         EXPECT_EQ (beats, c.beats) << c.name;
     }
 }
+
+TEST (GateEngineDetector, BarPositionRoundedPastABarStartKeepsTheBarGrid)
+{
+    // 480 bpm in 1/4 at 48 kHz: a bar is 6000 samples. Openings at samples 100 and 6000 of one
+    // block; pattern 574 at probability 0.5 skips count 0 and lets count 1 open.
+    std::vector<Segment> parts = {{0.05f, 100}, {0.5f, 50}, {0.05f, 5850}, {0.5f, 50}, {0.05f, 50}};
+    const Channels input = segments (parts);
+    struct Case
+    {
+        const char* name;
+        int32_t position;
+        const char* openings; // at samples 100 and 6000: O opened, C skipped
+    };
+    // clang-format off
+    const Case cases[] = {
+        // Exact: the next bar starts at sample 6000, so that opening is its first.
+        {"at a bar start",                         16776000, "CC"},
+        // 2797 bars minus one sample: the position reads as the bar start in float, so the bar
+        // position comes out as -1 and the next bar starts one sample after 6000, as it should.
+        {"one sample before a bar, far in",        16781999, "CO"},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+    {
+        GateEngine engine;
+        setUpLinearGate (engine, 2, 2);
+        engine.setTempo (480.0f);
+        engine.setBeatSkip (0.5f);
+        engine.setBarPosition (c.position, 1, 4);
+        Channels output (2, input.frames());
+        run (engine, input, output);
+        std::string openings;
+        for (int32_t s : {100, 6000})
+            openings += output.at (0, s) == input.at (0, s) ? 'O' : 'C';
+        EXPECT_EQ (openings, c.openings) << c.name;
+    }
+}

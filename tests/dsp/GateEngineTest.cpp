@@ -256,3 +256,51 @@ TEST (GateEngine, RangeAtZeroDbPassesTheInputWithEveryShapePair)
             EXPECT_LT (quiet, 0.01f * 0.02f);
         }
 }
+
+TEST (GateEngine, AGainOrRangeWithoutAFiniteValueIsIgnored)
+{
+    // Each of these would leave a smoothed gain, the envelope gain or the scope history at NaN or
+    // infinity for good, even after a valid value follows.
+    struct Case
+    {
+        const char* name;
+        void (GateEngine::*setter) (float);
+        float bad;
+        float good;
+        int32_t shape; // of both curves
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"output gain NaN",          &GateEngine::setOutputGain,   kNaN,   0.0f,  0},
+        {"output gain +inf",         &GateEngine::setOutputGain,   kInf,   0.0f,  0},
+        {"output gain beyond float", &GateEngine::setOutputGain,   1e30f,  0.0f,  0},
+        {"trigger level NaN",        &GateEngine::setTriggerLevel, kNaN,   0.0f,  0},
+        {"trigger level +inf",       &GateEngine::setTriggerLevel, kInf,   0.0f,  0},
+        {"trigger level -inf",       &GateEngine::setTriggerLevel, -kInf,  0.0f,  0}, // zero target
+        {"range NaN",                &GateEngine::setRange,        kNaN,  -60.0f, 0},
+        {"range -inf, S-Curve",      &GateEngine::setRange,        -kInf, -60.0f, 1},
+    };
+    // clang-format on
+    const Channels input (2, 4800, 0.5f); // above the threshold: the gate is open
+    for (const Case& c : cases)
+    {
+        GateEngine engine;
+        GateEngineTestKit::setUpLinearGate (engine, 2, 2);
+        engine.setAttackShape (c.shape);
+        engine.setReleaseShape (c.shape);
+        Channels output (2, 4800);
+        GateEngineTestKit::run (engine, input, output);
+        (engine.*c.setter) (c.bad);
+        GateEngineTestKit::run (engine, input, output);
+        (engine.*c.setter) (c.good);
+        GateEngineTestKit::run (engine, input, output);
+        EXPECT_EQ (output.data, input.data) << c.name;
+        bool historyFinite = true;
+        for (int32_t i = 0; i < DisplayHistory::kPoints; ++i)
+            historyFinite =
+                historyFinite &&
+                std::isfinite (DisplayHistory::readPoint (engine.history.historyMinAddress(), i)) &&
+                std::isfinite (DisplayHistory::readPoint (engine.history.historyMaxAddress(), i));
+        EXPECT_TRUE (historyFinite) << c.name;
+    }
+}

@@ -6,8 +6,10 @@
 
 #include <limits>
 
-namespace ProcessorTests {
-namespace {
+namespace ProcessorTests
+{
+namespace
+{
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -16,7 +18,7 @@ using namespace Steinberg::Vst;
 TEST (Gating, ABurstOpensAndQuietClosesToTheRange)
 {
     Processor p;
-    ASSERT_TRUE (p.ok ());
+    ASSERT_TRUE (p.ok());
     p.runFor (0.5, tone (-40.0));
     EXPECT_NEAR (p.gainOverLast (0.2), -60.0, 0.5) << "quiet input, closed";
     p.runFor (0.5, tone (-10.0));
@@ -28,7 +30,7 @@ TEST (Gating, ABurstOpensAndQuietClosesToTheRange)
 TEST (Gating, DuckInverts)
 {
     Processor p;
-    ASSERT_TRUE (p.ok ());
+    ASSERT_TRUE (p.ok());
     p.set (Tag::kDuck, 1.0);
     p.runFor (0.5, tone (-40.0));
     EXPECT_NEAR (p.gainOverLast (0.2), 0.0, 0.1) << "quiet input passes";
@@ -38,12 +40,13 @@ TEST (Gating, DuckInverts)
 
 TEST (Gating, TheSideChainDrivesTheGateWhenActive)
 {
-    Processor p (true, 48000.0, 256, TestHost::BusLayout {2, 2, 2});
-    ASSERT_TRUE (p.ok ());
+    Processor p (true, 48000.0, 256, TestHost::BusLayout{2, 2, 2});
+    ASSERT_TRUE (p.ok());
     auto loud = tone (-10.0);
     auto quiet = tone (-40.0, 311.0);
     // Main input loud throughout; the side chain decides.
-    auto run = [&] (double seconds, bool sideLoud) {
+    auto run = [&] (double seconds, bool sideLoud)
+    {
         auto& session = *p.session;
         int32 blocks = static_cast<int32> (seconds * 48000.0 / p.frames);
         for (int32 b = 0; b < blocks; ++b)
@@ -57,37 +60,98 @@ TEST (Gating, TheSideChainDrivesTheGateWhenActive)
             session.run (p.frames);
             for (int32 c = 0; c < 2; ++c)
             {
-                p.outputs[c].insert (p.outputs[c].end (), session.out (c), session.out (c) + p.frames);
-                p.inputs[c].insert (p.inputs[c].end (), session.in (c), session.in (c) + p.frames);
+                p.outputs[c].insert (p.outputs[c].end(), session.out (c),
+                                     session.out (c) + p.frames);
+                p.inputs[c].insert (p.inputs[c].end(), session.in (c), session.in (c) + p.frames);
             }
             p.position += p.frames;
-            p.host.dataExchange ().dispatch ();
+            p.host.dataExchange().dispatch();
         }
     };
     run (0.5, false);
     EXPECT_NEAR (p.gainOverLast (0.2), -60.0, 0.5) << "quiet side chain keeps the gate closed";
-    ASSERT_FALSE (p.meters ().empty ());
-    EXPECT_EQ (p.meters ().back ().sideChainActive (), 1.f);
+    ASSERT_FALSE (p.meters().empty());
+    EXPECT_EQ (p.meters().back().sideChainActive(), 1.f);
     run (0.5, true);
     EXPECT_NEAR (p.gainOverLast (0.3), 0.0, 0.1) << "loud side chain opens it";
     run (0.5, false);
     EXPECT_NEAR (p.gainOverLast (0.2), -60.0, 0.5);
 
     // Once the host switches the side-chain bus off, the main input is the detector again.
-    p.plug->component ()->activateBus (kAudio, kInput, 1, false);
+    p.plug->component()->activateBus (kAudio, kInput, 1, false);
     run (0.5, false);
     EXPECT_NEAR (p.gainOverLast (0.3), 0.0, 0.1) << "inactive side chain: the loud input opens";
-    EXPECT_EQ (p.meters ().back ().sideChainActive (), 0.f);
+    EXPECT_EQ (p.meters().back().sideChainActive(), 0.f);
+}
+
+TEST (Gating, ASideChainTheHostDoesNotPassIsNoSideChain)
+{
+    // The bus is active, but the host passes the main input alone: the main input detects.
+    Processor p (true, 48000.0, 256, TestHost::BusLayout{2, 2, 2});
+    ASSERT_TRUE (p.ok());
+    auto& session = *p.session;
+    auto loud = tone (-10.0);
+    for (int32 b = 0; b < 100; ++b)
+    {
+        for (int32 s = 0; s < p.frames; ++s)
+            for (int32 c = 0; c < 2; ++c)
+            {
+                session.in (c)[s] = loud (c, p.position + s);
+                session.side (c)[s] = 0.f;
+            }
+        session.prepare (p.frames).numInputs = 1;
+        session.process();
+        p.position += p.frames;
+    }
+    double in = 0.0, out = 0.0;
+    for (int32 s = 0; s < p.frames; ++s)
+    {
+        in += double (session.in (0)[s]) * session.in (0)[s];
+        out += double (session.out (0)[s]) * session.out (0)[s];
+    }
+    EXPECT_NEAR (10.0 * std::log10 (out / in), 0.0, 0.1);
+}
+
+// Hosts often hand the same buffers for input and output.
+TEST (Gating, InPlaceBuffersGiveTheSameOutput)
+{
+    Processor apart, inPlace;
+    ASSERT_TRUE (apart.ok() && inPlace.ok());
+    auto signal = [] (int32 c, int64_t n)
+    {
+        return static_cast<float> ((n / 6000) % 2 ? 0.3 : 0.003) *
+               static_cast<float> (std::sin (0.05 * n + c));
+    };
+    for (Processor* p : {&apart, &inPlace})
+        p->set (Tag::kLookaheadTime, std::log (4.0) / std::log (1001.0)); // 3 ms: the ring in use
+    for (int32 b = 0; b < 200; ++b)
+    {
+        for (Processor* p : {&apart, &inPlace})
+        {
+            for (int32 c = 0; c < 2; ++c)
+                for (int32 s = 0; s < p->frames; ++s)
+                    p->session->in (c)[s] = signal (c, p->position + s);
+            ProcessData& data = p->session->prepare (p->frames);
+            if (p == &inPlace)
+                data.outputs[0].channelBuffers32 = data.inputs[0].channelBuffers32;
+            p->session->process();
+            p->position += p->frames;
+        }
+        for (int32 c = 0; c < 2; ++c)
+            for (int32 s = 0; s < apart.frames; ++s)
+                ASSERT_EQ (inPlace.session->in (c)[s], apart.session->out (c)[s])
+                    << "block " << b << " channel " << c << " sample " << s;
+    }
 }
 
 TEST (Gating, BypassReturnsTheInputExactlyAfterItsFade)
 {
     Processor p;
-    ASSERT_TRUE (p.ok ());
+    ASSERT_TRUE (p.ok());
     p.runFor (0.3, tone (-40.0));
     p.set (Tag::kBypass, 1.0);
     p.runFor (0.5, tone (-40.0));
-    size_t n = p.outputs[0].size ();
+    size_t n = p.outputs[0].size();
     size_t tail = 9600; // the last 0.2 s, well after the fade
     for (int32 c = 0; c < 2; ++c)
         for (size_t k = n - tail; k < n; ++k)
@@ -102,9 +166,9 @@ TEST (Gating, BypassReturnsTheInputExactlyAfterItsFade)
 double closingTime (Processor& p)
 {
     p.runFor (0.3, level (-10.0));
-    size_t burstEnd = p.outputs[0].size ();
+    size_t burstEnd = p.outputs[0].size();
     p.runFor (2.5, level (-40.0));
-    for (size_t k = burstEnd; k < p.outputs[0].size (); ++k)
+    for (size_t k = burstEnd; k < p.outputs[0].size(); ++k)
         if (p.outputs[0][k] / p.inputs[0][k] < 0.5f)
             return static_cast<double> (k - burstEnd) / 48000.0;
     return -1.0;
@@ -113,7 +177,7 @@ double closingTime (Processor& p)
 TEST (Gating, ASynchronisedHoldFollowsTheHostTempo)
 {
     Processor p;
-    ASSERT_TRUE (p.ok ());
+    ASSERT_TRUE (p.ok());
     p.set (Tag::kReleaseTime, 0.0); // the shortest release: the closing time is the hold
     p.set (Tag::kHoldOpenTime, holdOpenMs (100.0));
     p.runFor (0.5, level (-40.0));
@@ -121,10 +185,10 @@ TEST (Gating, ASynchronisedHoldFollowsTheHostTempo)
 
     p.set (Tag::kSyncHoldOpen, 1.0);
     p.set (Tag::kHoldOpenNotes, 8.0 / 20.0);
-    p.session->context ().tempo = 120.0;
+    p.session->context().tempo = 120.0;
     p.runFor (0.5, level (-40.0));
     double at120 = closingTime (p);
-    p.session->context ().tempo = 60.0;
+    p.session->context().tempo = 60.0;
     p.runFor (0.5, level (-40.0));
     double at60 = closingTime (p);
 
@@ -134,19 +198,19 @@ TEST (Gating, ASynchronisedHoldFollowsTheHostTempo)
     double hold120 = at60 - at120;
     EXPECT_GT (hold120, 0.005);
     EXPECT_NEAR (at120 - hold120, milliseconds - 0.100, 0.002);
-    EXPECT_EQ (p.state ()[Tag::kHoldOpenNotesMenu], asFloat (8.0 / 20.0)) << "the menu follows";
+    EXPECT_EQ (p.state()[Tag::kHoldOpenNotesMenu], asFloat (8.0 / 20.0)) << "the menu follows";
 }
 
 TEST (Gating, AHostileContextKeepsTheLastGoodTempoAndSignature)
 {
     Processor p;
-    ASSERT_TRUE (p.ok ());
+    ASSERT_TRUE (p.ok());
     p.set (Tag::kSyncLookahead, 1.0);
     p.set (Tag::kLookaheadTime + 16, 5.0 / 19.0); // Lookahead Notes
     p.runFor (0.2, tone (-20.0));
-    uint32 latency = p.plug->processor ()->getLatencySamples ();
+    uint32 latency = p.plug->processor()->getLatencySamples();
     ASSERT_GT (latency, 0u);
-    auto& context = p.session->context ();
+    auto& context = p.session->context();
     struct Case
     {
         const char* name;
@@ -155,10 +219,10 @@ TEST (Gating, AHostileContextKeepsTheLastGoodTempoAndSignature)
         int32 denominator;
     };
     const Case cases[] = {
-        {"NaN tempo", std::numeric_limits<double>::quiet_NaN (), 4, 4},
+        {"NaN tempo", std::numeric_limits<double>::quiet_NaN(), 4, 4},
         {"zero tempo and signature", 0.0, 0, 0},
         {"negative", -120.0, -3, -8},
-        {"infinite tempo", std::numeric_limits<double>::infinity (), 7, 0},
+        {"infinite tempo", std::numeric_limits<double>::infinity(), 7, 0},
         {"too large for a float", 1.0e300, 4, 4},
     };
     for (const Case& c : cases)
@@ -167,7 +231,7 @@ TEST (Gating, AHostileContextKeepsTheLastGoodTempoAndSignature)
         context.timeSigNumerator = c.numerator;
         context.timeSigDenominator = c.denominator;
         p.runFor (0.1, tone (-10.0));
-        EXPECT_EQ (p.plug->processor ()->getLatencySamples (), latency) << c.name;
+        EXPECT_EQ (p.plug->processor()->getLatencySamples(), latency) << c.name;
         for (float sample : p.outputs[0])
             ASSERT_TRUE (std::isfinite (sample)) << c.name;
     }
@@ -176,7 +240,7 @@ TEST (Gating, AHostileContextKeepsTheLastGoodTempoAndSignature)
 TEST (Gating, BlocksWithoutUsableBuffersTouchNoAudioButTakeParameters)
 {
     Processor p;
-    ASSERT_TRUE (p.ok ());
+    ASSERT_TRUE (p.ok());
     p.run (4, tone (-20.0));
     auto& session = *p.session;
     struct Case
@@ -192,7 +256,8 @@ TEST (Gating, BlocksWithoutUsableBuffersTouchNoAudioButTakeParameters)
         {"no samples", [] (ProcessData& d) { d.numSamples = 0; }},
         {"negative samples", [] (ProcessData& d) { d.numSamples = -64; }},
         {"no output bus", [] (ProcessData& d) { d.numOutputs = 0; }},
-        {"no buses at all", [] (ProcessData& d) { d.numInputs = 0, d.inputs = nullptr, d.numOutputs = 0, d.outputs = nullptr; }},
+        {"no buses at all", [] (ProcessData& d)
+         { d.numInputs = 0, d.inputs = nullptr, d.numOutputs = 0, d.outputs = nullptr; }},
     };
     double gain = -40.0;
     for (const Case& c : cases)
@@ -200,17 +265,17 @@ TEST (Gating, BlocksWithoutUsableBuffersTouchNoAudioButTakeParameters)
         gain += 3.0;
         for (int32 ch = 0; ch < 2; ++ch)
             std::fill (session.out (ch), session.out (ch) + p.frames, 7.f);
-        session.inputChanges ().add (Tag::kOutputGain, 0, gainDb (gain));
+        session.inputChanges().add (Tag::kOutputGain, 0, gainDb (gain));
         ProcessData& data = session.prepare (p.frames);
         c.spoil (data);
-        EXPECT_EQ (session.process (), kResultOk) << c.name;
-        EXPECT_EQ (p.state ()[Tag::kOutputGain], asFloat (gainDb (gain))) << c.name;
+        EXPECT_EQ (session.process(), kResultOk) << c.name;
+        EXPECT_EQ (p.state()[Tag::kOutputGain], asFloat (gainDb (gain))) << c.name;
         EXPECT_EQ (session.out (0)[0], 7.f) << c.name << ": the output was touched";
     }
     // A good block afterwards runs and clears the output's silence flags.
     ProcessData& data = session.prepare (p.frames);
     data.outputs[0].silenceFlags = ~uint64 (0);
-    EXPECT_EQ (session.process (), kResultOk);
+    EXPECT_EQ (session.process(), kResultOk);
     EXPECT_EQ (data.outputs[0].silenceFlags, 0u);
     EXPECT_NE (session.out (0)[0], 7.f);
 }

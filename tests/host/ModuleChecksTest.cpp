@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace TestHost {
+namespace TestHost
+{
 // Names the check in test output instead of its bytes.
 void PrintTo (const ModuleCheck& check, std::ostream* out)
 {
@@ -11,7 +12,8 @@ void PrintTo (const ModuleCheck& check, std::ostream* out)
 }
 } // namespace TestHost
 
-namespace {
+namespace
+{
 
 class ModuleChecks : public ::testing::TestWithParam<TestHost::ModuleCheck>
 {
@@ -19,11 +21,11 @@ class ModuleChecks : public ::testing::TestWithParam<TestHost::ModuleCheck>
 
 TEST_P (ModuleChecks, Pass)
 {
-    for (const std::string& failure : TestHost::runModuleCheck (GetParam (), KLARVINE_BUNDLE))
-        ADD_FAILURE () << failure;
+    for (const std::string& failure : TestHost::runModuleCheck (GetParam(), KLARVINE_BUNDLE))
+        ADD_FAILURE() << failure;
 }
 
-INSTANTIATE_TEST_SUITE_P (Bundle, ModuleChecks, ::testing::ValuesIn (TestHost::moduleChecks ()),
+INSTANTIATE_TEST_SUITE_P (Bundle, ModuleChecks, ::testing::ValuesIn (TestHost::moduleChecks()),
                           [] (const auto& entry) { return std::string (entry.param.name); });
 
 } // namespace

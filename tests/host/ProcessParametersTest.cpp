@@ -4,8 +4,10 @@
 
 #include <limits>
 
-namespace ProcessorTests {
-namespace {
+namespace ProcessorTests
+{
+namespace
+{
 
 using namespace Steinberg;
 
@@ -19,30 +21,30 @@ void transparent (Processor& p)
 TEST (ProcessParameters, TheLastPointOfEachQueueIsApplied)
 {
     Processor p;
-    ASSERT_TRUE (p.ok ());
+    ASSERT_TRUE (p.ok());
     transparent (p);
     p.set (Tag::kOutputGain, gainDb (-12.0), 0);
     p.set (Tag::kOutputGain, gainDb (12.0), 60);
     p.set (Tag::kOutputGain, gainDb (6.0), 200);
     p.runFor (0.5, tone (-20.0));
-    EXPECT_EQ (p.state ()[Tag::kOutputGain], asFloat (gainDb (6.0)));
+    EXPECT_EQ (p.state()[Tag::kOutputGain], asFloat (gainDb (6.0)));
     EXPECT_NEAR (p.gainOverLast (0.2), 6.0, 0.05);
 }
 
 TEST (ProcessParameters, AValueEqualToLastSeenIsStoredButNotApplied)
 {
     Processor p;
-    ASSERT_TRUE (p.ok ());
+    ASSERT_TRUE (p.ok());
     transparent (p);
     p.set (Tag::kOutputGain, gainDb (6.0));
     p.runFor (0.3, tone (-20.0));
-    ASSERT_FALSE (p.meters ().empty ());
-    float* lastSeen = p.meters ().back ().lastSeen ();
+    ASSERT_FALSE (p.meters().empty());
+    float* lastSeen = p.meters().back().lastSeen();
     // As the controller does once it has reported a value to the host.
     lastSeen[Tag::kOutputGain] = asFloat (gainDb (-6.0));
     p.set (Tag::kOutputGain, gainDb (-6.0));
     p.runFor (0.3, tone (-20.0));
-    EXPECT_EQ (p.state ()[Tag::kOutputGain], asFloat (gainDb (-6.0)));
+    EXPECT_EQ (p.state()[Tag::kOutputGain], asFloat (gainDb (-6.0)));
     EXPECT_NEAR (p.gainOverLast (0.2), 6.0, 0.05) << "the echo reached the engine";
     p.set (Tag::kOutputGain, gainDb (-3.0));
     p.runFor (0.3, tone (-20.0));
@@ -52,7 +54,7 @@ TEST (ProcessParameters, AValueEqualToLastSeenIsStoredButNotApplied)
 TEST (ProcessParameters, HostValuesAreClampedAndNaNPointsSkipped)
 {
     Processor p;
-    ASSERT_TRUE (p.ok ());
+    ASSERT_TRUE (p.ok());
     struct Case
     {
         const char* name;
@@ -62,41 +64,40 @@ TEST (ProcessParameters, HostValuesAreClampedAndNaNPointsSkipped)
     const Case cases[] = {
         {"above 1", 5.0, 1.f},
         {"below 0", -3.0, 0.f},
-        {"NaN keeps the last value", std::numeric_limits<double>::quiet_NaN (), 0.f},
-        {"infinite", std::numeric_limits<double>::infinity (), 1.f},
+        {"NaN keeps the last value", std::numeric_limits<double>::quiet_NaN(), 0.f},
+        {"infinite", std::numeric_limits<double>::infinity(), 1.f},
     };
     for (const Case& c : cases)
     {
         p.set (Tag::kOutputGain, c.sent);
         p.run (1, tone (-20.0));
-        EXPECT_EQ (p.state ()[Tag::kOutputGain], c.stored) << c.name;
+        EXPECT_EQ (p.state()[Tag::kOutputGain], c.stored) << c.name;
     }
 }
 
 TEST (ProcessParameters, HostBypassAndSelectorChangesAreSeen)
 {
     Processor p;
-    ASSERT_TRUE (p.ok ());
+    ASSERT_TRUE (p.ok());
     p.run (20, tone (-20.0));
-    ASSERT_FALSE (p.meters ().empty ());
-    float* lastSeen = p.meters ().back ().lastSeen ();
+    ASSERT_FALSE (p.meters().empty());
+    float* lastSeen = p.meters().back().lastSeen();
     p.set (Tag::kBypass, 1.0);
     p.set (Tag::kAB, 0.75);
     p.run (1);
     // The controller must not report the host's own automation back as an edit.
     EXPECT_EQ (lastSeen[Tag::kBypass], 1.f);
     EXPECT_EQ (lastSeen[Tag::kAB], 1.f);
-    EXPECT_EQ (p.state ()[Tag::kAB], 1.f);
+    EXPECT_EQ (p.state()[Tag::kAB], 1.f);
 }
 
 TEST (ProcessParameters, TheSelectorDecidesOnceFromItsStoredValue)
 {
     Processor p;
-    ASSERT_TRUE (p.ok ());
+    ASSERT_TRUE (p.ok());
     // Set B alone has 10 ms of lookahead; the latency tells which set runs.
-    p.load ([] (std::vector<float>& v) {
-        v[Tag::kLookaheadTime + 50] = asFloat (std::log (11.0) / std::log (1001.0));
-    });
+    p.load ([] (std::vector<float>& v)
+            { v[Tag::kLookaheadTime + 50] = asFloat (std::log (11.0) / std::log (1001.0)); });
     struct Case
     {
         double sent;
@@ -104,25 +105,27 @@ TEST (ProcessParameters, TheSelectorDecidesOnceFromItsStoredValue)
         uint32 latency;
     };
     // 0.49999999999 is 0.5 as a float32: both the selector and the set say B.
-    const Case cases[] = {{0.5, 1.f, 480}, {0.49, 0.f, 0}, {0.49999999999, 1.f, 480},
-                          {1.0, 1.f, 480}, {0.0, 0.f, 0}};
+    const Case cases[] = {
+        {0.5, 1.f, 480}, {0.49, 0.f, 0}, {0.49999999999, 1.f, 480}, {1.0, 1.f, 480}, {0.0, 0.f, 0}};
     for (const Case& c : cases)
     {
         p.set (Tag::kAB, c.sent);
         p.run (1);
-        EXPECT_EQ (p.state ()[Tag::kAB], c.stored) << c.sent;
-        EXPECT_EQ (p.plug->processor ()->getLatencySamples (), c.latency) << c.sent;
+        EXPECT_EQ (p.state()[Tag::kAB], c.stored) << c.sent;
+        EXPECT_EQ (p.plug->processor()->getLatencySamples(), c.latency) << c.sent;
     }
 }
 
 TEST (ProcessParameters, SwitchingAppliesTheWholeOtherSet)
 {
     Processor p;
-    ASSERT_TRUE (p.ok ());
-    p.load ([] (std::vector<float>& v) {
-        v[Tag::kRange] = v[Tag::kRange + 50] = 1.f;
-        v[Tag::kOutputGain + 50] = asFloat (gainDb (-9.0));
-    });
+    ASSERT_TRUE (p.ok());
+    p.load (
+        [] (std::vector<float>& v)
+        {
+            v[Tag::kRange] = v[Tag::kRange + 50] = 1.f;
+            v[Tag::kOutputGain + 50] = asFloat (gainDb (-9.0));
+        });
     p.runFor (0.3, tone (-20.0));
     EXPECT_NEAR (p.gainOverLast (0.2), 0.0, 0.05);
     p.set (Tag::kAB, 1.0);
@@ -136,7 +139,7 @@ TEST (ProcessParameters, SwitchingAppliesTheWholeOtherSet)
 TEST (ProcessParameters, UndoAndRedoKeepToTheirSetAcrossASwitch)
 {
     Processor p;
-    ASSERT_TRUE (p.ok ());
+    ASSERT_TRUE (p.ok());
     const float fresh = asFloat (gainDb (0.0));
     struct Step
     {
@@ -151,7 +154,8 @@ TEST (ProcessParameters, UndoAndRedoKeepToTheirSetAcrossASwitch)
         {"undo in A", Tag::kUndo, 1.0, fresh, fresh},
         {"redo in A", Tag::kRedo, 1.0, asFloat (gainDb (6.0)), fresh},
         {"switch to B", Tag::kAB, 1.0, asFloat (gainDb (6.0)), fresh},
-        {"B to -6 dB", Tag::kOutputGain, gainDb (-6.0), asFloat (gainDb (6.0)), asFloat (gainDb (-6.0))},
+        {"B to -6 dB", Tag::kOutputGain, gainDb (-6.0), asFloat (gainDb (6.0)),
+         asFloat (gainDb (-6.0))},
         {"undo in B", Tag::kUndo, 1.0, asFloat (gainDb (6.0)), fresh},
         {"switch to A", Tag::kAB, 0.0, asFloat (gainDb (6.0)), fresh},
         {"undo in A again", Tag::kUndo, 1.0, fresh, fresh},
@@ -161,7 +165,7 @@ TEST (ProcessParameters, UndoAndRedoKeepToTheirSetAcrossASwitch)
     {
         p.set (step.tag, step.value);
         p.run (1);
-        auto v = p.state ();
+        auto v = p.state();
         EXPECT_EQ (v[Tag::kOutputGain], step.setA) << step.name;
         EXPECT_EQ (v[Tag::kOutputGain + 50], step.setB) << step.name;
     }
@@ -170,13 +174,13 @@ TEST (ProcessParameters, UndoAndRedoKeepToTheirSetAcrossASwitch)
 TEST (ProcessParameters, PasteCopiesTheSelectedSetOntoTheOtherBothWays)
 {
     Processor p;
-    ASSERT_TRUE (p.ok ());
+    ASSERT_TRUE (p.ok());
     p.set (Tag::kOutputGain, gainDb (3.0));
     p.set (Tag::kAttackThresh, threshDb (-30.0));
     p.run (1);
     p.set (Tag::kPaste, 1.0);
     p.run (1);
-    auto v = p.state ();
+    auto v = p.state();
     EXPECT_EQ (v[Tag::kAB], 1.f);
     for (int32 tag = 2; tag < 52; ++tag)
     {
@@ -189,7 +193,7 @@ TEST (ProcessParameters, PasteCopiesTheSelectedSetOntoTheOtherBothWays)
     p.run (1);
     p.set (Tag::kPaste, 1.0);
     p.run (1);
-    v = p.state ();
+    v = p.state();
     EXPECT_EQ (v[Tag::kAB], 0.f);
     EXPECT_EQ (v[Tag::kOutputGain], asFloat (gainDb (-3.0)));
 }
@@ -197,7 +201,7 @@ TEST (ProcessParameters, PasteCopiesTheSelectedSetOntoTheOtherBothWays)
 TEST (ProcessParameters, TheThresholdsLockFollowsItsSequence)
 {
     Processor p;
-    ASSERT_TRUE (p.ok ());
+    ASSERT_TRUE (p.ok());
     struct Step
     {
         const char* name;
@@ -217,40 +221,40 @@ TEST (ProcessParameters, TheThresholdsLockFollowsItsSequence)
     {
         p.set (step.tag, threshDb (step.db));
         p.run (25, tone (-30.0)); // long enough for a meter block
-        auto v = p.state ();
+        auto v = p.state();
         EXPECT_NEAR (v[Tag::kAttackThresh], threshDb (step.attack), 1e-6) << step.name;
         EXPECT_NEAR (v[Tag::kReleaseThresh], threshDb (step.release), 1e-6) << step.name;
-        ASSERT_FALSE (p.meters ().empty ());
-        EXPECT_EQ (p.meters ().back ().thresholdsLocked (), step.locked) << step.name;
+        ASSERT_FALSE (p.meters().empty());
+        EXPECT_EQ (p.meters().back().thresholdsLocked(), step.locked) << step.name;
     }
 }
 
 TEST (ProcessParameters, AnActionActsOncePerPress)
 {
     Processor p;
-    ASSERT_TRUE (p.ok ());
-    auto patternNow = [&] { return std::lround (p.state ()[Tag::kSkipPattern] * 999.0); };
-    ASSERT_EQ (patternNow (), 574);
+    ASSERT_TRUE (p.ok());
+    auto patternNow = [&] { return std::lround (p.state()[Tag::kSkipPattern] * 999.0); };
+    ASSERT_EQ (patternNow(), 574);
     // Press and release in one block.
     p.set (Tag::kNextPattern, 1.0, 0);
     p.set (Tag::kNextPattern, 0.0, 10);
     p.run (1);
-    EXPECT_EQ (patternNow (), 575);
+    EXPECT_EQ (patternNow(), 575);
     // Press in one block, release in the next: the release alone does nothing.
     p.set (Tag::kNextPattern, 1.0, 250);
     p.run (1);
     p.set (Tag::kNextPattern, 0.0, 5);
     p.run (1);
-    EXPECT_EQ (patternNow (), 576);
+    EXPECT_EQ (patternNow(), 576);
     p.set (Tag::kPreviousPattern, 1.0);
     p.run (1);
-    EXPECT_EQ (patternNow (), 575);
+    EXPECT_EQ (patternNow(), 575);
 }
 
 TEST (ProcessParameters, PatternStepsStayWithinTheRange)
 {
     Processor p;
-    ASSERT_TRUE (p.ok ());
+    ASSERT_TRUE (p.ok());
     struct Case
     {
         int start;
@@ -264,7 +268,7 @@ TEST (ProcessParameters, PatternStepsStayWithinTheRange)
         p.run (1);
         p.set (c.action, 1.0);
         p.run (1);
-        EXPECT_EQ (p.state ()[Tag::kSkipPattern], c.stored) << c.start;
+        EXPECT_EQ (p.state()[Tag::kSkipPattern], c.stored) << c.start;
     }
 }
 

@@ -10,7 +10,8 @@
 #include <cstring>
 #include <thread>
 
-namespace {
+namespace
+{
 
 using namespace Steinberg;
 
@@ -23,7 +24,7 @@ std::vector<uint8_t> stateBytes (int variant, double lookaheadMs)
     std::vector<float> values (kValues);
     for (int32 i = 0; i < kValues; ++i)
         values[i] = static_cast<float> ((i * 31 + variant * 7) % 100) / 100.f;
-    values[0] = 0.f; // set A
+    values[0] = 0.f;  // set A
     values[26] = 0.f; // Sync Lookahead off
     values[kLookaheadTime] = static_cast<float> (std::log (lookaheadMs + 1.0) / std::log (1001.0));
     std::vector<uint8_t> bytes (kValues * 4);
@@ -45,7 +46,7 @@ uint32 samplesOf (double ms)
 
 struct Plug
 {
-    Plug ()
+    Plug()
     {
         std::string error;
         module = TestHost::Module::load (KLARVINE_BUNDLE, error);
@@ -61,22 +62,24 @@ struct Plug
 TEST (StateThreads, LoadsAndSavesDuringProcessing)
 {
     Plug p;
-    ASSERT_TRUE (p.plug && p.plug->ok ());
+    ASSERT_TRUE (p.plug && p.plug->ok());
     TestHost::ProcessSession session (*p.plug, kRate, 128);
-    ASSERT_EQ (session.start (), kResultOk);
+    ASSERT_EQ (session.start(), kResultOk);
 
-    std::atomic<bool> stop {false};
-    std::thread audio ([&] {
-        int32 block = 0;
-        while (!stop.load ())
+    std::atomic<bool> stop{false};
+    std::thread audio (
+        [&]
         {
-            for (int32 s = 0; s < 128; ++s)
-                session.in (0)[s] = session.in (1)[s] =
-                    0.3f * static_cast<float> (std::sin (0.01 * (block * 128 + s)));
-            session.run (128);
-            ++block;
-        }
-    });
+            int32 block = 0;
+            while (!stop.load())
+            {
+                for (int32 s = 0; s < 128; ++s)
+                    session.in (0)[s] = session.in (1)[s] =
+                        0.3f * static_cast<float> (std::sin (0.01 * (block * 128 + s)));
+                session.run (128);
+                ++block;
+            }
+        });
 
     std::vector<uint8_t> last;
     for (int variant = 0; variant < 150; ++variant)
@@ -84,51 +87,51 @@ TEST (StateThreads, LoadsAndSavesDuringProcessing)
         last = stateBytes (variant, variant % 20);
         ASSERT_EQ (p.plug->setState (last), kResultOk);
         // Saved right after the load, whether or not a block took it yet.
-        EXPECT_EQ (p.plug->getState (), last) << "variant " << variant;
-        (void) p.plug->processor ()->getLatencySamples ();
+        EXPECT_EQ (p.plug->getState(), last) << "variant " << variant;
+        (void)p.plug->processor()->getLatencySamples();
         if (variant % 10 == 0)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
     // The last load reaches the engine within a few blocks.
     uint32 expected = samplesOf (149 % 20);
-    auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (5);
-    while (p.plug->processor ()->getLatencySamples () != expected &&
-           std::chrono::steady_clock::now () < deadline)
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+    while (p.plug->processor()->getLatencySamples() != expected &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     stop.store (true);
-    audio.join ();
+    audio.join();
 
-    EXPECT_EQ (p.plug->processor ()->getLatencySamples (), expected);
-    EXPECT_EQ (p.plug->getState (), last);
-    session.stop ();
-    EXPECT_EQ (p.plug->getState (), last);
+    EXPECT_EQ (p.plug->processor()->getLatencySamples(), expected);
+    EXPECT_EQ (p.plug->getState(), last);
+    session.stop();
+    EXPECT_EQ (p.plug->getState(), last);
 }
 
 TEST (StateThreads, ALoadNoBlockTookIsAppliedWhenProcessingStops)
 {
     Plug p;
-    ASSERT_TRUE (p.plug && p.plug->ok ());
+    ASSERT_TRUE (p.plug && p.plug->ok());
     TestHost::ProcessSession session (*p.plug, kRate, 128);
-    ASSERT_EQ (session.start (), kResultOk);
+    ASSERT_EQ (session.start(), kResultOk);
     auto bytes = stateBytes (3, 10.0);
     ASSERT_EQ (p.plug->setState (bytes), kResultOk);
-    EXPECT_EQ (p.plug->getState (), bytes);
-    EXPECT_EQ (p.plug->processor ()->getLatencySamples (), 0u); // not applied while active
-    session.stop ();
-    EXPECT_EQ (p.plug->processor ()->getLatencySamples (), samplesOf (10.0));
-    EXPECT_EQ (p.plug->getState (), bytes);
+    EXPECT_EQ (p.plug->getState(), bytes);
+    EXPECT_EQ (p.plug->processor()->getLatencySamples(), 0u); // not applied while active
+    session.stop();
+    EXPECT_EQ (p.plug->processor()->getLatencySamples(), samplesOf (10.0));
+    EXPECT_EQ (p.plug->getState(), bytes);
 }
 
 TEST (StateThreads, ALoadWhileInactiveAppliesAtOnce)
 {
     Plug p;
-    ASSERT_TRUE (p.plug && p.plug->ok ());
-    Vst::ProcessSetup setup {Vst::kRealtime, Vst::kSample32, 128, kRate};
-    ASSERT_EQ (p.plug->processor ()->setupProcessing (setup), kResultOk);
+    ASSERT_TRUE (p.plug && p.plug->ok());
+    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 128, kRate};
+    ASSERT_EQ (p.plug->processor()->setupProcessing (setup), kResultOk);
     auto bytes = stateBytes (5, 10.0);
     ASSERT_EQ (p.plug->setState (bytes), kResultOk);
-    EXPECT_EQ (p.plug->processor ()->getLatencySamples (), samplesOf (10.0));
-    EXPECT_EQ (p.plug->getState (), bytes);
+    EXPECT_EQ (p.plug->processor()->getLatencySamples(), samplesOf (10.0));
+    EXPECT_EQ (p.plug->getState(), bytes);
 }
 
 } // namespace

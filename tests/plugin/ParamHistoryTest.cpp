@@ -8,7 +8,8 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 
 constexpr int32_t kValues = 3;
 
@@ -17,7 +18,7 @@ struct Fixture
     explicit Fixture (int32_t snapshots = 64, float sampleRate = 44100.f)
         : history (snapshots, kValues)
     {
-        history.setTarget (live.data ());
+        history.setTarget (live.data());
         history.setInterval (sampleRate);
     }
     // A change recorded at once, whatever the interval.
@@ -27,7 +28,7 @@ struct Fixture
         history.commit (0, true);
     }
 
-    std::array<float, kValues> live {0.f, 0.5f, 1.f};
+    std::array<float, kValues> live{0.f, 0.5f, 1.f};
     ParamHistory history;
 };
 
@@ -39,15 +40,19 @@ TEST (ParamHistory, IntervalIsThreeSecondsOfAudio)
         int32_t interval;
     };
     const Case cases[] = {
-        {44100.f, 132300}, {48000.f, 144000}, {96000.f, 288000}, {0.f, 0},
-        {std::numeric_limits<float>::quiet_NaN (), 0}, {-48000.f, 0},
-        {std::numeric_limits<float>::infinity (), std::numeric_limits<int32_t>::max ()},
+        {44100.f, 132300},
+        {48000.f, 144000},
+        {96000.f, 288000},
+        {0.f, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {-48000.f, 0},
+        {std::numeric_limits<float>::infinity(), std::numeric_limits<int32_t>::max()},
     };
     for (const Case& c : cases)
     {
         Fixture f (64, c.sampleRate);
-        EXPECT_EQ (f.history.getCommitInterval (), c.interval) << c.sampleRate;
-        EXPECT_EQ (f.history.getElapsedSamples (), 0);
+        EXPECT_EQ (f.history.getCommitInterval(), c.interval) << c.sampleRate;
+        EXPECT_EQ (f.history.getElapsedSamples(), 0);
     }
 }
 
@@ -62,10 +67,10 @@ TEST (ParamHistory, ChangesGatherUntilTheIntervalHasPassed)
     for (int b = 0; b < 2000; ++b)
     {
         f.live[1] = static_cast<float> (b) / 2000.f;
-        int32_t before = f.history.getPosition ();
+        int32_t before = f.history.getPosition();
         f.history.commit (block, false);
         elapsed += block;
-        if (f.history.getPosition () != before)
+        if (f.history.getPosition() != before)
         {
             EXPECT_GE (elapsed - lastRecorded, 132301) << "block " << b;
             lastRecorded = elapsed;
@@ -80,34 +85,34 @@ TEST (ParamHistory, QuietTimeKeepsCountingAndTheNextChangeIsRecordedAtOnce)
 {
     Fixture f;
     f.history.commit (200000, false); // nothing changed: nothing recorded
-    EXPECT_EQ (f.history.getPosition (), 0);
-    EXPECT_EQ (f.history.getElapsedSamples (), 200000);
+    EXPECT_EQ (f.history.getPosition(), 0);
+    EXPECT_EQ (f.history.getElapsedSamples(), 200000);
     f.live[2] = 0.25f;
     f.history.commit (64, false);
-    EXPECT_EQ (f.history.getPosition (), 1);
-    EXPECT_EQ (f.history.getElapsedSamples (), 0);
+    EXPECT_EQ (f.history.getPosition(), 1);
+    EXPECT_EQ (f.history.getElapsedSamples(), 0);
 }
 
 TEST (ParamHistory, TheCounterSaturatesInsteadOfWrapping)
 {
     Fixture f;
     for (int i = 0; i < 5; ++i)
-        f.history.commit (std::numeric_limits<int32_t>::max (), false);
-    EXPECT_EQ (f.history.getElapsedSamples (), std::numeric_limits<int32_t>::max ());
+        f.history.commit (std::numeric_limits<int32_t>::max(), false);
+    EXPECT_EQ (f.history.getElapsedSamples(), std::numeric_limits<int32_t>::max());
     f.live[0] = 0.75f;
     f.history.commit (1, false); // still above the interval: recorded
-    EXPECT_EQ (f.history.getPosition (), 1);
+    EXPECT_EQ (f.history.getPosition(), 1);
 }
 
 TEST (ParamHistory, ForcedCommitWithoutChangeAndNaNRecordNothing)
 {
     Fixture f;
     f.history.commit (0, true);
-    EXPECT_EQ (f.history.getPosition (), 0);
+    EXPECT_EQ (f.history.getPosition(), 0);
     // A comparison with a not-a-number value counts as equal.
-    f.live[1] = std::numeric_limits<float>::quiet_NaN ();
+    f.live[1] = std::numeric_limits<float>::quiet_NaN();
     f.history.commit (0, true);
-    EXPECT_EQ (f.history.getPosition (), 0);
+    EXPECT_EQ (f.history.getPosition(), 0);
 }
 
 TEST (ParamHistory, TheRingKeepsSixtyThreeUndoSteps)
@@ -118,18 +123,18 @@ TEST (ParamHistory, TheRingKeepsSixtyThreeUndoSteps)
     // The initial snapshot (0) is gone; the oldest left is change 1.
     for (int step = 63; step >= 1; --step)
     {
-        f.history.undo ();
+        f.history.undo();
         EXPECT_EQ (f.live[0], static_cast<float> (step)) << "after undo to " << step;
     }
-    f.history.undo (); // at the oldest: copies it again
+    f.history.undo(); // at the oldest: copies it again
     EXPECT_EQ (f.live[0], 1.f);
-    EXPECT_EQ (f.history.getPosition (), f.history.getOldest ());
+    EXPECT_EQ (f.history.getPosition(), f.history.getOldest());
     for (int step = 2; step <= 64; ++step)
     {
-        f.history.redo ();
+        f.history.redo();
         EXPECT_EQ (f.live[0], static_cast<float> (step));
     }
-    f.history.redo (); // at the newest: copies it again
+    f.history.redo(); // at the newest: copies it again
     EXPECT_EQ (f.live[0], 64.f);
 }
 
@@ -139,17 +144,17 @@ TEST (ParamHistory, ANewChangeAfterUndoCutsOffRedo)
     f.record (1.f);
     f.record (2.f);
     f.record (3.f);
-    f.history.undo ();
-    f.history.undo ();
+    f.history.undo();
+    f.history.undo();
     EXPECT_EQ (f.live[0], 1.f);
     f.record (9.f);
-    f.history.redo (); // nothing beyond: the current snapshot again
+    f.history.redo(); // nothing beyond: the current snapshot again
     EXPECT_EQ (f.live[0], 9.f);
-    f.history.undo ();
+    f.history.undo();
     EXPECT_EQ (f.live[0], 1.f);
-    f.history.undo ();
+    f.history.undo();
     EXPECT_EQ (f.live[0], 0.f);
-    f.history.undo ();
+    f.history.undo();
     EXPECT_EQ (f.live[0], 0.f);
 }
 
@@ -159,10 +164,10 @@ TEST (ParamHistory, UndoCopiesEveryValueBack)
     const std::array<float, kValues> before = f.live;
     f.live = {0.1f, 0.2f, 0.3f};
     f.history.commit (0, true);
-    f.history.undo ();
+    f.history.undo();
     EXPECT_EQ (f.live, before);
-    f.history.redo ();
-    EXPECT_EQ (f.live, (std::array<float, kValues> {0.1f, 0.2f, 0.3f}));
+    f.history.redo();
+    EXPECT_EQ (f.live, (std::array<float, kValues>{0.1f, 0.2f, 0.3f}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "EditorHost.h"
 #include "UiDescTree.h"
 
+#include "vstgui/lib/cdrawcontext.h"
 #include "vstgui/lib/controls/cknob.h"
 #include "vstgui/lib/controls/cslider.h"
 
@@ -23,6 +24,15 @@ namespace
 {
 
 using Steinberg::Vst::ParamID;
+
+// The text of the fields fills cairo's and fontconfig's caches; the test program owns the
+// process and lets them go at its end.
+class DrawingCaches : public ::testing::Environment
+{
+public:
+    void TearDown () override { VSTGUI::releaseDrawingCaches (); }
+};
+const auto* const drawingCaches = ::testing::AddGlobalTestEnvironment (new DrawingCaches);
 
 // Parameter tags the probes use.
 constexpr ParamID kAB = 0, kDuck = 6, kAttackShape = 8, kReleaseShape = 9, kAttackThresh = 13,
@@ -120,6 +130,16 @@ public:
         ASSERT_EQ (controller ()->getParamValueByString (*tag, wide, value), Steinberg::kResultOk)
             << title << " = " << text;
         controller ()->setParamNormalized (*tag, value);
+    }
+
+    // The rendered pixels, kept beyond the panel (one panel at a time shares the module's factory).
+    std::vector<uint32_t> pixels ()
+    {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < off ().getPixelHeight (); ++y)
+            for (int x = 0; x < off ().getPixelWidth (); ++x)
+                out.push_back (off ().getPixel (x, y));
+        return out;
     }
 
     // Renders and writes the picture below the build folder.
@@ -303,7 +323,7 @@ struct Agreement
     double badShare;
 };
 
-Agreement agreement (VSTGUI::OffscreenFrame& one, VSTGUI::OffscreenFrame& two)
+Agreement agreement (const std::vector<uint32_t>& one, const std::vector<uint32_t>& two)
 {
     double sum = 0.0;
     int blocks = 0, bad = 0;
@@ -317,10 +337,10 @@ Agreement agreement (VSTGUI::OffscreenFrame& one, VSTGUI::OffscreenFrame& two)
                 for (int y = by; y < by + 8; ++y)
                     for (int x = bx; x < bx + 8; ++x)
                     {
-                        a += channel (one.getPixel (x, y), c);
+                        a += channel (one[static_cast<std::size_t> (y * 810 + x)], c);
                         for (int dy = 0; dy < 2; ++dy)
                             for (int dx = 0; dx < 2; ++dx)
-                                b += channel (two.getPixel (2 * x + dx, 2 * y + dy), c);
+                                b += channel (two[static_cast<std::size_t> ((2 * y + dy) * 1620 + 2 * x + dx)], c);
                     }
                 const double d = std::abs (a / 64.0 - b / 256.0);
                 sum += d;
@@ -334,22 +354,35 @@ Agreement agreement (VSTGUI::OffscreenFrame& one, VSTGUI::OffscreenFrame& two)
 
 TEST (EditorPanel, AtScaleTwoEveryBitmapComesFromItsTwoXFileAndTheScalesAgree)
 {
-    Panel two (2., {});
-    Panel one (1., {});
-    ASSERT_TRUE (two.ok () && one.ok ());
-    two.render ("panel_defaults_2x");
-    ASSERT_TRUE (one.off ().render ());
-    probeDefaults (two);
+    std::vector<uint32_t> one, two, duck;
+    {
+        Panel p (1., {});
+        ASSERT_TRUE (p.ok ());
+        ASSERT_TRUE (p.off ().render ());
+        one = p.pixels ();
+    }
+    {
+        Panel p (2., {});
+        ASSERT_TRUE (p.ok ());
+        p.render ("panel_defaults_2x");
+        probeDefaults (p);
+        two = p.pixels ();
+    }
+    {
+        Panel p (2., {{"Duck", "Yes"}, {"Sync Attack", "Yes"}});
+        ASSERT_TRUE (p.ok ());
+        p.render ("panel_duck_2x");
+        duck = p.pixels ();
+    }
+    ASSERT_EQ (one.size (), 810u * 480u);
+    ASSERT_EQ (two.size (), 4u * 810u * 480u);
+    ASSERT_EQ (duck.size (), two.size ());
     // Text is drawn by the fonts at each scale and lands on slightly different pixels: about 0.1 %
     // of the blocks. The same panel in duck mode with one time synced differs in about 1.7 %.
-    const Agreement same = agreement (one.off (), two.off ());
+    const Agreement same = agreement (one, two);
     EXPECT_LT (same.mean, 1.0);
     EXPECT_LT (same.badShare, 0.005);
-    Panel duck (2., {{"Duck", "Yes"}, {"Sync Attack", "Yes"}});
-    ASSERT_TRUE (duck.ok ());
-    ASSERT_TRUE (duck.off ().render ());
-    duck.render ("panel_duck_2x");
-    EXPECT_GT (agreement (one.off (), duck.off ()).badShare, 0.005);
+    EXPECT_GT (agreement (one, duck).badShare, 0.005);
 }
 
 // The scope's lines: where the release line shows, a press within 3 pixels of it drags the
@@ -377,6 +410,59 @@ std::vector<ParamID> editedTags (Panel& p)
             std::find (tags.begin (), tags.end (), e.id) == tags.end ())
             tags.push_back (e.id);
     return tags;
+}
+
+// The scope and the meters with values as the meter reception would set them: each column shows
+// the minimum picture below its minimum, the maximum picture up to its maximum and the scope's
+// back above; the time bar stands at its column.
+TEST (EditorPanel, ScopeColumnsAndMetersShowTheirHistoryAndLevels)
+{
+    std::vector<std::pair<ParamID, double>> values {
+        {kThresholdsLocked, 0.0}, {kAttackThresh, 0.72}, {kReleaseThresh, 0.58}, {64, 200.0 / 287.0},
+        {65, 0.92},  {66, 0.78},  {67, 0.81},  {68, 0.66},  {69, 0.71},  {70, 0.55},  {63, 1.0}};
+    auto columnMax = [] (int c) { return 0.62 + 0.22 * std::sin (c * 0.09) * std::cos (c * 0.021); };
+    auto columnMin = [&] (int c) { return std::max (0.0, columnMax (c) - 0.24 - 0.08 * std::sin (c * 0.31)); };
+    for (int c = 0; c < 288; ++c)
+    {
+        values.emplace_back (1000 + c, columnMax (c));
+        values.emplace_back (2000 + c, columnMin (c));
+    }
+    Panel p (1., {}, values);
+    ASSERT_TRUE (p.ok ());
+    p.render ("panel_activity");
+
+    const Png min = loadBitmap ("vu_scope_min.png");
+    const Png max = loadBitmap ("vu_scope_max.png");
+    const Png back = loadBitmap ("scope_back.png");
+    const double attackRow = lineRow (p, kAttackThresh), releaseRow = lineRow (p, kReleaseThresh);
+    auto clearOfLines = [&] (int row) {
+        return std::abs (row - attackRow) > 3 && std::abs (row - releaseRow) > 3;
+    };
+    int probed = 0;
+    for (int c : {5, 40, 77, 150, 260})
+    {
+        // Rows of the column (0 at the top) where its minimum and maximum lie.
+        const int minRow = 265 - static_cast<int> (columnMin (c) * 265);
+        const int maxRow = 265 - static_cast<int> (columnMax (c) * 265);
+        const struct
+        {
+            int row;
+            const Png& picture;
+            int pictureX;
+        } probes[] = {{(minRow + 265) / 2, min, 0}, {(minRow + maxRow) / 2, max, 0}, {maxRow / 2, back, 2 + c}};
+        for (const auto& probe : probes)
+        {
+            if (!clearOfLines (65 + probe.row))
+                continue;
+            ++probed;
+            EXPECT_EQ (p.off ().getPixel (22 + c, 65 + probe.row), probe.picture.at (probe.pictureX, probe.row))
+                << "column " << c << " row " << probe.row;
+        }
+    }
+    EXPECT_GE (probed, 12);
+    // The time bar: a white line in column 200.
+    EXPECT_NE (p.off ().getPixel (22 + 200, 70), p.off ().getPixel (22 + 199, 70));
+    EXPECT_EQ (p.mismatches ("not_active_active", 2, 1, 100, 340), 0);
 }
 
 TEST (EditorPanel, TheReleaseLineIsGrabbedWithinThreePixels)
@@ -423,10 +509,10 @@ TEST (EditorPanel, ControlTagsAreTheControllersParameterTitlesWithoutBlanks)
     const UiNode* tags = root.find ("vstgui-ui-description")->find ("control-tags");
     ASSERT_NE (tags, nullptr);
 
+    TestHost::HostContext host; // outlives the module, whose factory holds it
     std::string loadError;
     auto module = TestHost::Module::load (KLARVINE_BUNDLE_PATH, loadError);
     ASSERT_TRUE (module) << loadError;
-    TestHost::HostContext host;
     TestHost::PlugProvider plug (*module, host);
     ASSERT_TRUE (plug.ok ()) << plug.error ();
     auto* controller = plug.controller ();

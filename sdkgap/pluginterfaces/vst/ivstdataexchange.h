@@ -1,12 +1,14 @@
-// Stand-in for the SDK 3.7.9 interface header ivstdataexchange.h: the data-exchange types and both interfaces; leaves out the documentation.
+// Stand-in for SDK 3.7.9's ivstdataexchange.h: the types and both interfaces; no documentation.
 #pragma once
 
 #include "pluginterfaces/base/funknown.h"
 
 #include "pluginterfaces/base/falignpush.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
 class IAudioProcessor;
 
@@ -35,8 +37,7 @@ public:
     virtual tresult PLUGIN_API closeQueue (DataExchangeQueueID queueID) = 0;
     virtual tresult PLUGIN_API lockBlock (DataExchangeQueueID queueId,
                                           DataExchangeBlock* block) = 0;
-    virtual tresult PLUGIN_API freeBlock (DataExchangeQueueID queueId,
-                                          DataExchangeBlockID blockID,
+    virtual tresult PLUGIN_API freeBlock (DataExchangeQueueID queueId, DataExchangeBlockID blockID,
                                           TBool sendToController) = 0;
 
     static const FUID iid;

@@ -1,7 +1,8 @@
-// Stand-in for the SDK's commoniids.cpp: defines the plug-in view interface ids Debian's subset declares but never defines; leaves out the content-scale and Linux run-loop ids.
+// Stand-in for commoniids.cpp: the IPlugView and IPlugFrame ids; not the scale or run-loop ids.
 #include "pluginterfaces/gui/iplugview.h"
 
-namespace Steinberg {
+namespace Steinberg
+{
 DEF_CLASS_IID (IPlugView)
 DEF_CLASS_IID (IPlugFrame)
 } // namespace Steinberg

@@ -1,4 +1,4 @@
-// Stand-in for the SDK's dllmain.cpp: the Windows entry points DllMain, InitDll and ExitDll around the plug-in's InitModule and DeinitModule; leaves out nothing the plug-in uses.
+// Stand-in for dllmain.cpp: DllMain, InitDll and ExitDll around InitModule; leaves out nothing.
 #include "pluginterfaces/base/fplatform.h"
 
 #include <windows.h>
@@ -6,49 +6,51 @@
 #include <mutex>
 
 // Defined by the plug-in: module-wide set-up and tear-down.
-bool InitModule ();
-bool DeinitModule ();
+bool InitModule();
+bool DeinitModule();
 
 // The module's instance handle; views use it to find the bundle and the PNG resources.
 HINSTANCE ghInst = nullptr;
 void* moduleHandle = nullptr;
 
-namespace {
+namespace
+{
 std::mutex entryMutex;
 int moduleCounter = 0;
 } // namespace
 
-extern "C" {
-
-SMTG_EXPORT_SYMBOL bool InitDll ()
+extern "C"
 {
-    std::lock_guard<std::mutex> lock (entryMutex);
-    if (++moduleCounter == 1 && !InitModule ())
+
+    SMTG_EXPORT_SYMBOL bool InitDll()
     {
-        moduleCounter = 0;
-        return false;
+        std::lock_guard<std::mutex> lock (entryMutex);
+        if (++moduleCounter == 1 && !InitModule())
+        {
+            moduleCounter = 0;
+            return false;
+        }
+        return true;
     }
-    return true;
-}
 
-SMTG_EXPORT_SYMBOL bool ExitDll ()
-{
-    std::lock_guard<std::mutex> lock (entryMutex);
-    if (moduleCounter == 0)
-        return false;
-    if (--moduleCounter == 0)
-        DeinitModule ();
-    return true;
-}
-
-BOOL WINAPI DllMain (HINSTANCE instance, DWORD reason, LPVOID /*reserved*/)
-{
-    if (reason == DLL_PROCESS_ATTACH)
+    SMTG_EXPORT_SYMBOL bool ExitDll()
     {
-        ghInst = instance;
-        moduleHandle = instance;
+        std::lock_guard<std::mutex> lock (entryMutex);
+        if (moduleCounter == 0)
+            return false;
+        if (--moduleCounter == 0)
+            DeinitModule();
+        return true;
     }
-    return TRUE;
-}
+
+    BOOL WINAPI DllMain (HINSTANCE instance, DWORD reason, LPVOID /*reserved*/)
+    {
+        if (reason == DLL_PROCESS_ATTACH)
+        {
+            ghInst = instance;
+            moduleHandle = instance;
+        }
+        return TRUE;
+    }
 
 } // extern "C"

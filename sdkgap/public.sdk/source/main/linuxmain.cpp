@@ -1,49 +1,51 @@
-// Stand-in for the SDK's linuxmain.cpp: the Linux module entry points ModuleEntry and ModuleExit around the plug-in's InitModule and DeinitModule; leaves out nothing the plug-in uses.
+// Stand-in for linuxmain.cpp: ModuleEntry and ModuleExit around InitModule; leaves out nothing.
 #include "pluginterfaces/base/fplatform.h"
 
 #include <mutex>
 
 // Defined by the plug-in: module-wide set-up and tear-down.
-bool InitModule ();
-bool DeinitModule ();
+bool InitModule();
+bool DeinitModule();
 
 // The dlopen handle the host passed in; views use it to find the bundle.
 void* moduleHandle = nullptr;
 
-namespace {
+namespace
+{
 std::mutex entryMutex;
 int moduleCounter = 0;
 } // namespace
 
-extern "C" {
-
-SMTG_EXPORT_SYMBOL bool ModuleEntry (void* sharedLibraryHandle)
+extern "C"
 {
-    std::lock_guard<std::mutex> lock (entryMutex);
-    if (++moduleCounter == 1)
+
+    SMTG_EXPORT_SYMBOL bool ModuleEntry (void* sharedLibraryHandle)
     {
-        moduleHandle = sharedLibraryHandle;
-        if (!InitModule ())
+        std::lock_guard<std::mutex> lock (entryMutex);
+        if (++moduleCounter == 1)
         {
-            moduleCounter = 0;
-            moduleHandle = nullptr;
-            return false;
+            moduleHandle = sharedLibraryHandle;
+            if (!InitModule())
+            {
+                moduleCounter = 0;
+                moduleHandle = nullptr;
+                return false;
+            }
         }
+        return true;
     }
-    return true;
-}
 
-SMTG_EXPORT_SYMBOL bool ModuleExit ()
-{
-    std::lock_guard<std::mutex> lock (entryMutex);
-    if (moduleCounter == 0)
-        return false;
-    if (--moduleCounter == 0)
+    SMTG_EXPORT_SYMBOL bool ModuleExit()
     {
-        DeinitModule ();
-        moduleHandle = nullptr;
+        std::lock_guard<std::mutex> lock (entryMutex);
+        if (moduleCounter == 0)
+            return false;
+        if (--moduleCounter == 0)
+        {
+            DeinitModule();
+            moduleHandle = nullptr;
+        }
+        return true;
     }
-    return true;
-}
 
 } // extern "C"

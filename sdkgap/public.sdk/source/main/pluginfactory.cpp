@@ -1,4 +1,4 @@
-// Stand-in for the SDK's pluginfactory.cpp: CPluginFactory's class list, class queries and instance creation; leaves out PClassInfoW registration.
+// Stand-in for pluginfactory.cpp: CPluginFactory's behaviour; no registration of wide records.
 #include "public.sdk/source/main/pluginfactory.h"
 
 #include <cstring>
@@ -6,13 +6,14 @@
 
 Steinberg::IPluginFactory* gPluginFactory = nullptr;
 
-namespace Steinberg {
+namespace Steinberg
+{
 
-namespace {
+namespace
+{
 
 // Widens an 8-bit field into a UTF-16 one of the same count, always terminated.
-template <size_t N, size_t M>
-void widen (char16 (&to)[N], const char8 (&from)[M])
+template <size_t N, size_t M> void widen (char16 (&to)[N], const char8 (&from)[M])
 {
     static_assert (N == M);
     size_t i = 0;
@@ -26,12 +27,12 @@ void widen (char16 (&to)[N], const char8 (&from)[M])
 
 CPluginFactory::CPluginFactory (const PFactoryInfo& info) : factoryInfo (info) {}
 
-CPluginFactory::~CPluginFactory ()
+CPluginFactory::~CPluginFactory()
 {
     if (gPluginFactory == this)
         gPluginFactory = nullptr;
     if (hostContext)
-        hostContext->release ();
+        hostContext->release();
 }
 
 bool CPluginFactory::registerClass (const PClassInfo2* info, InstanceCreateFunc createFunc,
@@ -60,7 +61,7 @@ bool CPluginFactory::isClassRegistered (const FUID& cid) const
 
 const CPluginFactory::ClassEntry* CPluginFactory::entryAt (int32 index) const
 {
-    if (index < 0 || index >= static_cast<int32> (classes.size ()))
+    if (index < 0 || index >= static_cast<int32> (classes.size()))
         return nullptr;
     return &classes[static_cast<size_t> (index)];
 }
@@ -73,9 +74,9 @@ tresult PLUGIN_API CPluginFactory::getFactoryInfo (PFactoryInfo* info)
     return kResultOk;
 }
 
-int32 PLUGIN_API CPluginFactory::countClasses ()
+int32 PLUGIN_API CPluginFactory::countClasses()
 {
-    return static_cast<int32> (classes.size ());
+    return static_cast<int32> (classes.size());
 }
 
 tresult PLUGIN_API CPluginFactory::getClassInfo (int32 index, PClassInfo* info)
@@ -83,7 +84,7 @@ tresult PLUGIN_API CPluginFactory::getClassInfo (int32 index, PClassInfo* info)
     const ClassEntry* entry = entryAt (index);
     if (!entry || !info)
         return kInvalidArgument;
-    *info = PClassInfo ();
+    *info = PClassInfo();
     std::memcpy (info->cid, entry->info.cid, sizeof (TUID));
     info->cardinality = entry->info.cardinality;
     std::memcpy (info->category, entry->info.category, sizeof (info->category));
@@ -106,7 +107,7 @@ tresult PLUGIN_API CPluginFactory::getClassInfoUnicode (int32 index, PClassInfoW
     if (!entry || !info)
         return kInvalidArgument;
     const PClassInfo2& from = entry->info;
-    *info = PClassInfoW ();
+    *info = PClassInfoW();
     std::memcpy (info->cid, from.cid, sizeof (TUID));
     info->cardinality = from.cardinality;
     std::memcpy (info->category, from.category, sizeof (info->category));
@@ -144,7 +145,7 @@ tresult PLUGIN_API CPluginFactory::createInstance (FIDString cid, FIDString inte
         if (!instance)
             return kOutOfMemory;
         tresult result = instance->queryInterface (interfaceId, obj);
-        instance->release ();
+        instance->release();
         if (result != kResultOk)
             *obj = nullptr;
         return result == kResultOk ? kResultOk : kNoInterface;
@@ -155,9 +156,9 @@ tresult PLUGIN_API CPluginFactory::createInstance (FIDString cid, FIDString inte
 tresult PLUGIN_API CPluginFactory::setHostContext (FUnknown* context)
 {
     if (context)
-        context->addRef ();
+        context->addRef();
     if (hostContext)
-        hostContext->release ();
+        hostContext->release();
     hostContext = context;
     return kResultOk;
 }
@@ -172,12 +173,12 @@ tresult PLUGIN_API CPluginFactory::queryInterface (const TUID interfaceId, void*
     return kNoInterface;
 }
 
-uint32 PLUGIN_API CPluginFactory::addRef ()
+uint32 PLUGIN_API CPluginFactory::addRef()
 {
     return ++refCount;
 }
 
-uint32 PLUGIN_API CPluginFactory::release ()
+uint32 PLUGIN_API CPluginFactory::release()
 {
     uint32 left = --refCount;
     if (left == 0)

@@ -1,4 +1,4 @@
-// Stand-in for the SDK's pluginfactory.h: CPluginFactory and the module-wide factory pointer; leaves out the factory-definition macros and PClassInfoW registration.
+// Stand-in for pluginfactory.h: CPluginFactory, gPluginFactory; no macros, no wide registration.
 #pragma once
 
 #include "pluginterfaces/base/ipluginbase.h"
@@ -6,10 +6,11 @@
 #include <atomic>
 #include <vector>
 
-namespace Steinberg {
+namespace Steinberg
+{
 
 // Creates one instance of a registered class; the context is the one given at registration.
-using InstanceCreateFunc = FUnknown* (*) (void* context);
+using InstanceCreateFunc = FUnknown* (*)(void* context);
 
 // The module's class factory: it describes the maker, lists the registered classes in
 // registration order, in 8-bit and in UTF-16 form, and creates their instances.
@@ -17,7 +18,7 @@ class CPluginFactory : public IPluginFactory3
 {
 public:
     explicit CPluginFactory (const PFactoryInfo& info);
-    virtual ~CPluginFactory ();
+    virtual ~CPluginFactory();
 
     // Adds a class; false when the list cannot grow.
     bool registerClass (const PClassInfo2* info, InstanceCreateFunc createFunc,
@@ -26,9 +27,10 @@ public:
 
     // IPluginFactory
     tresult PLUGIN_API getFactoryInfo (PFactoryInfo* info) SMTG_OVERRIDE;
-    int32 PLUGIN_API countClasses () SMTG_OVERRIDE;
+    int32 PLUGIN_API countClasses() SMTG_OVERRIDE;
     tresult PLUGIN_API getClassInfo (int32 index, PClassInfo* info) SMTG_OVERRIDE;
-    tresult PLUGIN_API createInstance (FIDString cid, FIDString interfaceId, void** obj) SMTG_OVERRIDE;
+    tresult PLUGIN_API createInstance (FIDString cid, FIDString interfaceId,
+                                       void** obj) SMTG_OVERRIDE;
     // IPluginFactory2
     tresult PLUGIN_API getClassInfo2 (int32 index, PClassInfo2* info) SMTG_OVERRIDE;
     // IPluginFactory3
@@ -37,8 +39,8 @@ public:
 
     // FUnknown
     tresult PLUGIN_API queryInterface (const TUID interfaceId, void** obj) SMTG_OVERRIDE;
-    uint32 PLUGIN_API addRef () SMTG_OVERRIDE;
-    uint32 PLUGIN_API release () SMTG_OVERRIDE;
+    uint32 PLUGIN_API addRef() SMTG_OVERRIDE;
+    uint32 PLUGIN_API release() SMTG_OVERRIDE;
 
 private:
     struct ClassEntry
@@ -49,10 +51,10 @@ private:
     };
     const ClassEntry* entryAt (int32 index) const;
 
-    std::atomic<uint32> refCount {1};
+    std::atomic<uint32> refCount{1};
     PFactoryInfo factoryInfo;
     std::vector<ClassEntry> classes;
-    FUnknown* hostContext {nullptr};
+    FUnknown* hostContext{nullptr};
 };
 
 } // namespace Steinberg

@@ -1,10 +1,12 @@
-// Stand-in for the SDK's vstaudioeffect.cpp: AudioEffect's bus handling and setup; leaves out event buses and the 64-bit sample path.
+// Stand-in for vstaudioeffect.cpp: AudioEffect's buses and set-up; no event buses, no 64-bit.
 #include "public.sdk/source/vst/vstaudioeffect.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
-AudioEffect::AudioEffect ()
+AudioEffect::AudioEffect()
 {
     // What a processor runs with until the host's first setupProcessing.
     processSetup.processMode = kRealtime;
@@ -31,16 +33,16 @@ AudioBus* AudioEffect::addAudioOutput (const TChar* name, SpeakerArrangement arr
 
 AudioBus* AudioEffect::getAudioInput (int32 index)
 {
-    if (index < 0 || index >= static_cast<int32> (audioInputs.size ()))
+    if (index < 0 || index >= static_cast<int32> (audioInputs.size()))
         return nullptr;
-    return static_cast<AudioBus*> (audioInputs.at (index).get ());
+    return static_cast<AudioBus*> (audioInputs.at (index).get());
 }
 
 AudioBus* AudioEffect::getAudioOutput (int32 index)
 {
-    if (index < 0 || index >= static_cast<int32> (audioOutputs.size ()))
+    if (index < 0 || index >= static_cast<int32> (audioOutputs.size()))
         return nullptr;
-    return static_cast<AudioBus*> (audioOutputs.at (index).get ());
+    return static_cast<AudioBus*> (audioOutputs.at (index).get());
 }
 
 tresult PLUGIN_API AudioEffect::setBusArrangements (SpeakerArrangement* inputs, int32 numIns,
@@ -48,8 +50,8 @@ tresult PLUGIN_API AudioEffect::setBusArrangements (SpeakerArrangement* inputs, 
 {
     if (numIns < 0 || numOuts < 0)
         return kInvalidArgument;
-    if (numIns > static_cast<int32> (audioInputs.size ()) ||
-        numOuts > static_cast<int32> (audioOutputs.size ()))
+    if (numIns > static_cast<int32> (audioInputs.size()) ||
+        numOuts > static_cast<int32> (audioOutputs.size()))
         return kResultFalse;
     if ((numIns > 0 && !inputs) || (numOuts > 0 && !outputs))
         return kInvalidArgument;
@@ -67,7 +69,7 @@ tresult PLUGIN_API AudioEffect::getBusArrangement (BusDirection dir, int32 index
     AudioBus* bus = dir == kInput ? getAudioInput (index) : getAudioOutput (index);
     if (!bus)
         return kInvalidArgument;
-    arr = bus->getArrangement ();
+    arr = bus->getArrangement();
     return kResultTrue;
 }
 

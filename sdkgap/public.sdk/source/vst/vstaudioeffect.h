@@ -1,4 +1,4 @@
-// Stand-in for the SDK's vstaudioeffect.h: AudioEffect, the processor base over Component; leaves out event buses and the 64-bit sample path.
+// Stand-in for vstaudioeffect.h: AudioEffect over Component; no event buses, no 64-bit path.
 #pragma once
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -6,8 +6,10 @@
 #include "public.sdk/source/vst/vstbus.h"
 #include "public.sdk/source/vst/vstcomponent.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
 // A component with audio buses that runs on the host's audio thread. It stores the host's
 // process setup, applies speaker arrangements to its buses and answers the context needs set
@@ -15,7 +17,7 @@ namespace Vst {
 class AudioEffect : public Component, public IAudioProcessor, public IProcessContextRequirements
 {
 public:
-    AudioEffect ();
+    AudioEffect();
 
     AudioBus* addAudioInput (const TChar* name, SpeakerArrangement arr, BusType busType = kMain,
                              int32 flags = BusInfo::kDefaultActive);
@@ -26,26 +28,27 @@ public:
 
     // IAudioProcessor
     tresult PLUGIN_API setBusArrangements (SpeakerArrangement* inputs, int32 numIns,
-                                           SpeakerArrangement* outputs, int32 numOuts) SMTG_OVERRIDE;
+                                           SpeakerArrangement* outputs,
+                                           int32 numOuts) SMTG_OVERRIDE;
     tresult PLUGIN_API getBusArrangement (BusDirection dir, int32 index,
                                           SpeakerArrangement& arr) SMTG_OVERRIDE;
     tresult PLUGIN_API canProcessSampleSize (int32 symbolicSampleSize) SMTG_OVERRIDE;
-    uint32 PLUGIN_API getLatencySamples () SMTG_OVERRIDE { return 0; }
+    uint32 PLUGIN_API getLatencySamples() SMTG_OVERRIDE { return 0; }
     tresult PLUGIN_API setupProcessing (ProcessSetup& setup) SMTG_OVERRIDE;
     tresult PLUGIN_API setProcessing (TBool /*state*/) SMTG_OVERRIDE { return kNotImplemented; }
     tresult PLUGIN_API process (ProcessData& /*data*/) SMTG_OVERRIDE { return kNotImplemented; }
-    uint32 PLUGIN_API getTailSamples () SMTG_OVERRIDE { return kNoTail; }
+    uint32 PLUGIN_API getTailSamples() SMTG_OVERRIDE { return kNoTail; }
 
     // IProcessContextRequirements
-    uint32 PLUGIN_API getProcessContextRequirements () SMTG_OVERRIDE
+    uint32 PLUGIN_API getProcessContextRequirements() SMTG_OVERRIDE
     {
-        return processContextRequirements.flags ();
+        return processContextRequirements.flags();
     }
 
     OBJ_METHODS (AudioEffect, Component)
     DEFINE_INTERFACES
-        DEF_INTERFACE (IAudioProcessor)
-        DEF_INTERFACE (IProcessContextRequirements)
+    DEF_INTERFACE (IAudioProcessor)
+    DEF_INTERFACE (IProcessContextRequirements)
     END_DEFINE_INTERFACES (Component)
     REFCOUNT_METHODS (Component)
 

@@ -1,4 +1,4 @@
-// Stand-in for the SDK 3.7.9 helper dataexchange.cpp: the host-queue path and our own message fallback over shared memory; leaves out nothing the plug-in uses.
+// Stand-in for SDK 3.7.9's dataexchange.cpp: the host queue path; our own message fallback.
 #include "public.sdk/source/vst/utility/dataexchange.h"
 
 #include "pluginterfaces/base/smartpointer.h"
@@ -13,13 +13,16 @@
 #include <thread>
 #include <vector>
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
 DEF_CLASS_IID (IDataExchangeHandler)
 DEF_CLASS_IID (IDataExchangeReceiver)
 
-namespace {
+namespace
+{
 
 constexpr const char* kQueueOpenedMessage = "DataExchangeQueueOpened";
 constexpr const char* kBlockMessage = "DataExchange";
@@ -28,7 +31,7 @@ constexpr const char* kMailboxAttr = "Mailbox";
 constexpr const char* kUserContextAttr = "UserContextID";
 constexpr const char* kBlockSizeAttr = "BlockSize";
 
-constexpr DataExchangeBlock kInvalidBlock {nullptr, 0, InvalidDataExchangeBlockID};
+constexpr DataExchangeBlock kInvalidBlock{nullptr, 0, InvalidDataExchangeBlockID};
 
 // A block's life in the fallback: the audio thread takes a free block, fills it and marks it
 // ready; the receiver's thread delivers it and frees it again.
@@ -46,17 +49,17 @@ struct Mailbox
 {
     static constexpr uint32 kMagic = 0x4B4C4458;
 
-    uint32 magic {kMagic};
-    std::atomic<int32> refs {1};
-    DataExchangeUserContextID userContextID {0};
-    uint32 blockSize {0};
-    uint32 numBlocks {0};
-    size_t stride {0};
-    size_t alignment {0};
+    uint32 magic{kMagic};
+    std::atomic<int32> refs{1};
+    DataExchangeUserContextID userContextID{0};
+    uint32 blockSize{0};
+    uint32 numBlocks{0};
+    size_t stride{0};
+    size_t alignment{0};
     std::unique_ptr<std::atomic<uint32>[]> states;
     std::unique_ptr<uint64[]> order;
-    uint64 sendCount {0}; // audio thread only
-    std::byte* data {nullptr};
+    uint64 sendCount{0}; // audio thread only
+    std::byte* data{nullptr};
 
     static Mailbox* create (const DataExchangeHandler::Config& config)
     {
@@ -73,11 +76,11 @@ struct Mailbox
         box->stride = (config.blockSize + align - 1) / align * align;
         box->states.reset (new (std::nothrow) std::atomic<uint32>[config.numBlocks]);
         box->order.reset (new (std::nothrow) uint64[config.numBlocks]);
-        box->data = static_cast<std::byte*> (::operator new (
-            box->stride * config.numBlocks, std::align_val_t (align), std::nothrow));
+        box->data = static_cast<std::byte*> (
+            ::operator new (box->stride* config.numBlocks, std::align_val_t (align), std::nothrow));
         if (!box->states || !box->order || !box->data)
         {
-            box->release ();
+            box->release();
             return nullptr;
         }
         std::memset (box->data, 0, box->stride * config.numBlocks);
@@ -89,9 +92,9 @@ struct Mailbox
         return box;
     }
 
-    void addRef () { refs.fetch_add (1, std::memory_order_relaxed); }
+    void addRef() { refs.fetch_add (1, std::memory_order_relaxed); }
 
-    void release ()
+    void release()
     {
         if (refs.fetch_sub (1, std::memory_order_acq_rel) == 1)
         {
@@ -119,8 +122,7 @@ intptr_t addressOf (IAttributeList* attributes)
 
 void setMailbox (IAttributeList* attributes, const Mailbox* box)
 {
-    attributes->setInt (kMailboxAttr,
-                        static_cast<int64> (reinterpret_cast<intptr_t> (box)));
+    attributes->setInt (kMailboxAttr, static_cast<int64> (reinterpret_cast<intptr_t> (box)));
     attributes->setInt (kUserContextAttr, box->userContextID);
     attributes->setInt (kBlockSizeAttr, box->blockSize);
 }
@@ -136,19 +138,19 @@ bool delivered (tresult result)
 
 struct DataExchangeHandler::Impl
 {
-    IAudioProcessor* processor {nullptr};
+    IAudioProcessor* processor{nullptr};
     ConfigCallback callback;
     IPtr<IConnectionPoint> peer;
     IPtr<FUnknown> hostContext;
     IPtr<IDataExchangeHandler> hostHandler;
-    bool enabled {true};
+    bool enabled{true};
 
-    DataExchangeQueueID queueID {InvalidDataExchangeQueueID};
+    DataExchangeQueueID queueID{InvalidDataExchangeQueueID};
 
-    Mailbox* mailbox {nullptr};
-    IMessage* doorbell {nullptr};
+    Mailbox* mailbox{nullptr};
+    IMessage* doorbell{nullptr};
 
-    DataExchangeBlock current {kInvalidBlock};
+    DataExchangeBlock current{kInvalidBlock};
 
     IMessage* newMessage (const char* id) const
     {
@@ -159,9 +161,9 @@ struct DataExchangeHandler::Impl
         if (!message)
             return nullptr;
         message->setMessageID (id);
-        if (!message->getAttributes ())
+        if (!message->getAttributes())
         {
-            message->release ();
+            message->release();
             return nullptr;
         }
         return message;
@@ -179,19 +181,19 @@ struct DataExchangeHandler::Impl
         if (!doorbell || !opened)
         {
             if (opened)
-                opened->release ();
-            closeFallback ();
+                opened->release();
+            closeFallback();
             return;
         }
-        setMailbox (doorbell->getAttributes (), mailbox);
-        setMailbox (opened->getAttributes (), mailbox);
-        mailbox->addRef (); // travels with the message; the receiver adopts it
+        setMailbox (doorbell->getAttributes(), mailbox);
+        setMailbox (opened->getAttributes(), mailbox);
+        mailbox->addRef(); // travels with the message; the receiver adopts it
         if (!delivered (peer->notify (opened)))
-            mailbox->release ();
-        opened->release ();
+            mailbox->release();
+        opened->release();
     }
 
-    void closeFallback ()
+    void closeFallback()
     {
         if (!mailbox)
             return;
@@ -199,9 +201,9 @@ struct DataExchangeHandler::Impl
         {
             if (IMessage* closed = newMessage (kQueueClosedMessage))
             {
-                setMailbox (closed->getAttributes (), mailbox);
+                setMailbox (closed->getAttributes(), mailbox);
                 peer->notify (closed);
-                closed->release ();
+                closed->release();
             }
         }
         // Blocks still waiting carry addresses into a processor that may go away next: they
@@ -213,25 +215,24 @@ struct DataExchangeHandler::Impl
                 uint32 state = mailbox->states[i].load (std::memory_order_acquire);
                 if (state == kDelivering)
                 {
-                    std::this_thread::yield ();
+                    std::this_thread::yield();
                     continue;
                 }
-                if (state == kFree ||
-                    mailbox->states[i].compare_exchange_weak (state, kFree,
-                                                              std::memory_order_acq_rel))
+                if (state == kFree || mailbox->states[i].compare_exchange_weak (
+                                          state, kFree, std::memory_order_acq_rel))
                     break;
             }
         }
         if (doorbell)
         {
-            doorbell->release ();
+            doorbell->release();
             doorbell = nullptr;
         }
-        mailbox->release ();
+        mailbox->release();
         mailbox = nullptr;
     }
 
-    void deactivate ()
+    void deactivate()
     {
         current = kInvalidBlock;
         if (queueID != InvalidDataExchangeQueueID)
@@ -240,7 +241,7 @@ struct DataExchangeHandler::Impl
                 hostHandler->closeQueue (queueID);
             queueID = InvalidDataExchangeQueueID;
         }
-        closeFallback ();
+        closeFallback();
     }
 };
 
@@ -259,9 +260,9 @@ DataExchangeHandler::DataExchangeHandler (IAudioProcessor* processor,
     impl->callback = callback;
 }
 
-DataExchangeHandler::~DataExchangeHandler () noexcept
+DataExchangeHandler::~DataExchangeHandler() noexcept
 {
-    impl->deactivate ();
+    impl->deactivate();
 }
 
 void DataExchangeHandler::onConnect (IConnectionPoint* other, FUnknown* hostContext)
@@ -273,7 +274,7 @@ void DataExchangeHandler::onConnect (IConnectionPoint* other, FUnknown* hostCont
 
 void DataExchangeHandler::onDisconnect (IConnectionPoint* /*other*/)
 {
-    impl->deactivate ();
+    impl->deactivate();
     impl->peer = nullptr;
     impl->hostHandler = nullptr;
     impl->hostContext = nullptr;
@@ -281,10 +282,10 @@ void DataExchangeHandler::onDisconnect (IConnectionPoint* /*other*/)
 
 void DataExchangeHandler::onActivate (const ProcessSetup& setup, bool forceUseMessageHandling)
 {
-    impl->deactivate ();
+    impl->deactivate();
     if (!impl->callback)
         return;
-    Config config {};
+    Config config{};
     config.blockSize = 0;
     config.numBlocks = 0;
     bool use = false;
@@ -313,12 +314,12 @@ void DataExchangeHandler::onActivate (const ProcessSetup& setup, bool forceUseMe
     impl->openFallback (config);
 }
 
-void DataExchangeHandler::onDeactivate ()
+void DataExchangeHandler::onDeactivate()
 {
-    impl->deactivate ();
+    impl->deactivate();
 }
 
-DataExchangeBlock DataExchangeHandler::getCurrentOrNewBlock ()
+DataExchangeBlock DataExchangeHandler::getCurrentOrNewBlock()
 {
     if (!impl->enabled)
         return kInvalidBlock;
@@ -327,7 +328,7 @@ DataExchangeBlock DataExchangeHandler::getCurrentOrNewBlock ()
 
     if (impl->queueID != InvalidDataExchangeQueueID)
     {
-        DataExchangeBlock block {kInvalidBlock};
+        DataExchangeBlock block{kInvalidBlock};
         if (impl->hostHandler->lockBlock (impl->queueID, &block) == kResultTrue)
             impl->current = block;
         else
@@ -349,7 +350,7 @@ DataExchangeBlock DataExchangeHandler::getCurrentOrNewBlock ()
     return impl->current;
 }
 
-bool DataExchangeHandler::sendCurrentBlock ()
+bool DataExchangeHandler::sendCurrentBlock()
 {
     DataExchangeBlock block = impl->current;
     if (block.blockID == InvalidDataExchangeBlockID)
@@ -371,7 +372,7 @@ bool DataExchangeHandler::sendCurrentBlock ()
     return true;
 }
 
-bool DataExchangeHandler::discardCurrentBlock ()
+bool DataExchangeHandler::discardCurrentBlock()
 {
     DataExchangeBlock block = impl->current;
     if (block.blockID == InvalidDataExchangeBlockID)
@@ -390,7 +391,7 @@ void DataExchangeHandler::enable (bool state)
     impl->enabled = state;
 }
 
-bool DataExchangeHandler::isEnabled () const
+bool DataExchangeHandler::isEnabled() const
 {
     return impl->enabled;
 }
@@ -399,17 +400,17 @@ bool DataExchangeHandler::isEnabled () const
 
 struct DataExchangeReceiverHandler::Impl
 {
-    IDataExchangeReceiver* receiver {nullptr};
+    IDataExchangeReceiver* receiver{nullptr};
     std::thread::id ownerThread;
-    Mailbox* mailbox {nullptr};
+    Mailbox* mailbox{nullptr};
     std::vector<DataExchangeBlock> blocks;
     std::vector<uint64> order;
 
-    bool onOwnerThread () const { return std::this_thread::get_id () == ownerThread; }
+    bool onOwnerThread() const { return std::this_thread::get_id() == ownerThread; }
 
     void adopt (Mailbox* box, DataExchangeUserContextID userContextID, uint32 blockSize)
     {
-        close ();
+        close();
         try
         {
             blocks.reserve (box->numBlocks);
@@ -417,7 +418,7 @@ struct DataExchangeReceiverHandler::Impl
         }
         catch (...)
         {
-            box->release ();
+            box->release();
             return;
         }
         mailbox = box;
@@ -426,23 +427,23 @@ struct DataExchangeReceiverHandler::Impl
             receiver->queueOpened (userContextID, blockSize, background);
     }
 
-    void close ()
+    void close()
     {
         if (!mailbox)
             return;
         if (receiver)
             receiver->queueClosed (mailbox->userContextID);
-        mailbox->release ();
+        mailbox->release();
         mailbox = nullptr;
     }
 
-    uint32 deliver ()
+    uint32 deliver()
     {
         Mailbox* box = mailbox;
         if (!box || !receiver)
             return 0;
-        blocks.clear ();
-        order.clear ();
+        blocks.clear();
+        order.clear();
         for (uint32 i = 0; i < box->numBlocks; ++i)
         {
             uint32 expected = kReady;
@@ -450,16 +451,16 @@ struct DataExchangeReceiverHandler::Impl
                                                          std::memory_order_acquire))
                 continue;
             // In the order the audio thread sent them.
-            size_t at = order.size ();
+            size_t at = order.size();
             while (at > 0 && order[at - 1] > box->order[i])
                 --at;
-            order.insert (order.begin () + static_cast<std::ptrdiff_t> (at), box->order[i]);
-            blocks.insert (blocks.begin () + static_cast<std::ptrdiff_t> (at), box->block (i));
+            order.insert (order.begin() + static_cast<std::ptrdiff_t> (at), box->order[i]);
+            blocks.insert (blocks.begin() + static_cast<std::ptrdiff_t> (at), box->block (i));
         }
-        auto count = static_cast<uint32> (blocks.size ());
+        auto count = static_cast<uint32> (blocks.size());
         if (count == 0)
             return 0;
-        receiver->onDataExchangeBlocksReceived (box->userContextID, count, blocks.data (), false);
+        receiver->onDataExchangeBlocksReceived (box->userContextID, count, blocks.data(), false);
         for (const auto& block : blocks)
             box->states[block.blockID].store (kFree, std::memory_order_release);
         return count;
@@ -470,36 +471,36 @@ DataExchangeReceiverHandler::DataExchangeReceiverHandler (IDataExchangeReceiver*
     : impl (new Impl)
 {
     impl->receiver = receiver;
-    impl->ownerThread = std::this_thread::get_id ();
+    impl->ownerThread = std::this_thread::get_id();
 }
 
-DataExchangeReceiverHandler::~DataExchangeReceiverHandler () noexcept
+DataExchangeReceiverHandler::~DataExchangeReceiverHandler() noexcept
 {
     if (impl->mailbox)
     {
-        impl->mailbox->release ();
+        impl->mailbox->release();
         impl->mailbox = nullptr;
     }
 }
 
 bool DataExchangeReceiverHandler::onMessage (IMessage* msg)
 {
-    if (!msg || !msg->getMessageID ())
+    if (!msg || !msg->getMessageID())
         return false;
-    const char* id = msg->getMessageID ();
+    const char* id = msg->getMessageID();
 
     if (std::strcmp (id, kBlockMessage) == 0)
     {
         // Off the owner thread the blocks wait for the next delivery there.
-        if (impl->onOwnerThread ())
-            impl->deliver ();
+        if (impl->onOwnerThread())
+            impl->deliver();
         return true;
     }
     if (std::strcmp (id, kQueueOpenedMessage) == 0)
     {
         // The opening message holds a reference of its own, so the address is live; anything
         // but one of our mailboxes is ignored.
-        IAttributeList* attributes = msg->getAttributes ();
+        IAttributeList* attributes = msg->getAttributes();
         auto* box = reinterpret_cast<Mailbox*> (addressOf (attributes));
         if (box && box->magic == Mailbox::kMagic)
         {
@@ -515,21 +516,21 @@ bool DataExchangeReceiverHandler::onMessage (IMessage* msg)
     if (std::strcmp (id, kQueueClosedMessage) == 0)
     {
         // Only compared: a closing message holds no reference of its own.
-        intptr_t address = addressOf (msg->getAttributes ());
+        intptr_t address = addressOf (msg->getAttributes());
         if (address != 0 && address == reinterpret_cast<intptr_t> (impl->mailbox))
         {
-            if (impl->onOwnerThread ())
-                impl->deliver ();
-            impl->close ();
+            if (impl->onOwnerThread())
+                impl->deliver();
+            impl->close();
         }
         return true;
     }
     return false;
 }
 
-uint32 DataExchangeReceiverHandler::deliverPendingBlocks ()
+uint32 DataExchangeReceiverHandler::deliverPendingBlocks()
 {
-    return impl->deliver ();
+    return impl->deliver();
 }
 
 } // namespace Vst

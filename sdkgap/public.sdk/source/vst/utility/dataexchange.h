@@ -1,4 +1,4 @@
-// Stand-in for the SDK 3.7.9 helper dataexchange.h: DataExchangeHandler (processor side) and DataExchangeReceiverHandler (controller side); leaves out nothing the plug-in uses.
+// Stand-in for SDK 3.7.9's dataexchange.h: both handlers; its message fallback is our own.
 #pragma once
 
 #include "pluginterfaces/vst/ivstdataexchange.h"
@@ -7,8 +7,10 @@
 #include <functional>
 #include <memory>
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
 // Sends blocks from the processor's process call to its controller. When the host context
 // offers IDataExchangeHandler the blocks travel through the host's queue; otherwise through the
@@ -26,27 +28,27 @@ public:
     {
         uint32 blockSize;
         uint32 numBlocks;
-        uint32 alignment {32};
-        DataExchangeUserContextID userContextID {0};
+        uint32 alignment{32};
+        DataExchangeUserContextID userContextID{0};
     };
     // Asked in onActivate; answering false leaves the exchange closed.
     using ConfigCallback = std::function<bool (Config& config, const ProcessSetup& setup)>;
 
     DataExchangeHandler (IAudioProcessor* processor, ConfigCallback&& callback);
     DataExchangeHandler (IAudioProcessor* processor, const ConfigCallback& callback);
-    ~DataExchangeHandler () noexcept;
+    ~DataExchangeHandler() noexcept;
 
     void onConnect (IConnectionPoint* other, FUnknown* hostContext);
     void onDisconnect (IConnectionPoint* other);
     void onActivate (const ProcessSetup& setup, bool forceUseMessageHandling = false);
-    void onDeactivate ();
+    void onDeactivate();
 
     // The block being filled, or a new one; blockID InvalidDataExchangeBlockID when none is free.
-    DataExchangeBlock getCurrentOrNewBlock ();
-    bool sendCurrentBlock ();
-    bool discardCurrentBlock ();
+    DataExchangeBlock getCurrentOrNewBlock();
+    bool sendCurrentBlock();
+    bool discardCurrentBlock();
     void enable (bool state);
-    bool isEnabled () const;
+    bool isEnabled() const;
 
 private:
     struct Impl;
@@ -63,12 +65,12 @@ class DataExchangeReceiverHandler
 {
 public:
     explicit DataExchangeReceiverHandler (IDataExchangeReceiver* receiver);
-    ~DataExchangeReceiverHandler () noexcept;
+    ~DataExchangeReceiverHandler() noexcept;
 
     bool onMessage (IMessage* msg);
 
     // Hands every waiting block to the receiver; answers how many. UI thread only.
-    uint32 deliverPendingBlocks ();
+    uint32 deliverPendingBlocks();
 
 private:
     struct Impl;

@@ -1,25 +1,30 @@
-// Stand-in for the SDK's processcontextrequirements.h: the flag builder for the context fields a processor needs; leaves out the builders this plug-in does not call.
+// Stand-in for processcontextrequirements.h: the builders this plug-in calls, not the others.
 #pragma once
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
 class ProcessContextRequirements
 {
 public:
-    ProcessContextRequirements& needProjectTimeMusic ()
+    ProcessContextRequirements& needProjectTimeMusic()
     {
         return add (IProcessContextRequirements::kNeedProjectTimeMusic);
     }
-    ProcessContextRequirements& needTempo () { return add (IProcessContextRequirements::kNeedTempo); }
-    ProcessContextRequirements& needTimeSignature ()
+    ProcessContextRequirements& needTempo()
+    {
+        return add (IProcessContextRequirements::kNeedTempo);
+    }
+    ProcessContextRequirements& needTimeSignature()
     {
         return add (IProcessContextRequirements::kNeedTimeSignature);
     }
 
-    uint32 flags () const { return flagSet; }
+    uint32 flags() const { return flagSet; }
 
 private:
     ProcessContextRequirements& add (uint32 flag)
@@ -28,7 +33,7 @@ private:
         return *this;
     }
 
-    uint32 flagSet {0};
+    uint32 flagSet{0};
 };
 
 } // namespace Vst

@@ -1,0 +1,48 @@
+// The Linux layer: root for elevation, tar run directly, an entry file for the uninstall entry.
+#pragma once
+
+#include "Platform.h"
+
+namespace Installer {
+
+struct LinuxFolders
+{
+    std::string vst3 = "/usr/local/lib/vst3";              // the system's VST 3 folder for local installs
+    std::string temporary = "/tmp";                       // parent of the run's private folder
+    std::string entries = "/var/lib/brasswick/uninstall";  // uninstall entries, one file each
+};
+
+constexpr const char* kLinuxEntryName = "Brass Wick Klarvine DEMO 2.0";
+
+class LinuxPlatform : public Platform
+{
+public:
+    // The program always takes the fixed folders; tests hand in a temporary root.
+    explicit LinuxPlatform (LinuxFolders folders = {});
+
+    bool isElevated () override;
+    bool relaunchElevated (const std::string& executable) override;
+    bool openBrowserAsUser (const std::string& url) override;
+
+    std::string bundleFolder () const override;
+    void clearBundleFolder () override;
+    std::string createPrivateFolder () override;
+    void removePrivateFolder (const std::string& folder) noexcept override;
+    void unpackArchive (const std::string& privateFolder, const std::string& archive) override;
+    void writeUninstallScript () override;
+    void registerUninstallEntry (const std::string& privateFolder) override;
+
+    std::string entryPath () const;
+    std::string uninstallScriptPath () const;
+
+private:
+    LinuxFolders folders;
+};
+
+// Texts of the Linux layer, as pure functions of the folders.
+std::string linuxEntryText (const std::string& bundleFolder, const std::string& uninstallScript);
+std::string linuxUninstallScript (const std::string& entryPath, const std::string& bundleFolder);
+// One shell word: the text in single quotes, each single quote written as '\''.
+std::string shellQuoted (const std::string& text);
+
+} // namespace Installer

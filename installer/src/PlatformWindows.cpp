@@ -1,0 +1,328 @@
+// The Windows layer of the setup program.
+#include "PlatformWindows.h"
+
+#include "SystemRoutines.h"
+#include "WindowsTexts.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <exdisp.h>
+#include <sddl.h>
+#include <shellapi.h>
+#include <shldisp.h>
+#include <shlobj.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace Installer {
+
+namespace {
+
+[[noreturn]] void fail (const std::string& what, DWORD error = GetLastError ())
+{
+    throw std::runtime_error (what + " (Windows error " + std::to_string (error) + ")");
+}
+
+// Removes a folder tree; links and junctions inside it, or in its place, are removed themselves,
+// never followed.
+bool removeTree (const std::wstring& path)
+{
+    DWORD attributes = GetFileAttributesW (path.c_str ());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+    {
+        DWORD error = GetLastError ();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        SetFileAttributesW (path.c_str (), attributes & ~DWORD (FILE_ATTRIBUTE_READONLY));
+    bool folder = attributes & FILE_ATTRIBUTE_DIRECTORY;
+    if (folder && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    {
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW ((path + L"\\*").c_str (), &found);
+        if (search != INVALID_HANDLE_VALUE)
+        {
+            bool removed = true;
+            do
+            {
+                std::wstring name = found.cFileName;
+                if (name != L"." && name != L"..")
+                    removed = removeTree (path + L"\\" + name) && removed;
+            } while (FindNextFileW (search, &found));
+            FindClose (search);
+            if (!removed)
+                return false;
+        }
+    }
+    return folder ? RemoveDirectoryW (path.c_str ()) != 0 : DeleteFileW (path.c_str ()) != 0;
+}
+
+void createFolders (const std::wstring& path)
+{
+    size_t at = path.find (L'\\', 3);   // after the drive's root
+    while (true)
+    {
+        std::wstring part = path.substr (0, at);
+        if (!CreateDirectoryW (part.c_str (), nullptr) && GetLastError () != ERROR_ALREADY_EXISTS)
+            fail ("create folder " + narrowPath (part));
+        if (at == std::wstring::npos)
+            break;
+        at = path.find (L'\\', at + 1);
+    }
+    DWORD attributes = GetFileAttributesW (path.c_str ());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        fail ("not a folder: " + narrowPath (path), ERROR_DIRECTORY);
+}
+
+// The system's temporary folder without its final backslash.
+std::wstring temporaryFolder ()
+{
+    wchar_t buffer[MAX_PATH];
+    DWORD length = GetTempPathW (MAX_PATH, buffer);
+    if (length == 0)
+        fail ("temporary folder query");
+    if (length >= MAX_PATH)
+        fail ("temporary folder path longer than the buffer", ERROR_INSUFFICIENT_BUFFER);
+    std::wstring path (buffer, length);
+    if (!path.empty () && path.back () == L'\\')
+        path.pop_back ();
+    DWORD attributes = GetFileAttributesW (path.c_str ());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        fail ("temporary folder does not exist: " + narrowPath (path), ERROR_PATH_NOT_FOUND);
+    return path;
+}
+
+// A COM interface pointer released when it goes out of scope.
+template <typename T> class ComPtr
+{
+public:
+    ComPtr () = default;
+    ~ComPtr ()
+    {
+        if (pointer)
+            pointer->Release ();
+    }
+    ComPtr (const ComPtr&) = delete;
+    ComPtr& operator= (const ComPtr&) = delete;
+    T* operator-> () const { return pointer; }
+    T** put () { return &pointer; }
+    void** putVoid () { return reinterpret_cast<void**> (&pointer); }
+    explicit operator bool () const { return pointer != nullptr; }
+
+private:
+    T* pointer = nullptr;
+};
+
+// The desktop's shell runs as the user who logged on, unelevated; asking it to open the address
+// keeps the browser out of the installer's elevated rights.
+bool shellExecuteUnelevated (const std::wstring& url)
+{
+    bool startedCom = SUCCEEDED (CoInitializeEx (nullptr, COINIT_APARTMENTTHREADED));
+    bool opened = false;
+    {
+        ComPtr<IShellWindows> windows;
+        ComPtr<IDispatch> desktop;
+        ComPtr<IServiceProvider> provider;
+        ComPtr<IShellBrowser> browser;
+        ComPtr<IShellView> view;
+        ComPtr<IDispatch> background;
+        ComPtr<IShellFolderViewDual> folderView;
+        ComPtr<IDispatch> application;
+        ComPtr<IShellDispatch2> shell;
+        VARIANT location;
+        VariantInit (&location);
+        VARIANT empty;
+        VariantInit (&empty);
+        long handle = 0;
+        BSTR file = SysAllocString (url.c_str ());
+        BSTR verb = SysAllocString (L"open");
+        VARIANT verbArgument;
+        VariantInit (&verbArgument);
+        verbArgument.vt = VT_BSTR;
+        verbArgument.bstrVal = verb;
+        VARIANT show;
+        VariantInit (&show);
+        show.vt = VT_I4;
+        show.lVal = SW_SHOWNORMAL;
+
+        opened = file && verb &&
+                 SUCCEEDED (CoCreateInstance (CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
+                                              windows.putVoid ())) &&
+                 windows->FindWindowSW (&location, &empty, SWC_DESKTOP, &handle, SWFO_NEEDDISPATCH, desktop.put ()) ==
+                     S_OK &&
+                 desktop &&
+                 SUCCEEDED (desktop->QueryInterface (IID_IServiceProvider, provider.putVoid ())) &&
+                 SUCCEEDED (provider->QueryService (SID_STopLevelBrowser, IID_IShellBrowser, browser.putVoid ())) &&
+                 SUCCEEDED (browser->QueryActiveShellView (view.put ())) &&
+                 SUCCEEDED (view->GetItemObject (SVGIO_BACKGROUND, IID_IDispatch, background.putVoid ())) &&
+                 SUCCEEDED (background->QueryInterface (IID_IShellFolderViewDual, folderView.putVoid ())) &&
+                 SUCCEEDED (folderView->get_Application (application.put ())) &&
+                 SUCCEEDED (application->QueryInterface (IID_IShellDispatch2, shell.putVoid ())) &&
+                 SUCCEEDED (shell->ShellExecute (file, empty, empty, verbArgument, show));
+        SysFreeString (file);
+        SysFreeString (verb);
+    }
+    if (startedCom)
+        CoUninitialize ();
+    return opened;
+}
+
+// One value under the uninstall key, from the 64-bit view that the system's REG writes.
+bool readUninstallValue (const char* name, std::string& data)
+{
+    std::string subkey = std::string (kUninstallKey).substr (std::string ("HKEY_LOCAL_MACHINE\\").size ());
+    HKEY key = nullptr;
+    if (RegOpenKeyExA (HKEY_LOCAL_MACHINE, subkey.c_str (), 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD size = 0;
+    bool found = RegGetValueA (key, nullptr, name, RRF_RT_REG_SZ, nullptr, nullptr, &size) == ERROR_SUCCESS;
+    std::string buffer (size, '\0');
+    found = found && RegGetValueA (key, nullptr, name, RRF_RT_REG_SZ, nullptr, buffer.data (), &size) == ERROR_SUCCESS;
+    RegCloseKey (key);
+    if (found)
+        data.assign (buffer.data ());
+    return found;
+}
+
+} // namespace
+
+std::string narrowPath (const std::wstring& path)
+{
+    if (path.empty ())
+        return {};
+    // A UTF-8 code page carries every path, but refuses the best-fit flag and the lossy report.
+    bool utf8 = GetACP () == CP_UTF8;
+    DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    BOOL lossy = FALSE;
+    BOOL* report = utf8 ? nullptr : &lossy;
+    int length = WideCharToMultiByte (CP_ACP, flags, path.data (), int (path.size ()), nullptr, 0, nullptr, report);
+    std::string narrow (size_t (length), '\0');
+    if (length == 0 || lossy ||
+        WideCharToMultiByte (CP_ACP, flags, path.data (), int (path.size ()), narrow.data (), length, nullptr, report) !=
+            length ||
+        lossy)
+        throw std::runtime_error ("path cannot be carried in the system's code page");
+    return narrow;
+}
+
+std::wstring widePath (const std::string& path)
+{
+    if (path.empty ())
+        return {};
+    int length = MultiByteToWideChar (CP_ACP, MB_ERR_INVALID_CHARS, path.data (), int (path.size ()), nullptr, 0);
+    std::wstring wide (size_t (length), L'\0');
+    if (length == 0 ||
+        MultiByteToWideChar (CP_ACP, MB_ERR_INVALID_CHARS, path.data (), int (path.size ()), wide.data (), length) !=
+            length)
+        throw std::runtime_error ("path is not valid in the system's code page: " + path);
+    return wide;
+}
+
+bool WindowsPlatform::isElevated ()
+{
+    HANDLE token = nullptr;
+    bool elevated = false;
+    if (OpenProcessToken (GetCurrentProcess (), TOKEN_QUERY, &token))
+    {
+        TOKEN_ELEVATION elevation {};
+        DWORD length = sizeof elevation;
+        if (GetTokenInformation (token, TokenElevation, &elevation, sizeof elevation, &length))
+            elevated = elevation.TokenIsElevated != 0;
+    }
+    if (token)
+        CloseHandle (token);
+    return elevated;
+}
+
+bool WindowsPlatform::relaunchElevated (const std::string& executable)
+{
+    HINSTANCE result = ShellExecuteA (nullptr, "runas", executable.c_str (), nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR> (result) > 32;
+}
+
+bool WindowsPlatform::openBrowserAsUser (const std::string& url)
+{
+    return shellExecuteUnelevated (widePath (url));
+}
+
+std::string WindowsPlatform::bundleFolder () const
+{
+    return kWindowsBundleFolder;
+}
+
+void WindowsPlatform::clearBundleFolder ()
+{
+    std::wstring folder = widePath (kWindowsBundleFolder);
+    if (!removeTree (folder))
+        fail (std::string ("remove ") + kWindowsBundleFolder);
+    createFolders (folder);
+}
+
+std::string WindowsPlatform::createPrivateFolder ()
+{
+    std::wstring parent = temporaryFolder ();
+    // Refused before anything is created, so no folder is left behind that nobody removes.
+    std::string narrowParent = narrowPath (parent);
+    // SYSTEM and the Administrators group only, inherited by every file inside, no other entry.
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW (L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)",
+                                                                SDDL_REVISION_1, &descriptor, nullptr))
+        fail ("build the private folder's access list");
+    SECURITY_ATTRIBUTES security {sizeof security, descriptor, FALSE};
+    for (int attempt = 0; attempt < 16; ++attempt)
+    {
+        unsigned high = 0, low = 0;
+        if (rand_s (&high) != 0 || rand_s (&low) != 0)
+            break;
+        wchar_t name[32];
+        swprintf (name, 32, L"\\brasswick_%08x%08x", high, low);
+        std::wstring folder = parent + name;
+        if (CreateDirectoryW (folder.c_str (), &security))
+        {
+            LocalFree (descriptor);
+            return narrowParent + narrowPath (name);
+        }
+        if (GetLastError () != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    DWORD error = GetLastError ();
+    LocalFree (descriptor);
+    fail ("create a private folder in " + narrowParent, error);
+}
+
+void WindowsPlatform::removePrivateFolder (const std::string& folder) noexcept
+{
+    try
+    {
+        removeTree (widePath (folder));
+    }
+    catch (...)
+    {
+    }
+}
+
+void WindowsPlatform::unpackArchive (const std::string& privateFolder, const std::string& archive)
+{
+    runBatch (privateFolder, tarLine (archive), RunElevated);
+}
+
+void WindowsPlatform::writeUninstallScript ()
+{
+    std::string text = uninstallBatText ();
+    WriteBytesToFile (kWindowsUninstallScript, text.data (), int32_t (text.size ()));
+}
+
+void WindowsPlatform::registerUninstallEntry (const std::string& privateFolder)
+{
+    runBatch (privateFolder, registrationLine (), RunElevated);
+    checkRegistered (readUninstallValue);
+}
+
+std::unique_ptr<Platform> makeSystemPlatform ()
+{
+    return std::make_unique<WindowsPlatform> ();
+}
+
+} // namespace Installer

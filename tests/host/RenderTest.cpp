@@ -1,0 +1,346 @@
+// The render command: the demo, a file rendered by the command against the same file driven
+// through the host library here, and every kind of bad input.
+#include "Render.h"
+#include "TestHost.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+struct Audio
+{
+    std::vector<float> samples; // interleaved
+    int32_t channels{0};
+    int rate{0};
+    int format{0};
+    int64_t frames() const { return static_cast<int64_t> (samples.size()) / channels; }
+};
+
+Audio readAudio (const std::string& path)
+{
+    Audio audio;
+    SF_INFO info{};
+    SNDFILE* file = sf_open (path.c_str(), SFM_READ, &info);
+    EXPECT_TRUE (file) << path << ": " << sf_strerror (nullptr);
+    if (!file)
+        return audio;
+    audio.channels = info.channels;
+    audio.rate = info.samplerate;
+    audio.format = info.format;
+    audio.samples.resize (static_cast<size_t> (info.frames) * info.channels);
+    sf_readf_float (file, audio.samples.data(), info.frames);
+    sf_close (file);
+    return audio;
+}
+
+void writeAudio (const std::string& path, const Audio& audio)
+{
+    SF_INFO info{};
+    info.channels = audio.channels;
+    info.samplerate = audio.rate;
+    info.format = audio.format;
+    SNDFILE* file = sf_open (path.c_str(), SFM_WRITE, &info);
+    ASSERT_TRUE (file) << path << ": " << sf_strerror (nullptr);
+    sf_writef_float (file, audio.samples.data(), audio.frames());
+    sf_close (file);
+}
+
+// Bursts over quiet hiss, so the gate opens and closes.
+Audio bursts (int32_t channels, int rate, int format, double seconds, uint32_t seed)
+{
+    Audio audio{{}, channels, rate, format};
+    auto frames = static_cast<int64_t> (seconds * rate);
+    uint32_t noise = seed;
+    for (int64_t n = 0; n < frames; ++n)
+    {
+        bool loud = (n / (rate / 4)) % 2 == 0;
+        for (int32_t c = 0; c < channels; ++c)
+        {
+            noise = noise * 1664525u + 1013904223u;
+            float hiss = 0.002f * (static_cast<float> (noise >> 8) / 8388608.f - 1.f);
+            float tone = loud ? 0.4f * static_cast<float> (std::sin (0.07 * n + c)) : 0.f;
+            audio.samples.push_back (tone + hiss);
+        }
+    }
+    return audio;
+}
+
+double rms (const Audio& audio, double from, double to)
+{
+    auto a = static_cast<int64_t> (from * audio.rate), b = static_cast<int64_t> (to * audio.rate);
+    double sum = 0.0;
+    for (int64_t n = a; n < b; ++n)
+        sum += double (audio.samples[static_cast<size_t> (n * audio.channels)]) *
+               audio.samples[static_cast<size_t> (n * audio.channels)];
+    return 10.0 * std::log10 (sum / double (b - a) + 1e-30);
+}
+
+class Render : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("klarvine-render-" + std::to_string (::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all (dir);
+        fs::create_directories (dir);
+    }
+    void TearDown() override { fs::remove_all (dir); }
+
+    std::string file (const std::string& name) const { return (dir / name).string(); }
+
+    // The command line; its exit status and everything it printed.
+    int command (const std::string& arguments, std::string& printed) const
+    {
+        std::string line = std::string ("'") + KLARVINE_HOST + "' render --bundle '" +
+                           KLARVINE_BUNDLE + "' " + arguments + " 2>&1";
+        FILE* pipe = ::popen (line.c_str(), "r");
+        printed.clear();
+        char buffer[512];
+        while (pipe && std::fgets (buffer, sizeof buffer, pipe))
+            printed += buffer;
+        int status = pipe ? ::pclose (pipe) : -1;
+        return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+    }
+
+    std::vector<std::string> filesLeft() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator (dir))
+            names.push_back (entry.path().filename().string());
+        std::sort (names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir;
+};
+
+TEST_F (Render, TheDemoIsGatedWithTheDefaults)
+{
+    TestHost::RenderOptions options;
+    options.bundle = KLARVINE_BUNDLE;
+    options.output = file ("demo.wav");
+    TestHost::RenderResult result;
+    std::string error;
+    ASSERT_TRUE (TestHost::render (options, result, error)) << error;
+    Audio gated = readAudio (options.output);
+    Audio dry;
+    double rate = 0.0;
+    dry.samples = TestHost::demoLoop (dry.channels, rate);
+    dry.rate = static_cast<int> (rate);
+    ASSERT_EQ (gated.frames(), dry.frames());
+    ASSERT_EQ (gated.channels, 2);
+    for (int beat = 0; beat < 16; ++beat)
+    {
+        double at = beat * 0.5;
+        // The hiss between the hits goes by the range; the hits come through.
+        EXPECT_LT (rms (gated, at + 0.42, at + 0.49), rms (dry, at + 0.42, at + 0.49) - 40.0)
+            << "beat " << beat;
+        EXPECT_NEAR (rms (gated, at, at + 0.05), rms (dry, at, at + 0.05), 6.0) << "beat " << beat;
+    }
+}
+
+// Drives the plug-in through the host library the way Render.h describes the command does.
+Audio driveDirectly (const Audio& input, const Audio* side,
+                     const std::vector<std::pair<std::string, std::string>>& settings, double tempo,
+                     int32_t block)
+{
+    std::string error;
+    auto module = TestHost::Module::load (KLARVINE_BUNDLE, error);
+    EXPECT_TRUE (module) << error;
+    TestHost::HostContext host;
+    TestHost::PlugProvider plug (*module, host);
+    TestHost::ProcessSession session (plug, input.rate, block,
+                                      {input.channels, side ? side->channels : 0, input.channels});
+    EXPECT_EQ (session.start(), kResultOk);
+    auto preroll = static_cast<int64_t> (std::ceil (TestHost::kPrerollSeconds * input.rate));
+    session.context().tempo = tempo;
+    session.context().projectTimeSamples = -preroll;
+    session.context().projectTimeMusic = -preroll / double (input.rate) * tempo / 60.0;
+    IEditController* controller = plug.controller();
+    for (const auto& [title, text] : settings)
+        for (int32 i = 0; i < controller->getParameterCount(); ++i)
+        {
+            ParameterInfo info{};
+            controller->getParameterInfo (i, info);
+            std::string name;
+            for (const TChar* t = info.title; *t; ++t)
+                name += static_cast<char> (*t);
+            if (name != title)
+                continue;
+            String128 wide{};
+            for (size_t k = 0; k < text.size(); ++k)
+                wide[k] = static_cast<TChar> (text[k]);
+            ParamValue value = 0.0;
+            EXPECT_EQ (controller->getParamValueByString (info.id, wide, value), kResultOk);
+            session.inputChanges().add (info.id, 0, value);
+        }
+    for (int64_t done = 0; done < preroll; done += block)
+        session.run (static_cast<int32> (std::min<int64_t> (block, preroll - done)));
+    uint32 latency = plug.processor()->getLatencySamples();
+
+    Audio out{{}, input.channels, input.rate, input.format};
+    int64_t total = input.frames() + latency;
+    for (int64_t at = 0; at < total; at += block)
+    {
+        auto n = static_cast<int32> (std::min<int64_t> (block, total - at));
+        for (int32 s = 0; s < n; ++s)
+        {
+            int64_t k = at + s;
+            for (int32 c = 0; c < input.channels; ++c)
+                session.in (c)[s] =
+                    k < input.frames() ? input.samples[static_cast<size_t> (k * input.channels + c)]
+                                       : 0.f;
+            for (int32 c = 0; side && c < side->channels; ++c)
+                session.side (c)[s] =
+                    k < side->frames() ? side->samples[static_cast<size_t> (k * side->channels + c)]
+                                       : 0.f;
+        }
+        session.run (n);
+        for (int32 s = 0; s < n; ++s)
+            if (at + s >= latency)
+                for (int32 c = 0; c < input.channels; ++c)
+                    out.samples.push_back (session.out (c)[s]);
+    }
+    return out;
+}
+
+TEST_F (Render, AFileComesOutAsTheHostLibraryDrivesIt)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t channels;
+        int rate;
+        int format;
+        bool sideChain;
+        std::vector<std::pair<std::string, std::string>> settings;
+        std::string extra;
+    };
+    const Case cases[] = {
+        {"stereo float WAV",
+         2,
+         48000,
+         SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+         false,
+         {{"Attack Thresh", "-30"}, {"Lookahead Time", "5"}},
+         "--set 'Attack Thresh=-30' --set 'Lookahead Time=5'"},
+        {"mono float WAV with a side chain",
+         1,
+         44100,
+         SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+         true,
+         {{"Range", "-30"}},
+         "--set 'Range=-30' --tempo 90 --block 300"},
+    };
+    for (const Case& c : cases)
+    {
+        Audio input = bursts (c.channels, c.rate, c.format, 1.5, 7u);
+        Audio side = bursts (1, c.rate, c.format, 0.9, 11u);
+        writeAudio (file ("in.wav"), input);
+        writeAudio (file ("side.wav"), side);
+        std::string arguments = c.extra +
+                                (c.sideChain ? " --sidechain '" + file ("side.wav") + "'" : "") +
+                                " '" + file ("in.wav") + "' '" + file ("out.wav") + "'";
+        std::string printed;
+        ASSERT_EQ (command (arguments, printed), 0) << c.name << ": " << printed;
+        Audio rendered = readAudio (file ("out.wav"));
+        double tempo = c.sideChain ? 90.0 : 120.0;
+        int32_t block = c.sideChain ? 300 : 512;
+        Audio direct =
+            driveDirectly (input, c.sideChain ? &side : nullptr, c.settings, tempo, block);
+        ASSERT_EQ (rendered.channels, c.channels) << c.name;
+        ASSERT_EQ (rendered.rate, c.rate) << c.name;
+        ASSERT_EQ (rendered.samples.size(), input.samples.size()) << c.name;
+        ASSERT_EQ (direct.samples.size(), input.samples.size()) << c.name;
+        size_t differing = 0;
+        for (size_t k = 0; k < rendered.samples.size(); ++k)
+            differing += rendered.samples[k] != direct.samples[k] ? 1 : 0;
+        EXPECT_EQ (differing, 0u) << c.name;
+        // The hiss after a burst, once hold and release are over, goes by the range.
+        EXPECT_LT (rms (rendered, 0.35, 0.5), rms (input, 0.35, 0.5) - 20.0) << c.name << ": gated";
+    }
+}
+
+TEST_F (Render, IntegerFilesKeepTheirFormat)
+{
+    Audio input = bursts (2, 48000, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0.5, 3u);
+    writeAudio (file ("in.flac"), input);
+    std::string printed;
+    ASSERT_EQ (command ("'" + file ("in.flac") + "'", printed), 0) << printed;
+    Audio rendered = readAudio (file ("in-gated.flac"));
+    EXPECT_EQ (rendered.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    EXPECT_EQ (rendered.frames(), input.frames());
+    EXPECT_NE (printed.find ("in-gated.flac"), std::string::npos) << printed;
+}
+
+TEST_F (Render, BadInputGivesOneLineAndNoFile)
+{
+    writeAudio (file ("good.wav"), bursts (2, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.2, 1u));
+    writeAudio (file ("other-rate.wav"),
+                bursts (1, 44100, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.2, 1u));
+    writeAudio (file ("three.wav"), bursts (3, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.2, 1u));
+    {
+        FILE* text = std::fopen (file ("text.wav").c_str(), "w");
+        std::fputs ("not audio at all\n", text);
+        std::fclose (text);
+    }
+    const std::string good = "'" + file ("good.wav") + "' '" + file ("out.wav") + "'";
+    struct Case
+    {
+        const char* name;
+        std::string arguments;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing input", "'" + file ("missing.wav") + "' '" + file ("out.wav") + "'", 1,
+         "no input file"},
+        {"not an audio file", "'" + file ("text.wav") + "' '" + file ("out.wav") + "'", 1,
+         "cannot read input"},
+        {"three channels", "'" + file ("three.wav") + "' '" + file ("out.wav") + "'", 1, "1 or 2"},
+        {"unknown title", "--set 'Attack Treshold=-30' " + good, 1, "unknown parameter"},
+        {"value out of range", "--set 'Attack Thresh=50' " + good, 1, "out of range"},
+        {"value below the range", "--set 'Range=-200' " + good, 1, "out of range"},
+        {"value that is no number", "--set 'Attack Thresh=loud' " + good, 1,
+         "cannot read \"loud\""},
+        {"read-only parameter", "--set 'Max Gate=1' " + good, 1, "read-only"},
+        {"side chain at another rate", "--sidechain '" + file ("other-rate.wav") + "' " + good, 1,
+         "Hz"},
+        {"missing side chain", "--sidechain '" + file ("nope.wav") + "' " + good, 1,
+         "no side-chain file"},
+        {"unsupported output", "'" + file ("good.wav") + "' '" + file ("out.mp3") + "'", 1,
+         "unsupported output format"},
+        {"output over the input", "'" + file ("good.wav") + "' '" + file ("good.wav") + "'", 1,
+         "overwrite"},
+        {"setting without a value", "--set 'Attack Thresh' " + good, 2, "Title=value"},
+        {"tempo that is no number", "--tempo fast " + good, 2, "--tempo"},
+        {"tempo out of range", "--tempo 0 " + good, 1, "tempo"},
+        {"block of zero", "--block 0 " + good, 2, "--block"},
+        {"unknown option", "--loud " + good, 2, "unknown option"},
+    };
+    auto before = filesLeft();
+    for (const Case& c : cases)
+    {
+        std::string printed;
+        EXPECT_EQ (command (c.arguments, printed), c.status) << c.name << ": " << printed;
+        EXPECT_EQ (std::count (printed.begin(), printed.end(), '\n'), 1)
+            << c.name << ": " << printed;
+        EXPECT_NE (printed.find (c.says), std::string::npos) << c.name << ": " << printed;
+        EXPECT_EQ (filesLeft(), before) << c.name << ": a file was left behind";
+    }
+}
+
+} // namespace

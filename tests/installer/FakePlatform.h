@@ -1,0 +1,100 @@
+// A platform layer for the program's tests: elevation, relaunch and browser are faked, the install
+// runs the Windows batch-file road into a temporary root (the batch files are read, not started)
+// and unpacks with the system's tar so the routine's own checks pass.
+#pragma once
+
+#include "InstallRoutine.h"
+#include "InstallerTestHelpers.h"
+#include "Platform.h"
+#include "SystemRoutines.h"
+#include "WindowsTexts.h"
+
+#include <functional>
+#include <stdexcept>
+
+namespace InstallerTest {
+
+class FakePlatform : public Installer::Platform
+{
+public:
+    struct Setup
+    {
+        bool elevated = true;
+        bool browserOpens = true;
+        bool installFails = false;
+    };
+    using Note = std::function<void (const std::string&)>;
+
+    FakePlatform (Setup s, fs::path r, Note n) : setup (s), root (std::move (r)), note (std::move (n)) { current = this; }
+    ~FakePlatform () override { current = nullptr; }
+
+    bool isElevated () override { return setup.elevated; }
+    bool relaunchElevated (const std::string& executable) override
+    {
+        note ("relaunch " + fs::path (executable).filename ().string ());
+        return true;
+    }
+    bool openBrowserAsUser (const std::string& url) override
+    {
+        note ("browser " + url);
+        return setup.browserOpens;
+    }
+
+    std::string bundleFolder () const override { return (root / "Klarvine_2_DEMO.vst3").string (); }
+    void clearBundleFolder () override
+    {
+        note ("install");
+        if (setup.installFails)
+            throw std::runtime_error ("the bundle folder is in use");
+        fs::remove_all (bundleFolder ());
+        fs::create_directories (bundleFolder ());
+    }
+    std::string createPrivateFolder () override
+    {
+        std::string pattern = (root / "tmp_XXXXXX").string ();
+        if (::mkdtemp (pattern.data ()) == nullptr)
+            throw std::runtime_error ("mkdtemp");
+        return pattern;
+    }
+    void removePrivateFolder (const std::string& folder) noexcept override
+    {
+        std::error_code ignored;
+        fs::remove_all (folder, ignored);
+    }
+    void unpackArchive (const std::string& folder, const std::string& archive) override
+    {
+        Installer::runBatch (folder, Installer::tarLine (archive), readBatch);
+        if (Installer::RunElevated ({"tar", "-x", "-f", archive, "-C", bundleFolder ()}) != 0)
+            throw std::runtime_error ("tar failed");
+    }
+    void writeUninstallScript () override
+    {
+        std::string text = Installer::uninstallBatText ();
+        Installer::WriteBytesToFile (bundleFolder () + "/uninstall.bat", text.data (), int32_t (text.size ()));
+    }
+    void registerUninstallEntry (const std::string& folder) override
+    {
+        Installer::runBatch (folder, Installer::registrationLine (), readBatch);
+    }
+
+private:
+    // Notes which batch file would run and what kind of line it holds.
+    static int readBatch (const std::vector<std::string>& arguments)
+    {
+        fs::path path = arguments.at (0);
+        std::string text = readFile (path);
+        std::string archive = path.parent_path ().string () + "/" + Installer::kArchiveFileName;
+        std::string kind = text == Installer::tarLine (archive)         ? "tar"
+                           : text == Installer::registrationLine () ? "REG " + std::to_string (text.size ())
+                                                                    : "unexpected";
+        current->note ("batch " + path.filename ().string () + " " + kind);
+        return 0;
+    }
+
+    static inline FakePlatform* current = nullptr;
+    Setup setup;
+    fs::path root;
+    Note note;
+};
+
+} // namespace InstallerTest
