@@ -11,7 +11,7 @@ class EffController;
 class EditorDelegate : public VSTGUI::VST3EditorDelegate
 {
 public:
-    explicit EditorDelegate (EffController* controller) : controller (controller) {}
+    explicit EditorDelegate (EffController* c) : controller (c) {}
 
     // "MessageController": the controller's sub-controller, bridged to the editor's views.
     VSTGUI::IController* createSubController (VSTGUI::UTF8StringPtr name, const VSTGUI::IUIDescription* description,

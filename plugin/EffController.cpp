@@ -1,5 +1,8 @@
 // The edit controller component: interfaces, states, texts, MIDI mapping, messages.
 #include "EffController.h"
+#if SMTG_OS_LINUX
+#include "EditorDelegate.h"
+#endif
 
 #include "EffUIMessageController.h"
 #include "ParamIds.h"
@@ -269,8 +272,27 @@ IPlugView* PLUGIN_API EffController::createView (FIDString name)
     if (!name || std::strcmp (name, "editor") != 0)
         return nullptr;
     serviceUiThread ();
-    // The editor view comes with the view layer; until then the host shows none.
+#if SMTG_OS_LINUX
+    // The editor from the bundle's UI description; none when it cannot be read.
+    try
+    {
+        auto* editor = new VSTGUI::VST3Editor (this, "view", "editor.uidesc");
+        if (!editor->hasDescription ())
+        {
+            editor->release ();
+            return nullptr;
+        }
+        editor->setDelegate (std::make_unique<EditorDelegate> (this));
+        return editor;
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+#else
+    // No editor on Windows yet.
     return nullptr;
+#endif
 }
 
 tresult PLUGIN_API EffController::getMidiControllerAssignment (int32 busIndex, int16 /*channel*/,

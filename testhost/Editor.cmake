@@ -10,4 +10,11 @@ if(TARGET vstgui)
     add_executable(editor-render ${CMAKE_CURRENT_LIST_DIR}/EditorRender.cpp)
     target_link_libraries(editor-render PRIVATE editorhost plugin_views)
     our_warnings(editor-render)
+
+    # A host window for a plug-in's own editor view: top-level X11 window and plug frame.
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(TESTHOST_X11 REQUIRED IMPORTED_TARGET cairo xcb fontconfig)
+    add_library(testhost_window STATIC ${CMAKE_CURRENT_LIST_DIR}/PlugFrame.cpp)
+    target_link_libraries(testhost_window PUBLIC testhost PkgConfig::TESTHOST_X11)
+    our_warnings(testhost_window)
 endif()

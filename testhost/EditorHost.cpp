@@ -1,6 +1,7 @@
 // Folder resources, titles and the headless editor for the test host.
 #include "EditorHost.h"
 
+#include "vstgui/lib/cdrawcontext.h"
 #include "vstgui/lib/platform/platformresources.h"
 
 #include <filesystem>
@@ -10,6 +11,13 @@
 namespace TestHost {
 
 namespace {
+
+// A program of the test host owns its process: at exit it frees cairo's and fontconfig's caches,
+// which drawing the editor filled, so that the leak checker reports only real leaks.
+struct DrawingCachesAtExit
+{
+    ~DrawingCachesAtExit () { VSTGUI::releaseDrawingCaches (); }
+} drawingCachesAtExit;
 
 struct FolderTable
 {

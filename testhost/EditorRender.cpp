@@ -2,7 +2,6 @@
 // controller (through the test host) and writes a PNG; options set parameters, hover or click a
 // point and choose the scale. Prints the edits the editor reported to the host.
 #include "EditorHost.h"
-#include "vstgui/lib/cdrawcontext.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -246,6 +245,5 @@ int main (int argc, char** argv)
         else
             std::printf ("end %u\n", static_cast<unsigned> (e.id));
     }
-    VSTGUI::releaseDrawingCaches ();
     return 0;
 }

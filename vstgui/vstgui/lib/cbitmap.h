@@ -2,6 +2,7 @@
 #pragma once
 
 #include "crect.h"
+#include <utility>
 #include <vector>
 
 namespace VSTGUI {
@@ -19,6 +20,8 @@ public:
                                                           double scaleFactor);
     // A blank image of the given pixel size (for tests and generated pictures).
     static std::unique_ptr<PlatformBitmap> create (int32 pixelWidth, int32 pixelHeight, double scaleFactor);
+    // The pixel size a PNG's header declares; false when it is no PNG or absurdly large.
+    static bool readPNGSize (const unsigned char* data, std::size_t size, int32& width, int32& height);
 
     int32 getPixelWidth () const { return pixelWidth; }
     int32 getPixelHeight () const { return pixelHeight; }
@@ -36,7 +39,12 @@ private:
 class CBitmap
 {
 public:
+    using Bytes = std::shared_ptr<const std::vector<unsigned char>>;
+
     explicit CBitmap (std::unique_ptr<PlatformBitmap> base);
+    // From PNG files, one per scale factor; each is decoded only when first drawn at a scale it
+    // suits. Null when no file is a usable PNG; files whose size does not match are left out.
+    static SharedPointer<CBitmap> fromPNGs (const std::vector<std::pair<Bytes, double>>& files);
 
     // Size in view coordinates (pixels of the 1x image).
     CCoord getWidth () const { return size.x; }
@@ -45,10 +53,22 @@ public:
     // Adds a higher-resolution variant; refused unless its size matches the 1x size times its scale.
     bool addBitmap (std::unique_ptr<PlatformBitmap> variant);
     const PlatformBitmap* getBestPlatformBitmapForScaleFactor (double scaleFactor) const;
-    std::size_t getNumBitmaps () const { return bitmaps.size (); }
+    std::size_t getNumBitmaps () const { return variants.size (); }
 
 private:
-    std::vector<std::unique_ptr<PlatformBitmap>> bitmaps;
+    struct Variant
+    {
+        double scale;
+        int32 pixelWidth;
+        int32 pixelHeight;
+        Bytes png;
+        mutable std::unique_ptr<PlatformBitmap> bitmap;
+        mutable bool failed {false};
+    };
+    CBitmap () = default;
+    bool fits (double scale, int32 w, int32 h) const;
+
+    std::vector<Variant> variants;
     CPoint size;
 };
 

@@ -57,13 +57,13 @@ public:
     {
         if (!obj)
             return kInvalidArgument;
-        if (FUnknownPrivate::iidEqual (iid, Linux::IEventHandler::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+        if (FUnknownPrivate::iidEqual (iid, Linux::IEventHandler_iid) || FUnknownPrivate::iidEqual (iid, FUnknown_iid))
         {
             addRef ();
             *obj = static_cast<Linux::IEventHandler*> (this);
             return kResultOk;
         }
-        if (FUnknownPrivate::iidEqual (iid, Linux::ITimerHandler::iid))
+        if (FUnknownPrivate::iidEqual (iid, Linux::ITimerHandler_iid))
         {
             addRef ();
             *obj = static_cast<Linux::ITimerHandler*> (this);
@@ -119,7 +119,7 @@ tresult PLUGIN_API VST3Editor::queryInterface (const TUID iid, void** obj)
 {
     if (!obj)
         return kInvalidArgument;
-    if (FUnknownPrivate::iidEqual (iid, IPlugViewContentScaleSupport::iid))
+    if (FUnknownPrivate::iidEqual (iid, IPlugViewContentScaleSupport_iid))
     {
         addRef ();
         *obj = static_cast<IPlugViewContentScaleSupport*> (this);

@@ -454,24 +454,17 @@ CBitmapRef UIDescription::getBitmap (const std::string& name) const
     auto it = bitmapEntries.find (name);
     if (it != bitmapEntries.end ())
     {
-        std::vector<std::unique_ptr<PlatformBitmap>> decoded;
+        // Each file is decoded only when first drawn at a scale it suits.
+        std::vector<std::pair<CBitmap::Bytes, double>> files;
         for (auto& e : it->second)
         {
             ResourceData data {};
             if (!findResource (e.path.c_str (), data))
                 continue;
-            if (auto pb = PlatformBitmap::createFromPNG (data.data, data.size, e.scale))
-                decoded.push_back (std::move (pb));
+            files.emplace_back (std::make_shared<const std::vector<unsigned char>> (data.data, data.data + data.size),
+                                e.scale);
         }
-        // The coarsest image fixes the size; finer ones join when they match it.
-        std::sort (decoded.begin (), decoded.end (),
-                   [] (auto& a, auto& b) { return a->getScaleFactor () < b->getScaleFactor (); });
-        if (!decoded.empty ())
-        {
-            result = std::make_shared<CBitmap> (std::move (decoded.front ()));
-            for (std::size_t i = 1; i < decoded.size (); ++i)
-                result->addBitmap (std::move (decoded[i]));
-        }
+        result = CBitmap::fromPNGs (files);
     }
     bitmapCache[name] = result;
     return result;

@@ -41,6 +41,19 @@ bool pngSizeAcceptable (const unsigned char* data, std::size_t size)
 }
 } // namespace
 
+bool PlatformBitmap::readPNGSize (const unsigned char* data, std::size_t size, int32& width, int32& height)
+{
+    if (!data || !pngSizeAcceptable (data, size))
+        return false;
+    auto be32 = [&] (std::size_t o) {
+        return (uint32 (data[o]) << 24) | (uint32 (data[o + 1]) << 16) | (uint32 (data[o + 2]) << 8) |
+               uint32 (data[o + 3]);
+    };
+    width = static_cast<int32> (be32 (16));
+    height = static_cast<int32> (be32 (20));
+    return true;
+}
+
 PlatformBitmap::~PlatformBitmap ()
 {
     if (surface)

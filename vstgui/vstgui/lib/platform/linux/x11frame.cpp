@@ -175,12 +175,21 @@ X11Frame::~X11Frame ()
         frame->close ();
     if (!impl)
         return;
+    // cairo keeps state per xcb connection; it must let go before the connection closes, or a
+    // later connection at the same address would meet that stale state.
+    cairo_device_t* device = impl->windowSurface ? cairo_device_reference (cairo_surface_get_device (impl->windowSurface))
+                                                 : nullptr;
     if (impl->backBuffer)
         cairo_surface_destroy (impl->backBuffer);
     if (impl->windowSurface)
     {
         cairo_surface_finish (impl->windowSurface);
         cairo_surface_destroy (impl->windowSurface);
+    }
+    if (device)
+    {
+        cairo_device_finish (device);
+        cairo_device_destroy (device);
     }
     if (impl->conn)
     {
