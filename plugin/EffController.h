@@ -152,6 +152,9 @@ private:
     std::array<PendingBlock, kPendingBlockCapacity> pendingBlocks {};
     std::atomic<uint32_t> pendingWrite {0};
     std::atomic<uint32_t> pendingRead {0};
+    // Set by a queue closed off the UI thread: the blocks waiting point into a processor that
+    // may be gone, so the UI thread drops them before it reads any.
+    std::atomic<bool> dropPendingBlocks {false};
     std::atomic_flag producerBusy = ATOMIC_FLAG_INIT;
     bool servicing = false;
 

@@ -76,6 +76,12 @@ void PLUGIN_API EffController::queueOpened (DataExchangeUserContextID, uint32, T
 
 void PLUGIN_API EffController::queueClosed (DataExchangeUserContextID)
 {
+    // Queued blocks carry addresses into the processor, which may be destroyed once its queue
+    // has closed.
+    if (onUiThread ())
+        dropQueuedBlocks ();
+    else
+        dropPendingBlocks.store (true, std::memory_order_release);
 }
 
 void PLUGIN_API EffController::onDataExchangeBlocksReceived (DataExchangeUserContextID,
@@ -222,6 +228,8 @@ void EffController::serviceUiThread ()
     if (pendingLatencyRestart.exchange (false, std::memory_order_acq_rel) && componentHandler)
         componentHandler->restartComponent (kLatencyChanged);
 
+    if (dropPendingBlocks.exchange (false, std::memory_order_acq_rel))
+        dropQueuedBlocks ();
     dataExchangeReceiver.deliverPendingBlocks ();
 
     const uint32_t read = pendingRead.load (std::memory_order_relaxed);

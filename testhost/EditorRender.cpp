@@ -160,7 +160,7 @@ int main (int argc, char** argv)
         description = (std::filesystem::path (bundle) / "Contents" / "Resources" / "editor.uidesc").string ();
 
     std::string error;
-    TestHost::HostContext host; // outlives the module, whose factory may hold it until unload
+    TestHost::HostContext host; // declared first, so it outlives the components made with it
     auto module = TestHost::Module::load (bundle, error);
     if (!module)
         return fail (error);

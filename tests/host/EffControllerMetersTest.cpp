@@ -356,6 +356,29 @@ TEST_F (MeterTest, blocksFromAnotherThreadWaitForTheUiThread)
     EXPECT_EQ (bracketedEdits (), once);
 }
 
+TEST_F (MeterTest, aClosedQueueDropsTheBlocksStillWaiting)
+{
+    // Blocks queued off the UI thread point into the processor; once its queue closes they
+    // must never be read, on whichever thread the close arrives.
+    for (bool closeOnUiThread : {true, false})
+    {
+        plug->handler ().clear ();
+        memory.paramValues[13] = closeOnUiThread ? 0.25f : 0.75f;
+        auto block = memory.block ();
+        block.inputMin = 1.f;
+        std::thread other ([&] {
+            deliver (block);
+            if (!closeOnUiThread)
+                receiver->queueClosed (0);
+        });
+        other.join ();
+        if (closeOnUiThread)
+            receiver->queueClosed (0);
+        controller->getParamNormalized (68); // the next UI-thread entry
+        EXPECT_TRUE (plug->handler ().edits ().empty ()) << "closed on UI thread " << closeOnUiThread;
+    }
+}
+
 #if SMTG_OS_LINUX
 namespace {
 class RunLoopFixture : public ControllerFixture

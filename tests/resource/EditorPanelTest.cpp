@@ -509,7 +509,7 @@ TEST (EditorPanel, ControlTagsAreTheControllersParameterTitlesWithoutBlanks)
     const UiNode* tags = root.find ("vstgui-ui-description")->find ("control-tags");
     ASSERT_NE (tags, nullptr);
 
-    TestHost::HostContext host; // outlives the module, whose factory holds it
+    TestHost::HostContext host; // declared first, so it outlives the components made with it
     std::string loadError;
     auto module = TestHost::Module::load (KLARVINE_BUNDLE_PATH, loadError);
     ASSERT_TRUE (module) << loadError;
