@@ -160,6 +160,22 @@ std::unique_ptr<Module> loadModule (const std::string& bundle, Report& report)
     return module;
 }
 
+// Most checks start from the bundle loaded afresh; a load that fails is their one failure.
+using LoadedCheck = void (*) (Module& module, Report& report);
+
+template <LoadedCheck check>
+void withModule (const std::string& bundle, std::vector<std::string>& failures)
+{
+    Report report (failures);
+    if (auto module = loadModule (bundle, report))
+        check (*module, report);
+}
+
+bool providerReady (const PlugProvider& plug, Report& report)
+{
+    return report.expect (plug.ok(), "plug provider: " + plug.error());
+}
+
 std::vector<float> floatsOf (const std::vector<uint8_t>& bytes)
 {
     std::vector<float> values (bytes.size() / 4);
@@ -249,13 +265,9 @@ int64_t runUntilPeak (ProcessSession& session, int32 frames, int32 blocks, int64
 
 //------------------------------------------------------------------------ checks
 
-void checkFactory (const std::string& bundle, std::vector<std::string>& failures)
+void checkFactory (Module& module, Report& report)
 {
-    Report report (failures);
-    auto module = loadModule (bundle, report);
-    if (!module)
-        return;
-    IPluginFactory* factory = module->factory();
+    IPluginFactory* factory = module.factory();
 
     PFactoryInfo info;
     report.expect (factory->getFactoryInfo (&info) == kResultOk, "getFactoryInfo");
@@ -305,7 +317,7 @@ void checkFactory (const std::string& bundle, std::vector<std::string>& failures
     }
 
     // Two calls give the same factory, each with a reference of its own.
-    Module::GetFactoryProc get = module->getFactoryProc();
+    Module::GetFactoryProc get = module.getFactoryProc();
     IPluginFactory* first = get();
     IPluginFactory* second = get();
     report.expect (first == factory && second == factory, "GetPluginFactory returns one factory");
@@ -315,18 +327,14 @@ void checkFactory (const std::string& bundle, std::vector<std::string>& failures
         report.expectEqual (first->release(), 1u, "references after the first release");
     }
     // Once every reference is gone, a new call builds a working factory, never a freed one.
-    report.expect (module->renewFactory(), "GetPluginFactory after the last release");
-    if (module->factory())
-        report.expectEqual (module->factory()->countClasses(), 2, "classes of the renewed factory");
+    report.expect (module.renewFactory(), "GetPluginFactory after the last release");
+    if (module.factory())
+        report.expectEqual (module.factory()->countClasses(), 2, "classes of the renewed factory");
 }
 
-void checkCreate (const std::string& bundle, std::vector<std::string>& failures)
+void checkCreate (Module& module, Report& report)
 {
-    Report report (failures);
-    auto module = loadModule (bundle, report);
-    if (!module)
-        return;
-    IPluginFactory* factory = module->factory();
+    IPluginFactory* factory = module.factory();
     struct Case
     {
         const char* name;
@@ -358,8 +366,8 @@ void checkCreate (const std::string& bundle, std::vector<std::string>& failures)
     }
 
     HostContext host;
-    PlugProvider plug (*module, host);
-    if (!report.expect (plug.ok(), "plug provider: " + plug.error()))
+    PlugProvider plug (module, host);
+    if (!providerReady (plug, report))
         return;
     TUID controllerClass;
     report.expect (plug.component()->getControllerClassId (controllerClass) == kResultOk &&
@@ -367,15 +375,11 @@ void checkCreate (const std::string& bundle, std::vector<std::string>& failures)
                    "the processor names the controller class");
 }
 
-void checkFreshState (const std::string& bundle, std::vector<std::string>& failures)
+void checkFreshState (Module& module, Report& report)
 {
-    Report report (failures);
-    auto module = loadModule (bundle, report);
-    if (!module)
-        return;
     HostContext host;
-    PlugProvider plug (*module, host);
-    if (!report.expect (plug.ok(), "plug provider: " + plug.error()))
+    PlugProvider plug (module, host);
+    if (!providerReady (plug, report))
         return;
     auto bytes = plug.getState();
     if (!report.expectEqual (bytes.size(), size_t (408), "state size"))
@@ -395,25 +399,21 @@ void checkFreshState (const std::string& bundle, std::vector<std::string>& failu
                    "both thresholds equal in both sets");
 }
 
-void checkStateRoundTrip (const std::string& bundle, std::vector<std::string>& failures)
+void checkStateRoundTrip (Module& module, Report& report)
 {
-    Report report (failures);
-    auto module = loadModule (bundle, report);
-    if (!module)
-        return;
     HostContext host;
     auto state = bytesOf (sampleState());
 
     std::vector<uint8_t> saved;
     {
-        PlugProvider first (*module, host);
-        if (!report.expect (first.ok(), "plug provider: " + first.error()))
+        PlugProvider first (module, host);
+        if (!providerReady (first, report))
             return;
         report.expect (first.setState (state) == kResultOk, "setState of 408 bytes");
         saved = first.getState();
         report.expect (saved == state, "getState returns the loaded state");
     }
-    PlugProvider second (*module, host);
+    PlugProvider second (module, host);
     report.expect (second.setState (saved) == kResultOk, "setState on a new instance");
     report.expect (second.getState() == state, "the new instance returns the same 102 values");
 
@@ -430,7 +430,7 @@ void checkStateRoundTrip (const std::string& bundle, std::vector<std::string>& f
     };
     for (const Case& c : cases)
     {
-        PlugProvider plug (*module, host);
+        PlugProvider plug (module, host);
         auto fresh = plug.getState();
         std::vector<uint8_t> bytes (c.size, 0x3F);
         std::copy (state.begin(), state.begin() + std::min (c.size, state.size()), bytes.begin());
@@ -443,7 +443,7 @@ void checkStateRoundTrip (const std::string& bundle, std::vector<std::string>& f
     }
 
     // A null stream is refused, not followed; a write the stream refuses is a failed save.
-    PlugProvider plug (*module, host);
+    PlugProvider plug (module, host);
     report.expect (plug.component()->setState (nullptr) == kResultFalse, "setState of null");
     report.expect (plug.component()->getState (nullptr) == kResultFalse, "getState into null");
     RefusingStream full;
@@ -453,12 +453,8 @@ void checkStateRoundTrip (const std::string& bundle, std::vector<std::string>& f
                    "setState from a stream that gives nothing");
 }
 
-void checkSelectorState (const std::string& bundle, std::vector<std::string>& failures)
+void checkSelectorState (Module& module, Report& report)
 {
-    Report report (failures);
-    auto module = loadModule (bundle, report);
-    if (!module)
-        return;
     HostContext host;
     // Set B alone has 10 ms of lookahead: the latency shows which set runs.
     struct Case
@@ -474,8 +470,8 @@ void checkSelectorState (const std::string& bundle, std::vector<std::string>& fa
         values[kTagLookaheadTime + 50] = static_cast<float> (lookaheadMs (10.0));
         values[kTagSyncLookahead + 50] = 0.f;
         values[0] = c.selector;
-        PlugProvider plug (*module, host);
-        if (!report.expect (plug.ok(), "plug provider: " + plug.error()))
+        PlugProvider plug (module, host);
+        if (!providerReady (plug, report))
             return;
         report.expect (plug.setState (bytesOf (values)) == kResultOk, "setState");
         std::string name = "selector " + std::to_string (c.selector);
@@ -487,18 +483,14 @@ void checkSelectorState (const std::string& bundle, std::vector<std::string>& fa
     }
 }
 
-void checkHostileState (const std::string& bundle, std::vector<std::string>& failures)
+void checkHostileState (Module& module, Report& report)
 {
-    Report report (failures);
-    auto module = loadModule (bundle, report);
-    if (!module)
-        return;
     HostContext host;
     for (float hostile : {kNaN, 5.f, -1.f, std::numeric_limits<float>::infinity()})
     {
         std::string name = "every entry " + std::to_string (hostile);
-        PlugProvider plug (*module, host);
-        if (!report.expect (plug.ok(), "plug provider: " + plug.error()))
+        PlugProvider plug (module, host);
+        if (!providerReady (plug, report))
             return;
         report.expect (plug.setState (bytesOf (std::vector<float> (kStateValues, hostile))) ==
                            kResultOk,
@@ -527,15 +519,11 @@ void checkHostileState (const std::string& bundle, std::vector<std::string>& fai
     }
 }
 
-void checkBuses (const std::string& bundle, std::vector<std::string>& failures)
+void checkBuses (Module& module, Report& report)
 {
-    Report report (failures);
-    auto module = loadModule (bundle, report);
-    if (!module)
-        return;
     HostContext host;
-    PlugProvider plug (*module, host);
-    if (!report.expect (plug.ok(), "plug provider: " + plug.error()))
+    PlugProvider plug (module, host);
+    if (!providerReady (plug, report))
         return;
     IComponent* component = plug.component();
     report.expectEqual (component->getBusCount (kAudio, kInput), 2, "audio inputs");
@@ -577,12 +565,8 @@ void checkBuses (const std::string& bundle, std::vector<std::string>& failures)
     report.expectEqual (plug.processor()->getTailSamples(), 0u, "tail samples");
 }
 
-void checkArrangements (const std::string& bundle, std::vector<std::string>& failures)
+void checkArrangements (Module& module, Report& report)
 {
-    Report report (failures);
-    auto module = loadModule (bundle, report);
-    if (!module)
-        return;
     HostContext host;
     using namespace SpeakerArr;
     struct Case
@@ -607,8 +591,8 @@ void checkArrangements (const std::string& bundle, std::vector<std::string>& fai
     };
     for (const Case& c : cases)
     {
-        PlugProvider plug (*module, host);
-        if (!report.expect (plug.ok(), "plug provider: " + plug.error()))
+        PlugProvider plug (module, host);
+        if (!providerReady (plug, report))
             return;
         auto inputs = c.inputs;
         auto outputs = c.outputs;
@@ -624,7 +608,7 @@ void checkArrangements (const std::string& bundle, std::vector<std::string>& fai
     }
 
     // A mono main input runs as one channel.
-    PlugProvider plug (*module, host);
+    PlugProvider plug (module, host);
     ProcessSession session (plug, 48000.0, 128, BusLayout{1, 0, 1});
     if (report.expect (session.start() == kResultOk, "mono session starts"))
     {
@@ -637,15 +621,11 @@ void checkArrangements (const std::string& bundle, std::vector<std::string>& fai
     }
 }
 
-void checkSampleSizes (const std::string& bundle, std::vector<std::string>& failures)
+void checkSampleSizes (Module& module, Report& report)
 {
-    Report report (failures);
-    auto module = loadModule (bundle, report);
-    if (!module)
-        return;
     HostContext host;
-    PlugProvider plug (*module, host);
-    if (!report.expect (plug.ok(), "plug provider: " + plug.error()))
+    PlugProvider plug (module, host);
+    if (!providerReady (plug, report))
         return;
     IAudioProcessor* processor = plug.processor();
     report.expectEqual (processor->canProcessSampleSize (kSample32), kResultTrue, "32-bit");
@@ -673,18 +653,14 @@ void checkSampleSizes (const std::string& bundle, std::vector<std::string>& fail
     }
 }
 
-void checkLatency (const std::string& bundle, std::vector<std::string>& failures)
+void checkLatency (Module& module, Report& report)
 {
-    Report report (failures);
-    auto module = loadModule (bundle, report);
-    if (!module)
-        return;
     HostContext host;
     for (auto [rate, samples] : {std::pair{44100.0, 441u}, std::pair{48000.0, 480u}})
     {
         std::string name = std::to_string (static_cast<int> (rate)) + " Hz";
-        PlugProvider plug (*module, host);
-        if (!report.expect (plug.ok(), "plug provider: " + plug.error()))
+        PlugProvider plug (module, host);
+        if (!providerReady (plug, report))
             return;
         ProcessSession session (plug, rate, 256);
         if (!report.expect (session.start() == kResultOk, name + ": start"))
@@ -703,15 +679,11 @@ void checkLatency (const std::string& bundle, std::vector<std::string>& failures
     }
 }
 
-void checkSyncLatency (const std::string& bundle, std::vector<std::string>& failures)
+void checkSyncLatency (Module& module, Report& report)
 {
-    Report report (failures);
-    auto module = loadModule (bundle, report);
-    if (!module)
-        return;
     HostContext host;
-    PlugProvider plug (*module, host);
-    if (!report.expect (plug.ok(), "plug provider: " + plug.error()))
+    PlugProvider plug (module, host);
+    if (!providerReady (plug, report))
         return;
     constexpr int32 frames = 480;
     ProcessSession session (plug, 48000.0, frames);
@@ -747,12 +719,8 @@ void checkSyncLatency (const std::string& bundle, std::vector<std::string>& fail
 
 // A host that terminates the processor without disconnecting it first, while the controller
 // lives on: nothing of the processor may be left behind for the controller to reach.
-void checkTerminateWithoutDisconnect (const std::string& bundle, std::vector<std::string>& failures)
+void checkTerminateWithoutDisconnect (Module& module, Report& report)
 {
-    Report report (failures);
-    auto module = loadModule (bundle, report);
-    if (!module)
-        return;
     for (auto [hostExchange, deactivate] :
          {std::pair{false, true}, std::pair{true, true}, std::pair{true, false}})
     {
@@ -762,7 +730,7 @@ void checkTerminateWithoutDisconnect (const std::string& bundle, std::vector<std
         FUnknown* context = static_cast<IHostApplication*> (&host);
         IComponent* component = nullptr;
         IEditController* controller = nullptr;
-        IPluginFactory* factory = module->factory();
+        IPluginFactory* factory = module.factory();
         if (!report.expect (
                 factory->createInstance (kProcessorCid.toTUID(), IComponent::iid,
                                          reinterpret_cast<void**> (&component)) == kResultOk &&
@@ -840,18 +808,18 @@ void checkTwoHostsAtOnce (const std::string& bundle, std::vector<std::string>& f
 }
 
 const std::vector<ModuleCheck> kChecks = {
-    {"Factory", checkFactory},
-    {"Create", checkCreate},
-    {"FreshState", checkFreshState},
-    {"StateRoundTrip", checkStateRoundTrip},
-    {"SelectorState", checkSelectorState},
-    {"HostileState", checkHostileState},
-    {"Buses", checkBuses},
-    {"Arrangements", checkArrangements},
-    {"SampleSizes", checkSampleSizes},
-    {"Latency", checkLatency},
-    {"SyncLatency", checkSyncLatency},
-    {"TerminateWithoutDisconnect", checkTerminateWithoutDisconnect},
+    {"Factory", withModule<checkFactory>},
+    {"Create", withModule<checkCreate>},
+    {"FreshState", withModule<checkFreshState>},
+    {"StateRoundTrip", withModule<checkStateRoundTrip>},
+    {"SelectorState", withModule<checkSelectorState>},
+    {"HostileState", withModule<checkHostileState>},
+    {"Buses", withModule<checkBuses>},
+    {"Arrangements", withModule<checkArrangements>},
+    {"SampleSizes", withModule<checkSampleSizes>},
+    {"Latency", withModule<checkLatency>},
+    {"SyncLatency", withModule<checkSyncLatency>},
+    {"TerminateWithoutDisconnect", withModule<checkTerminateWithoutDisconnect>},
     {"TwoHostsAtOnce", checkTwoHostsAtOnce},
 };
 
