@@ -62,14 +62,7 @@ void GateEngine::setSampleRate (float rate)
     bandSplit.setSampleRate (static_cast<double> (rate));
     history.setSampleRate (rate);
     resizeLookahead();
-    updateAttack (true);
-    updateRelease (true);
-    updateHoldOpen (true);
-    updateHoldClosed (true);
-    updateDelayAttack (true);
-    updateForceRelease (true);
-    updateLookahead();
-    updateScroll();
+    updateTimes (true);
 
     const float r = 1.0f / sampleRate;
     fadeFloor = 0.001f;
@@ -87,14 +80,7 @@ void GateEngine::setTempo (float bpm)
     if (!std::isfinite (bpm) || !(bpm > 0.0f))
         return;
     tempo = bpm;
-    updateAttack (false);
-    updateRelease (false);
-    updateHoldOpen (false);
-    updateHoldClosed (false);
-    updateDelayAttack (false);
-    updateForceRelease (false);
-    updateLookahead();
-    updateScroll();
+    updateTimes (false);
 }
 
 void GateEngine::updateAll()
@@ -102,14 +88,7 @@ void GateEngine::updateAll()
     selectOutputMode();
     cutFilter.selectPath();
     resizeLookahead();
-    updateAttack (true);
-    updateRelease (true);
-    updateHoldOpen (true);
-    updateHoldClosed (true);
-    updateDelayAttack (true);
-    updateForceRelease (true);
-    updateLookahead();
-    updateScroll();
+    updateTimes (true);
     outputGain = outputGainTarget;
     triggerGain = triggerGainTarget;
     // A freshly initialised or loaded engine starts without a pending fade.

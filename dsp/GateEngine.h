@@ -133,6 +133,8 @@ private:
     float effectiveForceRelMs() const;
     void updateLookahead();
     void updateScroll();
+    // All the times at once, after the rate, the tempo or a whole set of values changed.
+    void updateTimes (bool force);
     void armFade() { fadeState = -1.0f; }
 
     // Detector and state machine (GateEngineDetector.cpp).

@@ -209,6 +209,18 @@ void GateEngine::updateScroll()
     history.setSpan (scrollSync ? scrollNoteValueBeats (scrollNote, tempo) * 0.001f : scrollTime);
 }
 
+void GateEngine::updateTimes (bool force)
+{
+    updateAttack (force);
+    updateRelease (force);
+    updateHoldOpen (force);
+    updateHoldClosed (force);
+    updateDelayAttack (force);
+    updateForceRelease (force);
+    updateLookahead();
+    updateScroll();
+}
+
 // Mode switches take effect at the bottom of the mute fade.
 
 void GateEngine::setBypass (bool value)
