@@ -30,6 +30,28 @@ void resize (float*& buffer, int32_t& count, int32_t n)
     if (buffer == nullptr)
         count = 0; // keeps the loops off a failed allocation
 }
+
+// Two channels publish as they stand, first and second; any other count as its least and
+// greatest value, from the given starts.
+void spread (const float* values, int32_t count, float lowStart, float highStart, float& low,
+             float& high)
+{
+    if (count == 2)
+    {
+        low = values[0];
+        high = values[1];
+        return;
+    }
+    low = lowStart;
+    high = highStart;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (values[i] < low)
+            low = values[i];
+        if (values[i] > high)
+            high = values[i];
+    }
+}
 } // namespace
 
 DisplayHistory::DisplayHistory() = default;
@@ -146,59 +168,9 @@ void DisplayHistory::publish (int32_t n)
     samplesSincePublish = 0;
     dataReady = true;
 
-    if (inputChannels == 2)
-    {
-        inputMin = inputPeaks[0];
-        inputMax = inputPeaks[1];
-    }
-    else
-    {
-        inputMin = kHuge;
-        inputMax = 0.0f;
-        for (int32_t c = 0; c < inputChannels; ++c)
-        {
-            if (inputPeaks[c] < inputMin)
-                inputMin = inputPeaks[c];
-            if (inputPeaks[c] > inputMax)
-                inputMax = inputPeaks[c];
-        }
-    }
-
-    if (outputChannels == 2)
-    {
-        outputMin = outputPeaks[0];
-        outputMax = outputPeaks[1];
-    }
-    else
-    {
-        outputMin = kHuge;
-        outputMax = 0.0f;
-        for (int32_t c = 0; c < outputChannels; ++c)
-        {
-            if (outputPeaks[c] < outputMin)
-                outputMin = outputPeaks[c];
-            if (outputPeaks[c] > outputMax)
-                outputMax = outputPeaks[c];
-        }
-    }
-
-    if (gateChannels == 2)
-    {
-        gateMin = gateLevels[0];
-        gateMax = gateLevels[1];
-    }
-    else
-    {
-        gateMax = kTiny;
-        gateMin = 1.0f;
-        for (int32_t e = 0; e < gateChannels; ++e)
-        {
-            if (gateLevels[e] > gateMax)
-                gateMax = gateLevels[e];
-            if (gateLevels[e] < gateMin)
-                gateMin = gateLevels[e];
-        }
-    }
+    spread (inputPeaks, inputChannels, kHuge, 0.0f, inputMin, inputMax);
+    spread (outputPeaks, outputChannels, kHuge, 0.0f, outputMin, outputMax);
+    spread (gateLevels, gateChannels, 1.0f, kTiny, gateMin, gateMax);
 
     for (int32_t c = 0; c < inputChannels; ++c)
         inputPeaks[c] = kTiny;
