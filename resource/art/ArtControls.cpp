@@ -223,16 +223,22 @@ void horizontalGroove (cairo_t* cr, const Frame& f, bool offEnd, int ticks)
     cairo_stroke (cr);
 }
 
-// A small cap that rides the groove, with a coloured grip line across its middle.
-void horizontalHandle (cairo_t* cr, const Frame& f, Rgb grip)
+// The body of a slider handle, light to dark from top to bottom, with a dark rim.
+void handleCap (cairo_t* cr, double x, double y, double w, double h)
 {
-    const double x = 4.5, y = 3.5, w = f.width - 9.0, h = f.height - 7.0;
     roundRect (cr, x, y, w, h, 2.5);
     verticalGradient (cr, y, y + h, hex (0xe3e7eb), hex (0x9aa2ab));
     cairo_fill_preserve (cr);
     cairo_set_line_width (cr, 1.0);
     setColour (cr, hex (0x15181b));
     cairo_stroke (cr);
+}
+
+// A small cap that rides the groove, with a coloured grip line across its middle.
+void horizontalHandle (cairo_t* cr, const Frame& f, Rgb grip)
+{
+    const double x = 4.5, y = 3.5, w = f.width - 9.0, h = f.height - 7.0;
+    handleCap (cr, x, y, w, h);
     cairo_set_line_width (cr, 2.0);
     setColour (cr, grip);
     cairo_move_to (cr, f.width / 2.0, y + 2.5);
@@ -287,12 +293,7 @@ void verticalHandle (cairo_t* cr, bool pointer, Rgb grip)
         setColour (cr, grip);
         cairo_fill (cr);
     }
-    roundRect (cr, x, y, w, h, 2.5);
-    verticalGradient (cr, y, y + h, hex (0xe3e7eb), hex (0x9aa2ab));
-    cairo_fill_preserve (cr);
-    cairo_set_line_width (cr, 1.0);
-    setColour (cr, hex (0x15181b));
-    cairo_stroke (cr);
+    handleCap (cr, x, y, w, h);
     cairo_set_line_width (cr, 2.0);
     setColour (cr, grip);
     cairo_move_to (cr, x + 2.5, 8.0);
