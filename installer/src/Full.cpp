@@ -44,6 +44,16 @@ void setTextFont (wxStaticText* text, const wxFont& font, wxSize size = wxDefaul
     text->SetSize (size);
 }
 
+// A page's button, in the body font.
+wxButton* makeButton (wxWindow* parent, int id, const wxString& label, const wxPoint& at, const wxSize& size,
+                      const wxColour& colour)
+{
+    auto* button = new wxButton (parent, id, label, at, size);
+    button->SetFont (bodyFont ());
+    button->SetBackgroundColour (colour);
+    return button;
+}
+
 template <typename Control> void destroyLater (std::vector<wxWindow*>& doomed, Control*& control)
 {
     if (control)
@@ -152,13 +162,9 @@ void MyFrame::BuildWelcomePage ()
     agreeBox->SetValue (licenseAgreed);
     agreeBox->SetFont (body);
 
-    backButton = new wxButton (pagePanel, ID_BACK, "Cancel", wxPoint (100, buttonRowY), wxSize (100, 30));
-    backButton->SetFont (body);
-    backButton->SetBackgroundColour (whiteColour);
+    backButton = makeButton (pagePanel, ID_BACK, "Cancel", wxPoint (100, buttonRowY), wxSize (100, 30), whiteColour);
 
-    nextButton = new wxButton (pagePanel, ID_NEXT, "Next", wxPoint (360, buttonRowY), wxSize (100, 30));
-    nextButton->SetFont (body);
-    nextButton->SetBackgroundColour (whiteColour);
+    nextButton = makeButton (pagePanel, ID_NEXT, "Next", wxPoint (360, buttonRowY), wxSize (100, 30), whiteColour);
 }
 
 void MyFrame::BuildNoticePage ()
@@ -172,13 +178,10 @@ void MyFrame::BuildNoticePage ()
     bodyText->Wrap (440);
     setTextFont (bodyText, body, wxSize (460, 40));
 
-    backButton = new wxButton (pagePanel, ID_BACK, "Back", wxPoint (100, buttonRowY), wxSize (100, 30));
-    backButton->SetFont (body);
-    backButton->SetBackgroundColour (whiteColour);
+    backButton = makeButton (pagePanel, ID_BACK, "Back", wxPoint (100, buttonRowY), wxSize (100, 30), whiteColour);
 
-    nextButton = new wxButton (pagePanel, ID_NEXT, "Install", wxPoint (360, buttonRowY), wxSize (100, 30));
-    nextButton->SetFont (body);
-    nextButton->SetBackgroundColour (wxColour (255, 236, 128, 255));
+    nextButton = makeButton (pagePanel, ID_NEXT, "Install", wxPoint (360, buttonRowY), wxSize (100, 30),
+                             wxColour (255, 236, 128, 255));
 }
 
 void MyFrame::BuildThankYouPage ()
@@ -210,18 +213,12 @@ void MyFrame::BuildThankYouPage ()
     thirdText->Wrap (420);
     setTextFont (thirdText, body, wxSize (420, 30));
 
-    browserButton = new wxButton (pagePanel, ID_OPEN_BROWSER, "Open Lexibound in web browser", wxPoint (115, 270),
-                                  wxSize (310, 30));
-    browserButton->SetFont (body);
-    browserButton->SetBackgroundColour (whiteColour);
+    browserButton = makeButton (pagePanel, ID_OPEN_BROWSER, "Open Lexibound in web browser", wxPoint (115, 270),
+                                wxSize (310, 30), whiteColour);
 
-    backButton = new wxButton (pagePanel, ID_BACK, "Back", wxPoint (100, buttonRowY), wxSize (100, 30));
-    backButton->SetFont (body);
-    backButton->SetBackgroundColour (whiteColour);
+    backButton = makeButton (pagePanel, ID_BACK, "Back", wxPoint (100, buttonRowY), wxSize (100, 30), whiteColour);
 
-    nextButton = new wxButton (pagePanel, ID_NEXT, "Close", wxPoint (360, buttonRowY), wxSize (100, 30));
-    nextButton->SetFont (body);
-    nextButton->SetBackgroundColour (whiteColour);
+    nextButton = makeButton (pagePanel, ID_NEXT, "Close", wxPoint (360, buttonRowY), wxSize (100, 30), whiteColour);
 }
 
 void MyFrame::OnBtnNext (wxCommandEvent&)
