@@ -7,6 +7,7 @@
 #include "EffUIMessageController.h"
 #include "ParamIds.h"
 #include "ParamTexts.h"
+#include "ProcessorState.h"
 #include "TextConversions.h"
 #include "genParameter.h"
 
@@ -59,16 +60,6 @@ constexpr MidiMapRow midiControllerMap[] = {
 };
 // clang-format on
 static_assert (std::size (midiControllerMap) == 23);
-
-// ProcessorState: selector, Bypass, then parameters 2 to 51 of set A and of set B.
-constexpr int32 kStateValueCount = 102;
-constexpr int32 kSetSize = 50;
-
-// The A/B rule the processor applies: B from 0.5; a NaN selector selects A.
-bool selectsSetB (float selector)
-{
-    return selector >= 0.5f;
-}
 
 } // namespace
 
@@ -150,18 +141,10 @@ tresult PLUGIN_API EffController::setComponentState (IBStream* state)
         return kResultFalse;
     serviceUiThread ();
 
-    const auto& table = controllerParamTable ();
-    float values[kStateValueCount];
-    values[0] = table.toNormalizedAt (0, table.getDefaults ());
-    values[1] = table.toNormalizedAt (1, table.getDefaults ());
-    for (int32 i = 2; i < kStoredParamCount; ++i)
-        values[i] = values[i + kSetSize] = table.toNormalizedAt (i, table.getDefaults ());
-
     // All or nothing: a short stream changes no value.
-    IBStreamer streamer (state, kLittleEndian);
-    for (auto& value : values)
-        if (!streamer.readFloat (value))
-            return kResultFalse;
+    float values[ProcessorState::kValueCount];
+    if (!ProcessorState::read (state, values))
+        return kResultFalse;
 
     auto show = [this] (ParamID tag, float value) {
         if (!std::isnan (value))
@@ -169,7 +152,9 @@ tresult PLUGIN_API EffController::setComponentState (IBStream* state)
     };
     show (kTagAB, values[0]);
     show (kTagBypass, values[1]);
-    const float* set = selectsSetB (values[0]) ? values + kSetSize : values;
+    // A NaN selector selects A.
+    const float* set =
+        ProcessorState::selectsSetB (values[0]) ? values + ProcessorState::kSetSize : values;
     for (int32 tag = 2; tag < kStoredParamCount; ++tag)
         show (static_cast<ParamID> (tag), set[tag]);
     return kResultOk;

@@ -5,6 +5,7 @@
 #include "MeterBlock.h"
 #include "ParamIds.h"
 #include "ParamTexts.h"
+#include "ProcessorState.h"
 #include "SharedValues.h"
 
 #include <cmath>
@@ -22,7 +23,6 @@ constexpr float kLevelFloor = 1e-25f; // added before the logarithm
 constexpr float kFallPerSecond = 0.25f;
 constexpr float kOneOver287 = 0.0034843206f;
 constexpr float kHistoryFloor = 0.001f;
-constexpr int32 kSetSize = 50;
 
 static_assert (sizeof (MeterBlock) == EffController::kMeterBlockSize);
 
@@ -180,7 +180,7 @@ void EffController::syncParameters (const MeterBlock& meter)
     const float selector = SharedValues::load (meter.paramValues);
     report (kTagAB, selector);
     report (kTagBypass, SharedValues::load (meter.paramValues + 1));
-    const int32 setOffset = selector >= 0.5f ? kSetSize : 0;
+    const int32 setOffset = ProcessorState::selectsSetB (selector) ? ProcessorState::kSetSize : 0;
     for (int32 tag = 2; tag < kStoredParamCount; ++tag)
     {
         if (!getParameterObject (static_cast<ParamID> (tag)))
