@@ -81,7 +81,7 @@ void benchCutFilter (const char* name, bool low, bool high, bool glide, const St
 }
 } // namespace
 
-void benchGateEngine (); // GateEngineBench.cpp
+void benchGateEngine(); // GateEngineBench.cpp
 
 int main()
 {
@@ -146,6 +146,6 @@ int main()
                  sink = sink + 1.0f;
              });
 
-    benchGateEngine ();
+    benchGateEngine();
     return 0;
 }

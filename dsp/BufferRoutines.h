@@ -13,17 +13,18 @@ namespace BufferRoutines
 {
 namespace detail
 {
-inline int32_t nonNegative (int32_t count) { return count < 0 ? 0 : count; }
+inline int32_t nonNegative (int32_t count)
+{
+    return count < 0 ? 0 : count;
+}
 } // namespace detail
 
-template <typename T>
-T* allocZeroed (int32_t count)
+template <typename T> T* allocZeroed (int32_t count)
 {
     return new (std::nothrow) T[static_cast<std::size_t> (detail::nonNegative (count))]();
 }
 
-template <typename T>
-void freeAndClear (T*& buffer)
+template <typename T> void freeAndClear (T*& buffer)
 {
     if (buffer == nullptr)
         return;
@@ -31,16 +32,14 @@ void freeAndClear (T*& buffer)
     buffer = nullptr;
 }
 
-template <typename T>
-void reallocZeroed (T*& buffer, int32_t count)
+template <typename T> void reallocZeroed (T*& buffer, int32_t count)
 {
     freeAndClear (buffer);
     buffer = allocZeroed<T> (count);
 }
 
 // Every row pointer is set; only the rows are zero-filled.
-template <typename T>
-T** alloc2D (int32_t rows, int32_t columns)
+template <typename T> T** alloc2D (int32_t rows, int32_t columns)
 {
     rows = detail::nonNegative (rows);
     T** outer = new (std::nothrow) T*[static_cast<std::size_t> (rows)]();
@@ -51,8 +50,7 @@ T** alloc2D (int32_t rows, int32_t columns)
     return outer;
 }
 
-template <typename T>
-void free2D (T**& buffer, int32_t rows)
+template <typename T> void free2D (T**& buffer, int32_t rows)
 {
     if (buffer == nullptr)
         return;
@@ -63,8 +61,7 @@ void free2D (T**& buffer, int32_t rows)
 }
 
 // Outer arrays of middle arrays of zero-filled inner arrays.
-template <typename T>
-T*** alloc3D (int32_t outer, int32_t middle, int32_t inner)
+template <typename T> T*** alloc3D (int32_t outer, int32_t middle, int32_t inner)
 {
     outer = detail::nonNegative (outer);
     T*** top = new (std::nothrow) T**[static_cast<std::size_t> (outer)]();
@@ -81,8 +78,7 @@ T*** alloc3D (int32_t outer, int32_t middle, int32_t inner)
     return top;
 }
 
-template <typename T>
-void free3D (T***& buffer, int32_t outer, int32_t middle)
+template <typename T> void free3D (T***& buffer, int32_t outer, int32_t middle)
 {
     if (buffer == nullptr)
         return;

@@ -8,19 +8,21 @@
 #include <new>
 #include <span>
 
-namespace MyCompanyName {
+namespace MyCompanyName
+{
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace {
+namespace
+{
 
 constexpr int32 kAuto = ParameterInfo::kCanAutomate;
 constexpr int32 kReadOnly = ParameterInfo::kIsReadOnly;
 constexpr int32 kHidden = ParameterInfo::kIsHidden;
 constexpr int32 kBypass = ParameterInfo::kIsBypass;
 
-using MenuBuilder = StringListParameter* (*) (int32 flags, int32 tag, const char8* title);
+using MenuBuilder = StringListParameter* (*)(int32 flags, int32 tag, const char8* title);
 
 enum class RowKind
 {
@@ -36,7 +38,7 @@ struct ParamRow
     int32 tag;
     const char* title;
     int32 flags;
-    std::span<const char* const> entries {};
+    std::span<const char* const> entries{};
     MenuBuilder menu = nullptr;
     ToTextFunc toText = nullptr;
     FromTextFunc fromText = nullptr;
@@ -48,7 +50,8 @@ constexpr const char* kAOrB[] = {"A", "B"};
 constexpr const char* kNoYes[] = {"No", "Yes"};
 constexpr const char* kShapes[] = {"Linear", "S-Curve", "Arched", "Scooped"};
 
-constexpr ParamRow list (int32 tag, const char* title, int32 flags, std::span<const char* const> entries)
+constexpr ParamRow list (int32 tag, const char* title, int32 flags,
+                         std::span<const char* const> entries)
 {
     return {RowKind::kList, tag, title, flags, entries};
 }
@@ -66,7 +69,8 @@ constexpr ParamRow gen (int32 tag, const char* title, int32 flags, ToTextFunc to
     return {RowKind::kGen, tag, title, flags, {}, nullptr, toText, fromText};
 }
 
-constexpr ParamRow plain (int32 tag, const char* title, int32 flags, int32 steps, double defaultValue)
+constexpr ParamRow plain (int32 tag, const char* title, int32 flags, int32 steps,
+                          double defaultValue)
 {
     return {RowKind::kPlain, tag, title, flags, {}, nullptr, nullptr, nullptr, steps, defaultValue};
 }
@@ -143,27 +147,28 @@ static_assert (std::size (namedParams) == EffController::kNamedParamCount);
 
 // The processor quantises stepped values with the step counts of ParamSteps: they must be the
 // lists' own.
-constexpr bool stepsAgreeWithTheProcessor ()
+constexpr bool stepsAgreeWithTheProcessor()
 {
     for (const auto& row : namedParams)
     {
         int32 steps = 0;
         if (row.kind == RowKind::kList || row.kind == RowKind::kMenu)
-            steps = static_cast<int32> (row.entries.size ()) - 1;
+            steps = static_cast<int32> (row.entries.size()) - 1;
         if (row.tag < kStoredParamCount && steps != ParamSteps::stepCount (row.tag))
             return false;
     }
     return true;
 }
-static_assert (stepsAgreeWithTheProcessor ());
-static_assert (EffController::kNamedParamCount + 2 * kScopeColumnCount == EffController::kParamCount);
+static_assert (stepsAgreeWithTheProcessor());
+static_assert (EffController::kNamedParamCount + 2 * kScopeColumnCount ==
+               EffController::kParamCount);
 
 // The value a list or note menu starts at, and what a host's reset to default restores: the
 // processor's own start value for the slot.
 void startAtSlotDefault (Parameter* p, int32 tag)
 {
     auto start = slotStartValue (tag);
-    p->getInfo ().defaultNormalizedValue = start;
+    p->getInfo().defaultNormalizedValue = start;
     p->setNormalized (start);
 }
 
@@ -171,30 +176,31 @@ Parameter* makeRow (const ParamRow& row)
 {
     switch (row.kind)
     {
-        case RowKind::kList:
-        case RowKind::kMenu:
-        {
-            auto* p = row.kind == RowKind::kList
-                          ? makeListParameter (row.flags, row.tag, row.title, row.entries.data (),
-                                               static_cast<int32> (row.entries.size ()))
-                          : row.menu (row.flags, row.tag, row.title);
-            if (p)
-                startAtSlotDefault (p, row.tag);
-            return p;
-        }
-        case RowKind::kGen:
-            return new (std::nothrow) genParameter (row.flags, row.tag, row.title, row.toText, row.fromText);
-        case RowKind::kPlain:
-        {
-            ParameterInfo info {};
-            widenText (row.title, reinterpret_cast<TextUnit*> (info.title), kHostTextUnits);
-            info.id = static_cast<ParamID> (row.tag);
-            info.stepCount = row.steps;
-            info.defaultNormalizedValue = row.defaultValue;
-            info.flags = row.flags;
-            info.unitId = kRootUnitId;
-            return new (std::nothrow) Parameter (info);
-        }
+    case RowKind::kList:
+    case RowKind::kMenu:
+    {
+        auto* p = row.kind == RowKind::kList
+                      ? makeListParameter (row.flags, row.tag, row.title, row.entries.data(),
+                                           static_cast<int32> (row.entries.size()))
+                      : row.menu (row.flags, row.tag, row.title);
+        if (p)
+            startAtSlotDefault (p, row.tag);
+        return p;
+    }
+    case RowKind::kGen:
+        return new (std::nothrow)
+            genParameter (row.flags, row.tag, row.title, row.toText, row.fromText);
+    case RowKind::kPlain:
+    {
+        ParameterInfo info{};
+        widenText (row.title, reinterpret_cast<TextUnit*> (info.title), kHostTextUnits);
+        info.id = static_cast<ParamID> (row.tag);
+        info.stepCount = row.steps;
+        info.defaultNormalizedValue = row.defaultValue;
+        info.flags = row.flags;
+        info.unitId = kRootUnitId;
+        return new (std::nothrow) Parameter (info);
+    }
     }
     return nullptr;
 }
@@ -203,7 +209,7 @@ Parameter* makeHistoryParameter (const char* format, int32 column, int32 tag)
 {
     char title[32];
     std::snprintf (title, sizeof (title), format, static_cast<int> (column));
-    ParameterInfo info {};
+    ParameterInfo info{};
     widenText (title, reinterpret_cast<TextUnit*> (info.title), kHostTextUnits);
     info.id = static_cast<ParamID> (tag);
     info.flags = kReadOnly | kHidden;
@@ -213,11 +219,12 @@ Parameter* makeHistoryParameter (const char* format, int32 column, int32 tag)
 
 } // namespace
 
-bool EffController::buildParameters ()
+bool EffController::buildParameters()
 {
     // The container takes ownership of each parameter it is handed; the list is complete or
     // empty, never half built.
-    auto add = [this] (Parameter* p) {
+    auto add = [this] (Parameter* p)
+    {
         if (!p)
             return false;
         parameters.addParameter (p);

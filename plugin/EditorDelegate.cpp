@@ -11,9 +11,11 @@
 #include <new>
 #include <vector>
 
-namespace MyCompanyName {
+namespace MyCompanyName
+{
 
-namespace {
+namespace
+{
 
 // A text field as the sub-controller sees it; lives as long as the field and then goes.
 class TextFieldView : public IMessageTextField, public VSTGUI::ViewListenerAdapter
@@ -21,7 +23,7 @@ class TextFieldView : public IMessageTextField, public VSTGUI::ViewListenerAdapt
 public:
     explicit TextFieldView (VSTGUI::CTextEdit* e) : edit (e) { edit->registerViewListener (this); }
 
-    const char* getText () const override { return edit ? edit->getText ().c_str () : ""; }
+    const char* getText() const override { return edit ? edit->getText().c_str() : ""; }
     void setText (const char* utf8) override
     {
         if (edit)
@@ -29,12 +31,12 @@ public:
     }
     void addTextFieldListener (IMessageTextFieldListener* l) override
     {
-        if (l && std::find (listeners.begin (), listeners.end (), l) == listeners.end ())
+        if (l && std::find (listeners.begin(), listeners.end(), l) == listeners.end())
             listeners.push_back (l);
     }
     void removeTextFieldListener (IMessageTextFieldListener* l) override
     {
-        listeners.erase (std::remove (listeners.begin (), listeners.end (), l), listeners.end ());
+        listeners.erase (std::remove (listeners.begin(), listeners.end(), l), listeners.end());
     }
 
     void viewLostFocus (VSTGUI::CView*) override
@@ -62,10 +64,10 @@ class ControlView : public IMessageControl
 {
 public:
     explicit ControlView (VSTGUI::CControl* c) : control (c) {}
-    int32_t getTag () const override { return control->getTag (); }
-    float getValue () const override { return control->getValue (); }
+    int32_t getTag() const override { return control->getTag(); }
+    float getValue() const override { return control->getValue(); }
     void setValue (float value) override { control->setValue (value); }
-    void redraw () override { control->invalid (); }
+    void redraw() override { control->invalid(); }
 
 private:
     VSTGUI::CControl* control;
@@ -98,7 +100,8 @@ private:
 
 } // namespace
 
-VSTGUI::IController* EditorDelegate::createSubController (VSTGUI::UTF8StringPtr name, const VSTGUI::IUIDescription*,
+VSTGUI::IController* EditorDelegate::createSubController (VSTGUI::UTF8StringPtr name,
+                                                          const VSTGUI::IUIDescription*,
                                                           VSTGUI::VST3Editor*)
 {
     IMessageSubController* sub = controller ? controller->createSubController (name) : nullptr;
@@ -113,7 +116,7 @@ VSTGUI::IController* EditorDelegate::createSubController (VSTGUI::UTF8StringPtr 
 void EditorDelegate::onEditorIdle (VSTGUI::VST3Editor*)
 {
     if (controller)
-        controller->onUiThreadIdle ();
+        controller->onUiThreadIdle();
 }
 
 } // namespace MyCompanyName

@@ -4,7 +4,8 @@
 
 #include "vstgui/plugin-bindings/vst3editor.h"
 
-namespace MyCompanyName {
+namespace MyCompanyName
+{
 
 class EffController;
 
@@ -14,7 +15,8 @@ public:
     explicit EditorDelegate (EffController* c) : controller (c) {}
 
     // "MessageController": the controller's sub-controller, bridged to the editor's views.
-    VSTGUI::IController* createSubController (VSTGUI::UTF8StringPtr name, const VSTGUI::IUIDescription* description,
+    VSTGUI::IController* createSubController (VSTGUI::UTF8StringPtr name,
+                                              const VSTGUI::IUIDescription* description,
                                               VSTGUI::VST3Editor* editor) override;
     void onEditorIdle (VSTGUI::VST3Editor* editor) override;
 

@@ -19,12 +19,14 @@
 #include <cstring>
 #include <new>
 
-namespace MyCompanyName {
+namespace MyCompanyName
+{
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace {
+namespace
+{
 
 struct MidiMapRow
 {
@@ -63,25 +65,26 @@ static_assert (std::size (midiControllerMap) == 23);
 
 } // namespace
 
-EffController::EffController () : dataExchangeReceiver (static_cast<IDataExchangeReceiver*> (this))
+EffController::EffController() : dataExchangeReceiver (static_cast<IDataExchangeReceiver*> (this))
 {
 }
 
-EffController::~EffController ()
+EffController::~EffController()
 {
-    detachRunLoop ();
+    detachRunLoop();
     // Sub-controllers that outlive the controller must not call back into it.
     for (auto* messageController : messageControllers)
-        messageController->controllerGone ();
-    messageControllers.clear ();
+        messageController->controllerGone();
+    messageControllers.clear();
 }
 
 tresult PLUGIN_API EffController::queryInterface (const TUID iid, void** obj)
 {
     if (!obj)
         return kInvalidArgument;
-    auto answer = [&] (void* pointer) {
-        addRef ();
+    auto answer = [&] (void* pointer)
+    {
+        addRef();
         *obj = pointer;
         return kResultOk;
     };
@@ -110,28 +113,28 @@ tresult PLUGIN_API EffController::initialize (FUnknown* context)
     if (result != kResultOk)
         return result;
 
-    uiThread = std::this_thread::get_id ();
-    if (!buildParameters ())
+    uiThread = std::this_thread::get_id();
+    if (!buildParameters())
     {
-        parameters.removeAll ();
+        parameters.removeAll();
         return kOutOfMemory;
     }
-    attachRunLoop ();
+    attachRunLoop();
     return kResultOk;
 }
 
-tresult PLUGIN_API EffController::terminate ()
+tresult PLUGIN_API EffController::terminate()
 {
-    detachRunLoop ();
-    dropQueuedBlocks ();
+    detachRunLoop();
+    dropQueuedBlocks();
     pendingLatencyRestart.store (false);
-    return EditControllerEx1::terminate ();
+    return EditControllerEx1::terminate();
 }
 
 tresult PLUGIN_API EffController::disconnect (IConnectionPoint* other)
 {
     // Queued blocks carry addresses into the processor, which may go away after this.
-    dropQueuedBlocks ();
+    dropQueuedBlocks();
     return EditControllerEx1::disconnect (other);
 }
 
@@ -139,14 +142,15 @@ tresult PLUGIN_API EffController::setComponentState (IBStream* state)
 {
     if (!state)
         return kResultFalse;
-    serviceUiThread ();
+    serviceUiThread();
 
     // All or nothing: a short stream changes no value.
     float values[ProcessorState::kValueCount];
     if (!ProcessorState::read (state, values))
         return kResultFalse;
 
-    auto show = [this] (ParamID tag, float value) {
+    auto show = [this] (ParamID tag, float value)
+    {
         if (!std::isnan (value))
             setValue (tag, static_cast<ParamValue> (value));
     };
@@ -164,7 +168,7 @@ tresult PLUGIN_API EffController::getState (IBStream* state)
 {
     if (!state)
         return kResultFalse;
-    serviceUiThread ();
+    serviceUiThread();
     IBStreamer streamer (state, kLittleEndian);
     return streamer.writeInt8u (0) ? kResultOk : kResultFalse;
 }
@@ -173,7 +177,7 @@ tresult PLUGIN_API EffController::setState (IBStream* state)
 {
     if (!state)
         return kResultFalse;
-    serviceUiThread ();
+    serviceUiThread();
     IBStreamer streamer (state, kLittleEndian);
     uint8 byteOrder = 0;
     if (!streamer.readInt8u (byteOrder))
@@ -189,7 +193,7 @@ tresult PLUGIN_API EffController::setState (IBStream* state)
 
 tresult PLUGIN_API EffController::getParameterInfo (int32 paramIndex, ParameterInfo& info)
 {
-    if (paramIndex < 0 || paramIndex >= parameters.getParameterCount ())
+    if (paramIndex < 0 || paramIndex >= parameters.getParameterCount())
         return kResultFalse;
     return EditControllerEx1::getParameterInfo (paramIndex, info);
 }
@@ -199,7 +203,7 @@ tresult PLUGIN_API EffController::getParamStringByValue (ParamID tag, ParamValue
 {
     if (!string)
         return kResultFalse;
-    serviceUiThread ();
+    serviceUiThread();
     Parameter* parameter = getParameterObject (tag);
     if (!parameter)
         return kResultFalse;
@@ -239,7 +243,7 @@ tresult PLUGIN_API EffController::getParamValueByString (ParamID tag, TChar* str
 
 ParamValue PLUGIN_API EffController::getParamNormalized (ParamID tag)
 {
-    serviceUiThread ();
+    serviceUiThread();
     return EditControllerEx1::getParamNormalized (tag);
 }
 
@@ -248,7 +252,7 @@ tresult PLUGIN_API EffController::setParamNormalized (ParamID tag, ParamValue va
     // The SDK's clamp lets a NaN through into the parameter.
     if (std::isnan (value))
         return kResultFalse;
-    serviceUiThread ();
+    serviceUiThread();
     return EditControllerEx1::setParamNormalized (tag, value);
 }
 
@@ -256,15 +260,15 @@ IPlugView* PLUGIN_API EffController::createView (FIDString name)
 {
     if (!name || std::strcmp (name, "editor") != 0)
         return nullptr;
-    serviceUiThread ();
+    serviceUiThread();
 #if SMTG_OS_LINUX
     // The editor from the bundle's UI description; none when it cannot be read.
     try
     {
         auto* editor = new VSTGUI::VST3Editor (this, "view", "editor.uidesc");
-        if (!editor->hasDescription ())
+        if (!editor->hasDescription())
         {
-            editor->release ();
+            editor->release();
             return nullptr;
         }
         editor->setDelegate (std::make_unique<EditorDelegate> (this));
@@ -301,10 +305,10 @@ tresult PLUGIN_API EffController::notify (IMessage* message)
 {
     if (!message)
         return kInvalidArgument;
-    serviceUiThread ();
+    serviceUiThread();
 
-    IAttributeList* attributes = message->getAttributes ();
-    FIDString id = message->getMessageID ();
+    IAttributeList* attributes = message->getAttributes();
+    FIDString id = message->getMessageID();
     if (id && attributes && std::strcmp (id, "Look Ahead") == 0)
     {
         double value = 0.;
@@ -313,7 +317,7 @@ tresult PLUGIN_API EffController::notify (IMessage* message)
             // The processor may announce it from the audio thread; the host is asked on the UI
             // thread only.
             pendingLatencyRestart.store (true, std::memory_order_release);
-            serviceUiThread ();
+            serviceUiThread();
         }
     }
 
@@ -336,11 +340,11 @@ tresult PLUGIN_API EffController::notify (IMessage* message)
 
 tresult EffController::sendTextMessage (const char8* utf8) const
 {
-    IMessage* message = allocateMessage ();
+    IMessage* message = allocateMessage();
     if (!message)
         return kResultFalse;
     tresult result = kResultFalse;
-    if (IAttributeList* attributes = message->getAttributes ())
+    if (IAttributeList* attributes = message->getAttributes())
     {
         TChar wide[kTextMessageUnits + 1];
         utf8ToUtf16 (utf8, reinterpret_cast<TextUnit*> (wide), kTextMessageUnits + 1);
@@ -348,7 +352,7 @@ tresult EffController::sendTextMessage (const char8* utf8) const
         attributes->setString ("Text", wide);
         result = sendMessage (message);
     }
-    message->release ();
+    message->release();
     return result;
 }
 
@@ -377,8 +381,8 @@ void EffController::addMessageController (MessageController* messageController)
 
 void EffController::removeMessageController (MessageController* messageController)
 {
-    auto it = std::find (messageControllers.begin (), messageControllers.end (), messageController);
-    if (it != messageControllers.end ())
+    auto it = std::find (messageControllers.begin(), messageControllers.end(), messageController);
+    if (it != messageControllers.end())
         messageControllers.erase (it);
 }
 

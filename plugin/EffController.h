@@ -18,10 +18,10 @@
 
 struct MeterBlock;
 
-template <typename ControllerType>
-class EffUIMessageController;
+template <typename ControllerType> class EffUIMessageController;
 
-namespace MyCompanyName {
+namespace MyCompanyName
+{
 
 class EffController : public Steinberg::Vst::EditControllerEx1,
                       public Steinberg::Vst::IMidiMapping,
@@ -33,12 +33,12 @@ public:
     static constexpr Steinberg::int32 kNamedParamCount = 63;
     static constexpr Steinberg::int32 kParamCount = 639;
 
-    EffController ();
-    ~EffController () override;
+    EffController();
+    ~EffController() override;
 
     //--- IPluginBase
     Steinberg::tresult PLUGIN_API initialize (Steinberg::FUnknown* context) override;
-    Steinberg::tresult PLUGIN_API terminate () override;
+    Steinberg::tresult PLUGIN_API terminate() override;
 
     //--- IConnectionPoint
     Steinberg::tresult PLUGIN_API disconnect (Steinberg::Vst::IConnectionPoint* other) override;
@@ -53,29 +53,27 @@ public:
     Steinberg::tresult PLUGIN_API getParamStringByValue (Steinberg::Vst::ParamID tag,
                                                          Steinberg::Vst::ParamValue valueNormalized,
                                                          Steinberg::Vst::String128 string) override;
-    Steinberg::tresult PLUGIN_API getParamValueByString (Steinberg::Vst::ParamID tag,
-                                                         Steinberg::Vst::TChar* string,
-                                                         Steinberg::Vst::ParamValue& valueNormalized) override;
+    Steinberg::tresult PLUGIN_API
+    getParamValueByString (Steinberg::Vst::ParamID tag, Steinberg::Vst::TChar* string,
+                           Steinberg::Vst::ParamValue& valueNormalized) override;
     Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized (Steinberg::Vst::ParamID tag) override;
     Steinberg::tresult PLUGIN_API setParamNormalized (Steinberg::Vst::ParamID tag,
                                                       Steinberg::Vst::ParamValue value) override;
     Steinberg::IPlugView* PLUGIN_API createView (Steinberg::FIDString name) override;
 
     //--- IMidiMapping
-    Steinberg::tresult PLUGIN_API getMidiControllerAssignment (Steinberg::int32 busIndex,
-                                                               Steinberg::int16 channel,
-                                                               Steinberg::Vst::CtrlNumber midiControllerNumber,
-                                                               Steinberg::Vst::ParamID& id) override;
+    Steinberg::tresult PLUGIN_API getMidiControllerAssignment (
+        Steinberg::int32 busIndex, Steinberg::int16 channel,
+        Steinberg::Vst::CtrlNumber midiControllerNumber, Steinberg::Vst::ParamID& id) override;
 
     //--- IDataExchangeReceiver
     void PLUGIN_API queueOpened (Steinberg::Vst::DataExchangeUserContextID userContextID,
                                  Steinberg::uint32 blockSize,
                                  Steinberg::TBool& dispatchOnBackgroundThread) override;
     void PLUGIN_API queueClosed (Steinberg::Vst::DataExchangeUserContextID userContextID) override;
-    void PLUGIN_API onDataExchangeBlocksReceived (Steinberg::Vst::DataExchangeUserContextID userContextID,
-                                                  Steinberg::uint32 numBlocks,
-                                                  Steinberg::Vst::DataExchangeBlock* blocks,
-                                                  Steinberg::TBool onBackgroundThread) override;
+    void PLUGIN_API onDataExchangeBlocksReceived (
+        Steinberg::Vst::DataExchangeUserContextID userContextID, Steinberg::uint32 numBlocks,
+        Steinberg::Vst::DataExchangeBlock* blocks, Steinberg::TBool onBackgroundThread) override;
 
     //--- Editor side
     // The sub-controller a UI description names; the caller (the editor's view tree) owns it.
@@ -83,7 +81,7 @@ public:
     IMessageSubController* createSubController (const char* name);
     // The controller's UI-thread time: queued meter blocks and latency restarts are handled
     // here. The editor's timer calls it; so does the host's run loop where one is offered.
-    void onUiThreadIdle ();
+    void onUiThreadIdle();
 
     //--- Message sub-controllers
     void addMessageController (MessageController* messageController);
@@ -94,7 +92,10 @@ public:
     void getMessageText (char* dest, Steinberg::int32 capacity) const;
 
     // Messages to the processor through the component connection.
-    Steinberg::Vst::IMessage* allocateMessage () const { return EditControllerEx1::allocateMessage (); }
+    Steinberg::Vst::IMessage* allocateMessage() const
+    {
+        return EditControllerEx1::allocateMessage();
+    }
     Steinberg::tresult sendMessage (Steinberg::Vst::IMessage* message) const
     {
         return EditControllerEx1::sendMessage (message);
@@ -104,8 +105,8 @@ public:
     static constexpr Steinberg::int32 kTextMessageUnits = 255;
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
-    Steinberg::uint32 PLUGIN_API addRef () override { return EditControllerEx1::addRef (); }
-    Steinberg::uint32 PLUGIN_API release () override { return EditControllerEx1::release (); }
+    Steinberg::uint32 PLUGIN_API addRef() override { return EditControllerEx1::addRef(); }
+    Steinberg::uint32 PLUGIN_API release() override { return EditControllerEx1::release(); }
 
     // The size of a meter block and how many can wait for the UI thread.
     static constexpr Steinberg::uint32 kMeterBlockSize = 88;
@@ -114,18 +115,19 @@ public:
 private:
     class RunLoopTimer;
 
-    bool buildParameters ();
-    bool onUiThread () const { return std::this_thread::get_id () == uiThread; }
+    bool buildParameters();
+    bool onUiThread() const { return std::this_thread::get_id() == uiThread; }
     // Runs queued work when called on the UI thread; cheap when nothing is queued.
-    void serviceUiThread ();
-    void receiveBlocks (Steinberg::uint32 numBlocks, const Steinberg::Vst::DataExchangeBlock* blocks);
+    void serviceUiThread();
+    void receiveBlocks (Steinberg::uint32 numBlocks,
+                        const Steinberg::Vst::DataExchangeBlock* blocks);
     void receiveBlock (const Steinberg::Vst::DataExchangeBlock& block, bool last);
     void receiveHistory (const MeterBlock& meter);
     void syncParameters (const MeterBlock& meter);
     void queueBlocks (Steinberg::uint32 numBlocks, const Steinberg::Vst::DataExchangeBlock* blocks);
-    void dropQueuedBlocks ();
-    void attachRunLoop ();
-    void detachRunLoop ();
+    void dropQueuedBlocks();
+    void attachRunLoop();
+    void detachRunLoop();
     // Sets a value without the UI-thread check of the host-facing setParamNormalized.
     void setValue (Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue value)
     {
@@ -139,22 +141,22 @@ private:
     float minOutputLevel = 0.f;
     float maxOutputLevel = 0.f;
     std::vector<MessageController*> messageControllers;
-    Steinberg::Vst::String128 defaultMessageText {};
+    Steinberg::Vst::String128 defaultMessageText{};
 
     // Work that arrived off the UI thread, handed over without locks.
     std::thread::id uiThread;
-    std::atomic<bool> pendingLatencyRestart {false};
+    std::atomic<bool> pendingLatencyRestart{false};
     struct PendingBlock
     {
         uint8_t bytes[kMeterBlockSize];
         Steinberg::Vst::DataExchangeBlockID blockID;
     };
-    std::array<PendingBlock, kPendingBlockCapacity> pendingBlocks {};
-    std::atomic<uint32_t> pendingWrite {0};
-    std::atomic<uint32_t> pendingRead {0};
+    std::array<PendingBlock, kPendingBlockCapacity> pendingBlocks{};
+    std::atomic<uint32_t> pendingWrite{0};
+    std::atomic<uint32_t> pendingRead{0};
     // Set by a queue closed off the UI thread: the blocks waiting point into a processor that
     // may be gone, so the UI thread drops them before it reads any.
-    std::atomic<bool> dropPendingBlocks {false};
+    std::atomic<bool> dropPendingBlocks{false};
     std::atomic_flag producerBusy = ATOMIC_FLAG_INIT;
     bool servicing = false;
 

@@ -12,12 +12,14 @@
 #include <cstring>
 #include <new>
 
-namespace MyCompanyName {
+namespace MyCompanyName
+{
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace {
+namespace
+{
 
 constexpr float kLevelFloor = 1e-25f; // added before the logarithm
 constexpr float kFallPerSecond = 0.25f;
@@ -78,8 +80,8 @@ void PLUGIN_API EffController::queueClosed (DataExchangeUserContextID)
 {
     // Queued blocks carry addresses into the processor, which may be destroyed once its queue
     // has closed.
-    if (onUiThread ())
-        dropQueuedBlocks ();
+    if (onUiThread())
+        dropQueuedBlocks();
     else
         dropPendingBlocks.store (true, std::memory_order_release);
 }
@@ -90,12 +92,12 @@ void PLUGIN_API EffController::onDataExchangeBlocksReceived (DataExchangeUserCon
 {
     if (!blocks || numBlocks == 0)
         return;
-    if (!onUiThread ())
+    if (!onUiThread())
     {
         queueBlocks (numBlocks, blocks);
         return;
     }
-    serviceUiThread ();
+    serviceUiThread();
     receiveBlocks (numBlocks, blocks);
 }
 
@@ -165,7 +167,8 @@ void EffController::syncParameters (const MeterBlock& meter)
 {
     // One bracketed edit per change. The host is sent a value within 0..1, while lastSeen
     // keeps the processor's own value, so that the host's echo is recognised as seen.
-    auto report = [this, &meter] (int32 tag, float value) {
+    auto report = [this, &meter] (int32 tag, float value)
+    {
         if (!differs (value, SharedValues::load (meter.lastSeen + tag)))
             return;
         SharedValues::store (meter.lastSeen + tag, value);
@@ -200,7 +203,8 @@ void EffController::queueBlocks (uint32 numBlocks, const DataExchangeBlock* bloc
     for (uint32 i = 0; i < numBlocks; ++i)
     {
         const auto& block = blocks[i];
-        if (!block.data || block.size < kMeterBlockSize || block.blockID == InvalidDataExchangeBlockID)
+        if (!block.data || block.size < kMeterBlockSize ||
+            block.blockID == InvalidDataExchangeBlockID)
             continue;
         const uint32_t write = pendingWrite.load (std::memory_order_relaxed);
         if (write - pendingRead.load (std::memory_order_acquire) >= kPendingBlockCapacity)
@@ -213,15 +217,15 @@ void EffController::queueBlocks (uint32 numBlocks, const DataExchangeBlock* bloc
     producerBusy.clear (std::memory_order_release);
 }
 
-void EffController::dropQueuedBlocks ()
+void EffController::dropQueuedBlocks()
 {
     pendingRead.store (pendingWrite.load (std::memory_order_acquire), std::memory_order_release);
 }
 
-void EffController::serviceUiThread ()
+void EffController::serviceUiThread()
 {
     // Another thread must not even read the re-entry flag: it belongs to the UI thread.
-    if (!onUiThread () || servicing)
+    if (!onUiThread() || servicing)
         return;
     servicing = true;
 
@@ -229,8 +233,8 @@ void EffController::serviceUiThread ()
         componentHandler->restartComponent (kLatencyChanged);
 
     if (dropPendingBlocks.exchange (false, std::memory_order_acq_rel))
-        dropQueuedBlocks ();
-    dataExchangeReceiver.deliverPendingBlocks ();
+        dropQueuedBlocks();
+    dataExchangeReceiver.deliverPendingBlocks();
 
     const uint32_t read = pendingRead.load (std::memory_order_relaxed);
     const uint32_t write = pendingWrite.load (std::memory_order_acquire);
@@ -250,9 +254,9 @@ void EffController::serviceUiThread ()
     servicing = false;
 }
 
-void EffController::onUiThreadIdle ()
+void EffController::onUiThreadIdle()
 {
-    serviceUiThread ();
+    serviceUiThread();
 }
 
 //------------------------------------------------------------------------ the host's run loop
@@ -262,12 +266,14 @@ void EffController::onUiThreadIdle ()
 } // namespace MyCompanyName
 
 // Debian's SDK subset declares the run-loop interfaces without defining their ids.
-namespace Steinberg {
+namespace Steinberg
+{
 DEF_CLASS_IID (Linux::IRunLoop)
 DEF_CLASS_IID (Linux::ITimerHandler)
 } // namespace Steinberg
 
-namespace MyCompanyName {
+namespace MyCompanyName
+{
 
 // Gives the controller UI-thread time from the host's run loop, about sixty times a second.
 class EffController::RunLoopTimer final : public Linux::ITimerHandler
@@ -276,21 +282,21 @@ public:
     static constexpr Linux::TimerInterval kIntervalMs = 16;
 
     RunLoopTimer (EffController* controller_, Linux::IRunLoop* runLoop_)
-    : controller (controller_), runLoop (runLoop_)
+        : controller (controller_), runLoop (runLoop_)
     {
     }
 
-    bool start () { return runLoop->registerTimer (this, kIntervalMs) == kResultOk; }
-    void stop ()
+    bool start() { return runLoop->registerTimer (this, kIntervalMs) == kResultOk; }
+    void stop()
     {
         runLoop->unregisterTimer (this);
         controller = nullptr;
     }
 
-    void PLUGIN_API onTimer () override
+    void PLUGIN_API onTimer() override
     {
         if (controller)
-            controller->onUiThreadIdle ();
+            controller->onUiThreadIdle();
     }
 
     tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
@@ -300,15 +306,15 @@ public:
         if (FUnknownPrivate::iidEqual (queried, Linux::ITimerHandler::iid) ||
             FUnknownPrivate::iidEqual (queried, FUnknown::iid))
         {
-            addRef ();
+            addRef();
             *obj = static_cast<Linux::ITimerHandler*> (this);
             return kResultOk;
         }
         *obj = nullptr;
         return kNoInterface;
     }
-    uint32 PLUGIN_API addRef () override { return ++refCount; }
-    uint32 PLUGIN_API release () override
+    uint32 PLUGIN_API addRef() override { return ++refCount; }
+    uint32 PLUGIN_API release() override
     {
         auto count = --refCount;
         if (count == 0)
@@ -317,34 +323,34 @@ public:
     }
 
 private:
-    virtual ~RunLoopTimer () = default;
+    virtual ~RunLoopTimer() = default;
 
     EffController* controller;
     IPtr<Linux::IRunLoop> runLoop;
-    std::atomic<uint32> refCount {1};
+    std::atomic<uint32> refCount{1};
 };
 
-void EffController::attachRunLoop ()
+void EffController::attachRunLoop()
 {
-    detachRunLoop ();
-    FUnknownPtr<Linux::IRunLoop> runLoop (getHostContext ());
+    detachRunLoop();
+    FUnknownPtr<Linux::IRunLoop> runLoop (getHostContext());
     if (!runLoop)
         return;
     auto* timer = new (std::nothrow) RunLoopTimer (this, runLoop);
     if (!timer)
         return;
-    if (timer->start ())
+    if (timer->start())
         runLoopTimer = timer;
     else
-        timer->release ();
+        timer->release();
 }
 
-void EffController::detachRunLoop ()
+void EffController::detachRunLoop()
 {
     if (!runLoopTimer)
         return;
-    runLoopTimer->stop ();
-    runLoopTimer->release ();
+    runLoopTimer->stop();
+    runLoopTimer->release();
     runLoopTimer = nullptr;
 }
 
@@ -354,13 +360,9 @@ class EffController::RunLoopTimer
 {
 };
 
-void EffController::attachRunLoop ()
-{
-}
+void EffController::attachRunLoop() {}
 
-void EffController::detachRunLoop ()
-{
-}
+void EffController::detachRunLoop() {}
 
 #endif
 

@@ -19,9 +19,9 @@ public:
 
     explicit EffUIMessageController (ControllerType* controller_) : controller (controller_) {}
 
-    ~EffUIMessageController () override
+    ~EffUIMessageController() override
     {
-        forgetTextField ();
+        forgetTextField();
         if (controller)
             controller->removeMessageController (this);
     }
@@ -35,7 +35,7 @@ public:
             return;
         if (field != textEdit)
         {
-            forgetTextField (); // the newer field is served
+            forgetTextField(); // the newer field is served
             textEdit = field;
             textEdit->addTextFieldListener (this);
         }
@@ -49,21 +49,21 @@ public:
 
     void controlEndEdit (MyCompanyName::IMessageControl* control) override
     {
-        if (!control || control->getTag () != kSendTag || !(control->getValue () > 0.5f))
+        if (!control || control->getTag() != kSendTag || !(control->getValue() > 0.5f))
             return;
         if (controller && textEdit)
         {
-            const char* text = textEdit->getText ();
+            const char* text = textEdit->getText();
             controller->sendTextMessage (text ? text : "");
         }
         control->setValue (0.f);
-        control->redraw ();
+        control->redraw();
         if (!controller)
             return;
-        if (Steinberg::Vst::IMessage* message = controller->allocateMessage ())
+        if (Steinberg::Vst::IMessage* message = controller->allocateMessage())
         {
             message->setMessageID ("BinaryMessage");
-            if (Steinberg::Vst::IAttributeList* attributes = message->getAttributes ())
+            if (Steinberg::Vst::IAttributeList* attributes = message->getAttributes())
             {
                 uint8_t data[kBinarySize];
                 for (uint32_t i = 0; i < kBinarySize; ++i)
@@ -71,20 +71,20 @@ public:
                 attributes->setBinary ("MyData", data, kBinarySize);
                 controller->sendMessage (message);
             }
-            message->release ();
+            message->release();
         }
     }
 
     void textFieldLostFocus (MyCompanyName::IMessageTextField* field) override
     {
         if (field && field == textEdit && controller)
-            controller->storeMessageText (field->getText ());
+            controller->storeMessageText (field->getText());
     }
 
     void textFieldWillDelete (MyCompanyName::IMessageTextField* field) override
     {
         if (field && field == textEdit)
-            forgetTextField ();
+            forgetTextField();
     }
 
     // The controller's text pushed into the served field (after a controller state load).
@@ -95,13 +95,13 @@ public:
     }
 
     // The controller is going first; nothing may call back into it.
-    void controllerGone () { controller = nullptr; }
+    void controllerGone() { controller = nullptr; }
 
 private:
     // 127 UTF-16 units take at most 381 bytes of UTF-8.
     static constexpr int32_t kStoredTextBytes = 127 * 3 + 1;
 
-    void forgetTextField ()
+    void forgetTextField()
     {
         if (textEdit)
         {

@@ -5,12 +5,12 @@
 bool InitModule()
 {
     // The editor's bitmaps are the module's own files.
-    Resource::registerModuleResources ();
+    Resource::registerModuleResources();
     return true;
 }
 
 bool DeinitModule()
 {
-    Resource::unregisterModuleResources ();
+    Resource::unregisterModuleResources();
     return true;
 }

@@ -3,13 +3,14 @@
 
 #include "vstgui/lib/controls/cslider.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class MyControl : public CHorizontalSlider
 {
 public:
     explicit MyControl (const CRect& size);
-    ~MyControl () override;
+    ~MyControl() override;
 
     // Sums both wheel axes, so a plain up-and-down wheel moves it, and consumes every wheel event.
     void onMouseWheelEvent (MouseWheelEvent& event) override;

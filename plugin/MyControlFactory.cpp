@@ -2,17 +2,18 @@
 #include "MyControl.h"
 #include "vstgui/uidescription/uiviewfactory.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class MyControlFactory : public ViewCreatorAdapter
 {
 public:
-    MyControlFactory () { UIViewFactory::registerViewCreator (*this); }
-    ~MyControlFactory () override = default;
+    MyControlFactory() { UIViewFactory::registerViewCreator (*this); }
+    ~MyControlFactory() override = default;
 
-    IdStringPtr getViewName () const override { return "CustomHSlider"; }
+    IdStringPtr getViewName() const override { return "CustomHSlider"; }
     // Every slider attribute applies to it after creation.
-    IdStringPtr getBaseViewName () const override { return "CSlider"; }
+    IdStringPtr getBaseViewName() const override { return "CSlider"; }
     CView* create (const UIAttributes&, const IUIDescription*) const override
     {
         return new MyControl (CRect (0, 0, 70, 70));

@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-namespace ParamSteps {
+namespace ParamSteps
+{
 
 // 0: continuous. Tags 2, 7 and 10 carry no parameter.
 // clang-format off

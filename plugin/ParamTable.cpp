@@ -4,7 +4,8 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 
 struct RangeRow
 {
@@ -93,7 +94,7 @@ constexpr float kInt32High = 2147483520.f;
 
 } // namespace
 
-ParamTable::ParamTable ()
+ParamTable::ParamTable()
 {
     for (const RangeRow& row : kRangeRows)
         setEntry (row.slot, row.defaultValue, row.minimum, row.maximum, row.kind);
@@ -130,26 +131,29 @@ float ParamTable::toNormalized (int32_t slot, float plain) const
     const float max = maximums[slot];
     switch (static_cast<CurveKind> (kinds[slot]))
     {
-        case kCurveLinear:
-        case kCurveInteger:
-        case kCurveIntegerUnclamped:
-            return (plain - min) / (max - min);
-        case kCurveLog:
-        {
-            const float c = 1.f / min;
-            return std::log (c * plain) / std::log (c * max);
-        }
-        case kCurveLogOffset1: return logOffsetToNormalized (slot, plain, 1.f);
-        case kCurveLogOffset15: return logOffsetToNormalized (slot, plain, 15.f);
-        case kCurveSquareRoot:
-            return (std::sqrt (plain) - std::sqrt (min)) / (std::sqrt (max) - std::sqrt (min));
-        case kCurveCubeRoot:
-            return (std::cbrt (plain) - std::cbrt (min)) / (std::cbrt (max) - std::cbrt (min));
-        case kCurveDecibel:
-            if (plain > 1e-25f)
-                return std::fmin (20.f * std::log10 (plain) / (max - min) + 1.f, 1.f);
-            return 0.f;
-        case kCurveKindCount: break;
+    case kCurveLinear:
+    case kCurveInteger:
+    case kCurveIntegerUnclamped:
+        return (plain - min) / (max - min);
+    case kCurveLog:
+    {
+        const float c = 1.f / min;
+        return std::log (c * plain) / std::log (c * max);
+    }
+    case kCurveLogOffset1:
+        return logOffsetToNormalized (slot, plain, 1.f);
+    case kCurveLogOffset15:
+        return logOffsetToNormalized (slot, plain, 15.f);
+    case kCurveSquareRoot:
+        return (std::sqrt (plain) - std::sqrt (min)) / (std::sqrt (max) - std::sqrt (min));
+    case kCurveCubeRoot:
+        return (std::cbrt (plain) - std::cbrt (min)) / (std::cbrt (max) - std::cbrt (min));
+    case kCurveDecibel:
+        if (plain > 1e-25f)
+            return std::fmin (20.f * std::log10 (plain) / (max - min) + 1.f, 1.f);
+        return 0.f;
+    case kCurveKindCount:
+        break;
     }
     return 0.f;
 }
@@ -162,30 +166,36 @@ float ParamTable::toPlain (int32_t slot, float normalized) const
     const float max = maximums[slot];
     switch (static_cast<CurveKind> (kinds[slot]))
     {
-        case kCurveLinear: return (max - min) * normalized + min;
-        case kCurveInteger: return truncateWithin ((max - min) * normalized + min, min, max);
-        case kCurveIntegerUnclamped:
-        {
-            const float v = (max - min) * normalized + min;
-            return std::isnan (v) ? min : truncateWithin (v, kInt32Low, kInt32High);
-        }
-        case kCurveLog: return min * std::exp (std::log (max / min) * normalized);
-        case kCurveLogOffset1: return logOffsetToPlain (slot, normalized, 1.f);
-        case kCurveLogOffset15: return logOffsetToPlain (slot, normalized, 15.f);
-        case kCurveSquareRoot:
-        {
-            const float root = (std::sqrt (max) - std::sqrt (min)) * normalized + std::sqrt (min);
-            return root * root;
-        }
-        case kCurveCubeRoot:
-        {
-            const float root = std::cbrt (min) + (std::cbrt (max) - std::cbrt (min)) * normalized;
-            return root * root * root;
-        }
-        case kCurveDecibel:
-            // The inverse of the level law; no caller converts a level display to plain.
-            return std::pow (10.f, (normalized - 1.f) * (max - min) / 20.f);
-        case kCurveKindCount: break;
+    case kCurveLinear:
+        return (max - min) * normalized + min;
+    case kCurveInteger:
+        return truncateWithin ((max - min) * normalized + min, min, max);
+    case kCurveIntegerUnclamped:
+    {
+        const float v = (max - min) * normalized + min;
+        return std::isnan (v) ? min : truncateWithin (v, kInt32Low, kInt32High);
+    }
+    case kCurveLog:
+        return min * std::exp (std::log (max / min) * normalized);
+    case kCurveLogOffset1:
+        return logOffsetToPlain (slot, normalized, 1.f);
+    case kCurveLogOffset15:
+        return logOffsetToPlain (slot, normalized, 15.f);
+    case kCurveSquareRoot:
+    {
+        const float root = (std::sqrt (max) - std::sqrt (min)) * normalized + std::sqrt (min);
+        return root * root;
+    }
+    case kCurveCubeRoot:
+    {
+        const float root = std::cbrt (min) + (std::cbrt (max) - std::cbrt (min)) * normalized;
+        return root * root * root;
+    }
+    case kCurveDecibel:
+        // The inverse of the level law; no caller converts a level display to plain.
+        return std::pow (10.f, (normalized - 1.f) * (max - min) / 20.f);
+    case kCurveKindCount:
+        break;
     }
     return (max - min) * normalized + min;
 }

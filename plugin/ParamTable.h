@@ -24,16 +24,22 @@ public:
     static constexpr int32_t kSlotCount = 56;
 
     // Builds the fixed contents; read-only afterwards, so any thread may convert through it.
-    ParamTable ();
+    ParamTable();
 
     float toNormalized (int32_t slot, float plain) const;
     float toPlain (int32_t slot, float normalized) const;
-    float toNormalizedAt (int32_t slot, const float* values) const { return toNormalized (slot, values[slot]); }
-    float toPlainAt (int32_t slot, const float* values) const { return toPlain (slot, values[slot]); }
+    float toNormalizedAt (int32_t slot, const float* values) const
+    {
+        return toNormalized (slot, values[slot]);
+    }
+    float toPlainAt (int32_t slot, const float* values) const
+    {
+        return toPlain (slot, values[slot]);
+    }
 
     void setEntry (int32_t slot, float defaultValue, float minimum, float maximum, int32_t kind);
 
-    const float* getDefaults () const { return defaults; }
+    const float* getDefaults() const { return defaults; }
     float getDefault (int32_t slot) const { return inRange (slot) ? defaults[slot] : 0.f; }
     float getMinimum (int32_t slot) const { return inRange (slot) ? minimums[slot] : 0.f; }
     float getMaximum (int32_t slot) const { return inRange (slot) ? maximums[slot] : 0.f; }
@@ -44,8 +50,8 @@ private:
     float logOffsetToNormalized (int32_t slot, float plain, float offset) const;
     float logOffsetToPlain (int32_t slot, float normalized, float offset) const;
 
-    float defaults[kSlotCount] {};
-    float minimums[kSlotCount] {};
-    float maximums[kSlotCount] {};
-    int32_t kinds[kSlotCount] {};
+    float defaults[kSlotCount]{};
+    float minimums[kSlotCount]{};
+    float maximums[kSlotCount]{};
+    int32_t kinds[kSlotCount]{};
 };

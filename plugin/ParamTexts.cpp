@@ -8,9 +8,11 @@
 #include <cstring>
 #include <limits>
 
-namespace MyCompanyName {
+namespace MyCompanyName
+{
 
-namespace {
+namespace
+{
 
 const ParamTable processTable;
 
@@ -75,18 +77,18 @@ const char* const scrollNoteValueNames[kScrollNoteValueCount] = {
     "2/3",  "3/4",  "1/1",  "4/3", "3/2", "2/1",  "8/3", "3/1", "4/1",
 };
 
-const ParamTable& controllerParamTable ()
+const ParamTable& controllerParamTable()
 {
     return processTable;
 }
 
 float toFloat32 (double value)
 {
-    constexpr double kMax = std::numeric_limits<float>::max ();
+    constexpr double kMax = std::numeric_limits<float>::max();
     if (value > kMax)
-        return std::numeric_limits<float>::infinity ();
+        return std::numeric_limits<float>::infinity();
     if (value < -kMax)
-        return -std::numeric_limits<float>::infinity ();
+        return -std::numeric_limits<float>::infinity();
     return static_cast<float> (value); // NaN stays NaN
 }
 
@@ -208,7 +210,8 @@ bool readFirstNumber (const TextUnit* text, float& number)
     for (const char* p = ascii; p < end; ++p)
     {
         const char* digits = (*p == '-' || *p == '+') ? p + 1 : p;
-        bool startsNumber = digits < end && (isDigit (*digits) || (*digits == '.' && isDigit (digits[1])));
+        bool startsNumber =
+            digits < end && (isDigit (*digits) || (*digits == '.' && isDigit (digits[1])));
         if (!startsNumber)
             continue;
         if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X') &&
@@ -218,9 +221,9 @@ bool readFirstNumber (const TextUnit* text, float& number)
         double value = 0.;
         // from_chars takes a minus sign but not a plus; it never consults the locale.
         auto result = std::from_chars (*p == '-' ? p : digits, end, value);
-        if (result.ec != std::errc ())
+        if (result.ec != std::errc())
             return false;
-        if (!(std::fabs (value) <= std::numeric_limits<float>::max ()))
+        if (!(std::fabs (value) <= std::numeric_limits<float>::max()))
             return false;
         number = static_cast<float> (value);
         return true;
@@ -245,9 +248,9 @@ bool parseValueText (const TextUnit* text, FromTextFunc fromText, int32_t slot, 
     auto value = fromText (number, slot);
     // The log laws give -inf at their pole and NaN below it; out-of-range finite values are
     // handed back as they are, for the parameter to clamp.
-    if (std::isnan (value) || value == -std::numeric_limits<float>::infinity ())
+    if (std::isnan (value) || value == -std::numeric_limits<float>::infinity())
         value = 0.f;
-    else if (value == std::numeric_limits<float>::infinity ())
+    else if (value == std::numeric_limits<float>::infinity())
         value = 1.f;
     normalized = static_cast<double> (value);
     return true;

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-namespace MyCompanyName {
+namespace MyCompanyName
+{
 
 // UTF-16 code unit as the host's strings hold it (char16_t, or wchar_t on Windows compilers).
 #if defined(_MSC_VER) || defined(__MINGW32__)
@@ -24,7 +25,7 @@ using ToTextFunc = void (*) (char* text, int32_t slot, float normalized);
 using FromTextFunc = float (*) (float number, int32_t slot);
 
 // Built during the module's static initialization, read-only afterwards.
-const ParamTable& controllerParamTable ();
+const ParamTable& controllerParamTable();
 
 void formatOneDecimal (char* text, int32_t slot, float normalized);
 void formatWhole (char* text, int32_t slot, float normalized);

@@ -5,14 +5,15 @@
 
 #include <cstdint>
 
-namespace MyCompanyName {
+namespace MyCompanyName
+{
 
 class IMessageTextField;
 
 class IMessageTextFieldListener
 {
 public:
-    virtual ~IMessageTextFieldListener () = default;
+    virtual ~IMessageTextFieldListener() = default;
     virtual void textFieldLostFocus (IMessageTextField* field) = 0;
     // Called once, before the field goes; the listener must forget the field.
     virtual void textFieldWillDelete (IMessageTextField* field) = 0;
@@ -21,9 +22,9 @@ public:
 class IMessageTextField
 {
 public:
-    virtual ~IMessageTextField () = default;
+    virtual ~IMessageTextField() = default;
     // UTF-8, valid until the text changes.
-    virtual const char* getText () const = 0;
+    virtual const char* getText() const = 0;
     virtual void setText (const char* utf8) = 0;
     virtual void addTextFieldListener (IMessageTextFieldListener* listener) = 0;
     virtual void removeTextFieldListener (IMessageTextFieldListener* listener) = 0;
@@ -32,11 +33,11 @@ public:
 class IMessageControl
 {
 public:
-    virtual ~IMessageControl () = default;
-    virtual int32_t getTag () const = 0;
-    virtual float getValue () const = 0;
+    virtual ~IMessageControl() = default;
+    virtual int32_t getTag() const = 0;
+    virtual float getValue() const = 0;
     virtual void setValue (float value) = 0;
-    virtual void redraw () = 0;
+    virtual void redraw() = 0;
 };
 
 // The sub-controller as the editor drives it. The editor's view tree owns it and deletes it
@@ -44,7 +45,7 @@ public:
 class IMessageSubController
 {
 public:
-    virtual ~IMessageSubController () = default;
+    virtual ~IMessageSubController() = default;
     // Every text field created in the sub-controller's scope; the last one is served.
     virtual void verifyTextField (IMessageTextField* field) = 0;
     // A control in the scope was released.

@@ -1,9 +1,11 @@
 // UTF-8 and UTF-16 conversions into fixed buffers.
 #include "TextConversions.h"
 
-namespace MyCompanyName {
+namespace MyCompanyName
+{
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
@@ -17,7 +19,11 @@ bool isContinuation (unsigned char c)
 uint32_t decodeUtf8 (const unsigned char*& p)
 {
     unsigned char c = *p;
-    int length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    int length = c < 0x80             ? 1
+                 : (c & 0xE0) == 0xC0 ? 2
+                 : (c & 0xF0) == 0xE0 ? 3
+                 : (c & 0xF8) == 0xF0 ? 4
+                                      : 0;
     if (length == 1)
     {
         ++p;
@@ -92,7 +98,8 @@ int32_t utf16ToUtf8 (const TextUnit* text, int32_t maxUnits, char* dest, int32_t
             if (cp >= 0xD800 && cp <= 0xDBFF && i < maxUnits &&
                 (static_cast<uint32_t> (text[i]) & 0xFC00) == 0xDC00)
             {
-                cp = 0x10000 + ((cp - 0xD800) << 10) + ((static_cast<uint32_t> (text[i]) & 0xFFFF) - 0xDC00);
+                cp = 0x10000 + ((cp - 0xD800) << 10) +
+                     ((static_cast<uint32_t> (text[i]) & 0xFFFF) - 0xDC00);
                 ++i;
             }
             else if (cp >= 0xD800 && cp <= 0xDFFF)

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-namespace MyCompanyName {
+namespace MyCompanyName
+{
 
 // Converts into `dest` of `capacity` units, terminator included; stops before a character that
 // does not fit whole. Returns the units written, terminator excluded. A null text gives "".

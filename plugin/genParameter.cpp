@@ -4,7 +4,8 @@
 #include <new>
 #include <type_traits>
 
-namespace MyCompanyName {
+namespace MyCompanyName
+{
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -14,7 +15,8 @@ static_assert (std::is_same_v<TChar, TextUnit>, "host strings and our texts shar
 // Widened titles go through a buffer twice the size of a host title, then are cut to 127 units.
 constexpr int32 kTitleBufferUnits = 256;
 
-namespace {
+namespace
+{
 
 void setTitle (String128 dest, const char8* title)
 {
@@ -30,18 +32,18 @@ void setTitle (String128 dest, const char8* title)
 
 double slotStartValue (int32 slot)
 {
-    const auto& table = controllerParamTable ();
-    return clampNormalized (static_cast<double> (table.toNormalizedAt (slot, table.getDefaults ())));
+    const auto& table = controllerParamTable();
+    return clampNormalized (static_cast<double> (table.toNormalizedAt (slot, table.getDefaults())));
 }
 
 genParameter::genParameter (int32 flags, int32 tag, const char8* title, ToTextFunc toText_)
-: genParameter (flags, tag, title, toText_, parsePlain)
+    : genParameter (flags, tag, title, toText_, parsePlain)
 {
 }
 
 genParameter::genParameter (int32 flags, int32 tag, const char8* title, ToTextFunc toText_,
                             FromTextFunc fromText_)
-: tableIndex (tag), toText (toText_), fromText (fromText_)
+    : tableIndex (tag), toText (toText_), fromText (fromText_)
 {
     setTitle (info.title, title);
     info.flags = flags;
@@ -53,7 +55,7 @@ genParameter::genParameter (int32 flags, int32 tag, const char8* title, ToTextFu
     setNormalized (info.defaultNormalizedValue);
 }
 
-genParameter::~genParameter () = default;
+genParameter::~genParameter() = default;
 
 void genParameter::toString (ParamValue normalized, String128 string) const
 {
@@ -71,7 +73,7 @@ bool genParameter::fromString (const TChar* string, ParamValue& normalized) cons
 StringListParameter* makeListParameter (int32 flags, int32 tag, const char8* title,
                                         const char* const* entries, int32 entryCount)
 {
-    String128 wideTitle {};
+    String128 wideTitle{};
     setTitle (wideTitle, title);
     auto* list = new (std::nothrow) StringListParameter (wideTitle, static_cast<ParamID> (tag),
                                                          nullptr, flags, kRootUnitId, nullptr);
@@ -79,13 +81,13 @@ StringListParameter* makeListParameter (int32 flags, int32 tag, const char8* tit
         return nullptr;
     for (int32 i = 0; i < entryCount; ++i)
     {
-        String128 entry {};
+        String128 entry{};
         setTitle (entry, entries[i]);
         list->appendString (entry);
     }
-    if (list->getInfo ().stepCount != entryCount - 1) // an entry could not be stored
+    if (list->getInfo().stepCount != entryCount - 1) // an entry could not be stored
     {
-        list->release ();
+        list->release();
         return nullptr;
     }
     return list;

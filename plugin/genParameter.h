@@ -5,7 +5,8 @@
 
 #include "public.sdk/source/vst/vstparameters.h"
 
-namespace MyCompanyName {
+namespace MyCompanyName
+{
 
 class genParameter : public Steinberg::Vst::Parameter
 {
@@ -14,7 +15,7 @@ public:
                   ToTextFunc toText);
     genParameter (Steinberg::int32 flags, Steinberg::int32 tag, const Steinberg::char8* title,
                   ToTextFunc toText, FromTextFunc fromText);
-    ~genParameter () override;
+    ~genParameter() override;
 
     // Formats the value it is given, never the current one.
     void toString (Steinberg::Vst::ParamValue normalized,
@@ -33,8 +34,8 @@ private:
 
 // The note-value menus: list parameters whose entries are one of the three note-value lists.
 // The caller owns the result; null when it cannot be allocated.
-Steinberg::Vst::StringListParameter* makeNoteValueMenu (Steinberg::int32 flags, Steinberg::int32 tag,
-                                                        const Steinberg::char8* title);
+Steinberg::Vst::StringListParameter*
+makeNoteValueMenu (Steinberg::int32 flags, Steinberg::int32 tag, const Steinberg::char8* title);
 Steinberg::Vst::StringListParameter* makeNoteValueMenuWithOff (Steinberg::int32 flags,
                                                                Steinberg::int32 tag,
                                                                const Steinberg::char8* title);
@@ -43,10 +44,9 @@ Steinberg::Vst::StringListParameter* makeScrollNoteValueMenu (Steinberg::int32 f
                                                               const Steinberg::char8* title);
 
 // A list parameter with the given 8-bit entries; null when it cannot be allocated.
-Steinberg::Vst::StringListParameter* makeListParameter (Steinberg::int32 flags, Steinberg::int32 tag,
-                                                        const Steinberg::char8* title,
-                                                        const char* const* entries,
-                                                        Steinberg::int32 entryCount);
+Steinberg::Vst::StringListParameter*
+makeListParameter (Steinberg::int32 flags, Steinberg::int32 tag, const Steinberg::char8* title,
+                   const char* const* entries, Steinberg::int32 entryCount);
 
 // The start value of a slot as the host and the editor see it: the range table's default,
 // normalized and clamped to 0..1.

@@ -75,7 +75,10 @@ constexpr std::array<BitmapRow, kBitmapCount> kBitmaps {{
 
 } // namespace
 
-std::span<const BitmapRow> bitmapTable () { return kBitmaps; }
+std::span<const BitmapRow> bitmapTable()
+{
+    return kBitmaps;
+}
 
 const BitmapRow* findBitmap (const std::string& name)
 {
@@ -93,7 +96,7 @@ std::string bitmapFile (const BitmapRow& row, int scale)
 std::string resourceName (const std::string& fileName)
 {
     std::string upper = fileName;
-    std::transform (upper.begin (), upper.end (), upper.begin (),
+    std::transform (upper.begin(), upper.end(), upper.begin(),
                     [] (unsigned char c) { return static_cast<char> (std::toupper (c)); });
     return upper;
 }

@@ -87,10 +87,16 @@ std::string columnKey (const char* format, int column)
 
 } // namespace
 
-std::string historyMaxKey (int column) { return columnKey ("~Max%03dVu", column); }
-std::string historyMinKey (int column) { return columnKey ("~Min%03dVu", column); }
+std::string historyMaxKey (int column)
+{
+    return columnKey ("~Max%03dVu", column);
+}
+std::string historyMinKey (int column)
+{
+    return columnKey ("~Min%03dVu", column);
+}
 
-std::vector<std::pair<std::string, int32_t>> controlTags ()
+std::vector<std::pair<std::string, int32_t>> controlTags()
 {
     std::vector<std::pair<std::string, int32_t>> tags;
     tags.reserve (kControlTagCount);
@@ -101,7 +107,7 @@ std::vector<std::pair<std::string, int32_t>> controlTags ()
         tags.emplace_back (historyMaxKey (c), kHistoryMaxTag + c);
         tags.emplace_back (historyMinKey (c), kHistoryMinTag + c);
     }
-    std::sort (tags.begin (), tags.end ());
+    std::sort (tags.begin(), tags.end());
     return tags;
 }
 

@@ -27,6 +27,6 @@ std::string historyMaxKey (int column);
 std::string historyMinKey (int column);
 
 // All 639 entries, sorted by key as the description stores them.
-std::vector<std::pair<std::string, int32_t>> controlTags ();
+std::vector<std::pair<std::string, int32_t>> controlTags();
 
 } // namespace Resource

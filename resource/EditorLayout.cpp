@@ -331,6 +331,9 @@ static_assert (std::size (kRootViews) == 60, "the editor's root view has 60 chil
 
 } // namespace
 
-std::span<const TemplateRow> templateTable () { return kTemplates; }
+std::span<const TemplateRow> templateTable()
+{
+    return kTemplates;
+}
 
 } // namespace Resource

@@ -43,7 +43,7 @@ enum class ViewKind
 struct ViewRow
 {
     ViewKind kind;
-    const char* tag;       // control tag; for a switch the control it follows
+    const char* tag; // control tag; for a switch the control it follows
     Point origin;
     Point size;
     const char* bitmap;    // nullptr: none
@@ -65,8 +65,8 @@ struct TemplateRow
 };
 
 constexpr std::size_t kTemplateCount = 39;
-constexpr Point kEditorSize {810, 480};
+constexpr Point kEditorSize{810, 480};
 
-std::span<const TemplateRow> templateTable ();
+std::span<const TemplateRow> templateTable();
 
 } // namespace Resource

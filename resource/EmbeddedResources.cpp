@@ -30,7 +30,7 @@ namespace Resource
 
 namespace
 {
-HMODULE thisModule ()
+HMODULE thisModule()
 {
     HMODULE module = nullptr;
     GetModuleHandleExA (GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
@@ -44,7 +44,7 @@ bool findEmbedded (const char* upperCaseFileName, EmbeddedFile& out)
 {
     if (upperCaseFileName == nullptr)
         return false;
-    HMODULE module = thisModule ();
+    HMODULE module = thisModule();
     HRSRC info = FindResourceA (module, upperCaseFileName, "PNG");
     if (info == nullptr)
         return false;
@@ -57,12 +57,21 @@ bool findEmbedded (const char* upperCaseFileName, EmbeddedFile& out)
     return true;
 }
 
-std::size_t embeddedCount () { return 0; }
-EmbeddedFile embeddedAt (std::size_t) { return {}; }
+std::size_t embeddedCount()
+{
+    return 0;
+}
+EmbeddedFile embeddedAt (std::size_t)
+{
+    return {};
+}
 
 #else
 
-std::size_t embeddedCount () { return static_cast<std::size_t> (klarvineResourceCount); }
+std::size_t embeddedCount()
+{
+    return static_cast<std::size_t> (klarvineResourceCount);
+}
 
 EmbeddedFile embeddedAt (std::size_t index)
 {
@@ -74,7 +83,7 @@ bool findEmbedded (const char* upperCaseFileName, EmbeddedFile& out)
 {
     if (upperCaseFileName == nullptr)
         return false;
-    for (std::size_t i = 0; i < embeddedCount (); ++i)
+    for (std::size_t i = 0; i < embeddedCount(); ++i)
         if (std::strcmp (klarvineResourceTable[i].name, upperCaseFileName) == 0)
         {
             out = embeddedAt (i);

@@ -17,7 +17,7 @@ struct EmbeddedFile
 bool findEmbedded (const char* upperCaseFileName, EmbeddedFile& out);
 
 // Every file the module carries, in table order (Linux only; Windows keeps them as resources).
-std::size_t embeddedCount ();
+std::size_t embeddedCount();
 EmbeddedFile embeddedAt (std::size_t index);
 
 } // namespace Resource

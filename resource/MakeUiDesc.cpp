@@ -12,8 +12,8 @@ int main (int argc, char** argv)
         return 2;
     }
     std::ofstream out (argv[1], std::ios::binary | std::ios::trunc);
-    out << Resource::writeUiDescription ();
-    out.close ();
+    out << Resource::writeUiDescription();
+    out.close();
     if (!out)
     {
         std::fprintf (stderr, "cannot write %s\n", argv[1]);

@@ -23,8 +23,14 @@ bool lookup (const char* upperCaseFileName, VSTGUI::ResourceData& out)
 
 } // namespace
 
-void registerModuleResources () { VSTGUI::setResourceLookup (lookup); }
-void unregisterModuleResources () { VSTGUI::setResourceLookup (nullptr); }
+void registerModuleResources()
+{
+    VSTGUI::setResourceLookup (lookup);
+}
+void unregisterModuleResources()
+{
+    VSTGUI::setResourceLookup (nullptr);
+}
 
 } // namespace Resource
 
@@ -34,8 +40,8 @@ void unregisterModuleResources () { VSTGUI::setResourceLookup (nullptr); }
 // they stay its "PNG" resources.
 namespace Resource
 {
-void registerModuleResources () {}
-void unregisterModuleResources () {}
+void registerModuleResources() {}
+void unregisterModuleResources() {}
 } // namespace Resource
 
 #endif

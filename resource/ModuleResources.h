@@ -4,7 +4,7 @@
 namespace Resource
 {
 
-void registerModuleResources ();
-void unregisterModuleResources ();
+void registerModuleResources();
+void unregisterModuleResources();
 
 } // namespace Resource

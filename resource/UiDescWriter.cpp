@@ -26,10 +26,18 @@ std::string quoted (std::string_view text)
     {
         switch (c)
         {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (static_cast<unsigned char> (c) < 0x20)
             {
@@ -44,7 +52,10 @@ std::string quoted (std::string_view text)
     return out + "\"";
 }
 
-std::string pair (Point p) { return std::to_string (p.x) + ", " + std::to_string (p.y); }
+std::string pair (Point p)
+{
+    return std::to_string (p.x) + ", " + std::to_string (p.y);
+}
 
 // Nested objects with one member per line, tab-indented.
 class JsonText
@@ -56,12 +67,12 @@ public:
         text += "{";
         first.push_back (true);
     }
-    void close ()
+    void close()
     {
-        bool wasEmpty = first.back ();
-        first.pop_back ();
+        bool wasEmpty = first.back();
+        first.pop_back();
         if (!wasEmpty)
-            newline ();
+            newline();
         text += "}";
     }
     void value (std::string_view key, std::string_view v)
@@ -69,29 +80,29 @@ public:
         member (key);
         text += quoted (v);
     }
-    std::string finish ()
+    std::string finish()
     {
         text += "\n";
         return std::move (text);
     }
-    void begin ()
+    void begin()
     {
         text += "{";
         first.push_back (true);
     }
 
 private:
-    void newline ()
+    void newline()
     {
         text += "\n";
-        text.append (first.size (), '\t');
+        text.append (first.size(), '\t');
     }
     void member (std::string_view key)
     {
-        if (!first.back ())
+        if (!first.back())
             text += ",";
-        first.back () = false;
-        newline ();
+        first.back() = false;
+        newline();
         text += quoted (key) + ": ";
     }
 
@@ -109,7 +120,7 @@ Attributes viewAttributes (const ViewRow& row, const std::string& tag, Point ori
 {
     const ViewKindRow& kind = viewKind (row.kind);
     Attributes attrs;
-    putAll (attrs, commonAttributes ());
+    putAll (attrs, commonAttributes());
     putAll (attrs, kind.classAttributes);
     putAll (attrs, kind.ownAttributes);
     attrs["class"] = kind.className;
@@ -133,12 +144,12 @@ Attributes viewAttributes (const ViewRow& row, const std::string& tag, Point ori
     case ViewKind::kContainer:
         attrs["template"] = row.templates;
         // A reference keeps its template's mouse setting.
-        for (const auto& t : templateTable ())
+        for (const auto& t : templateTable())
             if (std::string_view (t.name) == row.templates)
                 attrs["mouse-enabled"] = t.mouse ? "true" : "false";
         break;
     default:
-        if (!tag.empty ())
+        if (!tag.empty())
             attrs["control-tag"] = tag;
         break;
     }
@@ -150,7 +161,7 @@ void writeAttributes (JsonText& json, const Attributes& attrs)
     json.open ("attributes");
     for (const auto& [name, value] : attrs)
         json.value (name, value);
-    json.close ();
+    json.close();
 }
 
 void writeView (JsonText& json, const ViewRow& row, const std::string& tag, Point origin)
@@ -158,14 +169,14 @@ void writeView (JsonText& json, const ViewRow& row, const std::string& tag, Poin
     const Attributes attrs = viewAttributes (row, tag, origin);
     json.open (attrs.at ("class"));
     writeAttributes (json, attrs);
-    json.close ();
+    json.close();
 }
 
 void writeTemplate (JsonText& json, const TemplateRow& t)
 {
     json.open (t.name);
     Attributes attrs;
-    putAll (attrs, commonAttributes ());
+    putAll (attrs, commonAttributes());
     attrs["class"] = "CViewContainer";
     attrs["origin"] = "0, 0";
     attrs["size"] = pair (t.size);
@@ -193,45 +204,45 @@ void writeTemplate (JsonText& json, const TemplateRow& t)
         for (const auto& row : t.children)
             writeView (json, row, row.tag ? row.tag : "", row.origin);
     }
-    json.close ();
-    json.close ();
+    json.close();
+    json.close();
 }
 
 } // namespace
 
-std::string writeUiDescription ()
+std::string writeUiDescription()
 {
     JsonText json;
-    json.begin ();
+    json.begin();
     json.open ("vstgui-ui-description");
     json.value ("version", "1");
 
     json.open ("bitmaps");
-    for (const auto& b : bitmapTable ())
+    for (const auto& b : bitmapTable())
     {
         json.open (b.name);
         json.value ("path", bitmapFile (b, 1));
-        json.close ();
+        json.close();
         json.open (std::string (b.name) + "#2x");
         json.value ("path", bitmapFile (b, 2));
         json.value ("scale-factor", "2");
-        json.close ();
+        json.close();
     }
-    json.close ();
+    json.close();
 
     json.open ("control-tags");
-    for (const auto& [key, tag] : controlTags ())
+    for (const auto& [key, tag] : controlTags())
         json.value (key, std::to_string (tag));
-    json.close ();
+    json.close();
 
     json.open ("templates");
-    for (const auto& t : templateTable ())
+    for (const auto& t : templateTable())
         writeTemplate (json, t);
-    json.close ();
+    json.close();
 
-    json.close ();
-    json.close ();
-    return json.finish ();
+    json.close();
+    json.close();
+    return json.finish();
 }
 
 } // namespace Resource

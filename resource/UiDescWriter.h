@@ -6,6 +6,6 @@
 namespace Resource
 {
 
-std::string writeUiDescription ();
+std::string writeUiDescription();
 
 } // namespace Resource

@@ -174,20 +174,26 @@ constexpr std::array<ViewKindRow, 22> kKinds {{
 }};
 // clang-format on
 
-constexpr bool kindsInEnumOrder ()
+constexpr bool kindsInEnumOrder()
 {
-    for (std::size_t i = 0; i < kKinds.size (); ++i)
+    for (std::size_t i = 0; i < kKinds.size(); ++i)
         if (static_cast<std::size_t> (kKinds[i].kind) != i)
             return false;
     return true;
 }
-static_assert (kindsInEnumOrder (), "one row per view kind, in the enum's order");
-static_assert (kKinds.size () == static_cast<std::size_t> (ViewKind::kSplash) + 1);
+static_assert (kindsInEnumOrder(), "one row per view kind, in the enum's order");
+static_assert (kKinds.size() == static_cast<std::size_t> (ViewKind::kSplash) + 1);
 
 } // namespace
 
-std::span<const Attribute> commonAttributes () { return kCommon; }
+std::span<const Attribute> commonAttributes()
+{
+    return kCommon;
+}
 
-const ViewKindRow& viewKind (ViewKind kind) { return kKinds[static_cast<std::size_t> (kind)]; }
+const ViewKindRow& viewKind (ViewKind kind)
+{
+    return kKinds[static_cast<std::size_t> (kind)];
+}
 
 } // namespace Resource

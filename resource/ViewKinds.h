@@ -24,7 +24,7 @@ struct ViewKindRow
 };
 
 // Attributes of every view, before those of its kind.
-std::span<const Attribute> commonAttributes ();
+std::span<const Attribute> commonAttributes();
 const ViewKindRow& viewKind (ViewKind kind);
 
 } // namespace Resource

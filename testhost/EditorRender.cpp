@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const char* kUsage =
     "usage: editor-render --bundle DIR --output FILE.png [options]\n"
-    "  --description FILE    UI description (default: the bundle's Contents/Resources/editor.uidesc)\n"
+    "  --description FILE    UI description (default: the bundle's "
+    "Contents/Resources/editor.uidesc)\n"
     "  --bitmaps DIR         folder with the description's PNG files\n"
     "  --template NAME       template to build (default: view)\n"
     "  --scale 1|2           pixels per point (default: 1)\n"
@@ -35,11 +37,12 @@ struct Action
         kWheel,
     } kind;
     VSTGUI::CPoint at;
-    double dx {0}, dy {0};
+    double dx{0}, dy{0};
     std::string text;
 };
 
-bool parsePoint (const std::string& s, VSTGUI::CPoint& p, double* dx = nullptr, double* dy = nullptr)
+bool parsePoint (const std::string& s, VSTGUI::CPoint& p, double* dx = nullptr,
+                 double* dy = nullptr)
 {
     double v[4] = {};
     const int want = dx ? 4 : 2;
@@ -47,18 +50,18 @@ bool parsePoint (const std::string& s, VSTGUI::CPoint& p, double* dx = nullptr, 
     for (int i = 0; i < want; ++i)
     {
         char* end = nullptr;
-        v[i] = std::strtod (s.c_str () + pos, &end);
-        if (end == s.c_str () + pos)
+        v[i] = std::strtod (s.c_str() + pos, &end);
+        if (end == s.c_str() + pos)
             return false;
-        pos = static_cast<std::size_t> (end - s.c_str ());
+        pos = static_cast<std::size_t> (end - s.c_str());
         if (i + 1 < want)
         {
-            if (pos >= s.size () || s[pos] != ',')
+            if (pos >= s.size() || s[pos] != ',')
                 return false;
             ++pos;
         }
     }
-    if (pos != s.size ())
+    if (pos != s.size())
         return false;
     p = VSTGUI::CPoint (v[0], v[1]);
     if (dx)
@@ -68,7 +71,7 @@ bool parsePoint (const std::string& s, VSTGUI::CPoint& p, double* dx = nullptr, 
 
 int fail (const std::string& message)
 {
-    std::fprintf (stderr, "editor-render: %s\n", message.c_str ());
+    std::fprintf (stderr, "editor-render: %s\n", message.c_str());
     return 1;
 }
 
@@ -86,14 +89,14 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
-        auto value = [&] () -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
         if (arg == "--help" || arg == "-h")
         {
             std::fputs (kUsage, stdout);
             return 0;
         }
-        if (!(v = value ()))
+        if (!(v = value()))
             return fail ("missing value after " + arg + "\n" + kUsage);
         const std::string s = v;
         if (arg == "--bundle")
@@ -122,9 +125,9 @@ int main (int argc, char** argv)
             else
             {
                 char* end = nullptr;
-                const unsigned long tag = std::strtoul (s.c_str (), &end, 10);
-                const double n = std::strtod (s.c_str () + eq + 1, nullptr);
-                if (end != s.c_str () + eq || !(n >= 0. && n <= 1.))
+                const unsigned long tag = std::strtoul (s.c_str(), &end, 10);
+                const double n = std::strtod (s.c_str() + eq + 1, nullptr);
+                if (end != s.c_str() + eq || !(n >= 0. && n <= 1.))
                     return fail ("--set-normalized takes TAG=VALUE with a value from 0 to 1");
                 normalizedSets.emplace_back (static_cast<Steinberg::Vst::ParamID> (tag), n);
             }
@@ -137,7 +140,7 @@ int main (int argc, char** argv)
         }
         else if (arg == "--click" || arg == "--double-click")
         {
-            Action a {arg == "--click" ? Action::kClick : Action::kDoubleClick, {}, 0, 0, {}};
+            Action a{arg == "--click" ? Action::kClick : Action::kDoubleClick, {}, 0, 0, {}};
             if (!parsePoint (s, a.at))
                 return fail (arg + " takes X,Y");
             actions.push_back (a);
@@ -146,7 +149,7 @@ int main (int argc, char** argv)
             actions.push_back ({Action::kType, {}, 0, 0, s});
         else if (arg == "--wheel")
         {
-            Action a {Action::kWheel, {}, 0, 0, {}};
+            Action a{Action::kWheel, {}, 0, 0, {}};
             if (!parsePoint (s, a.at, &a.dx, &a.dy))
                 return fail ("--wheel takes X,Y,DX,DY");
             actions.push_back (a);
@@ -154,10 +157,11 @@ int main (int argc, char** argv)
         else
             return fail ("unknown option " + arg + "\n" + kUsage);
     }
-    if (bundle.empty () || output.empty ())
+    if (bundle.empty() || output.empty())
         return fail (std::string ("--bundle and --output are required\n") + kUsage);
-    if (description.empty ())
-        description = (std::filesystem::path (bundle) / "Contents" / "Resources" / "editor.uidesc").string ();
+    if (description.empty())
+        description =
+            (std::filesystem::path (bundle) / "Contents" / "Resources" / "editor.uidesc").string();
 
     std::string error;
     TestHost::HostContext host; // declared first, so it outlives the components made with it
@@ -165,15 +169,15 @@ int main (int argc, char** argv)
     if (!module)
         return fail (error);
     TestHost::PlugProvider plug (*module, host);
-    if (!plug.ok ())
-        return fail (plug.error ());
-    auto* controller = plug.controller ();
+    if (!plug.ok())
+        return fail (plug.error());
+    auto* controller = plug.controller();
     for (auto& [title, text] : sets)
     {
         auto tag = TestHost::findParameterByTitle (controller, title);
         if (!tag)
             return fail ("no parameter titled \"" + title + "\"");
-        Steinberg::Vst::String128 wide {};
+        Steinberg::Vst::String128 wide{};
         VSTGUI::VST3ParameterHost::toUtf16 (text, wide, 128);
         Steinberg::Vst::ParamValue n = 0;
         if (controller->getParamValueByString (*tag, wide, n) != Steinberg::kResultOk)
@@ -184,35 +188,41 @@ int main (int argc, char** argv)
         controller->setParamNormalized (tag, n);
 
     std::unique_ptr<TestHost::FolderResources> resources;
-    if (!bitmaps.empty ())
+    if (!bitmaps.empty())
         resources = std::make_unique<TestHost::FolderResources> (bitmaps);
     {
         TestHost::HeadlessEditor editor (plug, scale);
         if (!editor.open (description, templateName, error))
             return fail (error);
-        auto& off = editor.offscreen ();
-        auto* frame = editor.frame ();
+        auto& off = editor.offscreen();
+        auto* frame = editor.frame();
         off.advance (100);
         for (auto& a : actions)
         {
             switch (a.kind)
             {
-                case Action::kClick: off.click (a.at); break;
-                case Action::kDoubleClick: off.click (a.at, VSTGUI::kLButton | VSTGUI::kDoubleClick); break;
-                case Action::kWheel: off.wheel (a.at, a.dx, a.dy); break;
-                case Action::kType:
-                    for (unsigned char c : a.text)
-                    {
-                        VSTGUI::VstKeyCode k;
-                        k.character = c;
-                        frame->platformOnKeyDown (k);
-                    }
-                    {
-                        VSTGUI::VstKeyCode k;
-                        k.virt = VSTGUI::VKEY_RETURN;
-                        frame->platformOnKeyDown (k);
-                    }
-                    break;
+            case Action::kClick:
+                off.click (a.at);
+                break;
+            case Action::kDoubleClick:
+                off.click (a.at, VSTGUI::kLButton | VSTGUI::kDoubleClick);
+                break;
+            case Action::kWheel:
+                off.wheel (a.at, a.dx, a.dy);
+                break;
+            case Action::kType:
+                for (unsigned char c : a.text)
+                {
+                    VSTGUI::VstKeyCode k;
+                    k.character = c;
+                    frame->platformOnKeyDown (k);
+                }
+                {
+                    VSTGUI::VstKeyCode k;
+                    k.virt = VSTGUI::VKEY_RETURN;
+                    frame->platformOnKeyDown (k);
+                }
+                break;
             }
             off.advance (700); // fades and wheel gestures settle
         }
@@ -221,7 +231,7 @@ int main (int argc, char** argv)
             off.hover (hoverAt);
             off.advance (VSTGUI::CFrame::kTooltipDelayMs + 100);
         }
-        if (!off.render ())
+        if (!off.render())
             return fail ("cannot draw the editor");
         const std::string temp = output + ".part";
         if (!off.writePNG (temp))
@@ -233,10 +243,10 @@ int main (int argc, char** argv)
             std::filesystem::remove (temp, ec);
             return fail ("cannot write " + output);
         }
-        editor.close ();
+        editor.close();
     }
-    resources.reset ();
-    for (auto& e : plug.handler ().edits ())
+    resources.reset();
+    for (auto& e : plug.handler().edits())
     {
         if (e.kind == TestHost::EditRecord::kBegin)
             std::printf ("begin %u\n", static_cast<unsigned> (e.id));

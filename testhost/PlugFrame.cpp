@@ -10,12 +10,14 @@
 #include <cstring>
 #include <xcb/xcb.h>
 
-namespace Steinberg {
+namespace Steinberg
+{
 // Hosts ask a view for its content-scale support.
 DEF_CLASS_IID (IPlugViewContentScaleSupport)
 } // namespace Steinberg
 
-namespace TestHost {
+namespace TestHost
+{
 
 using namespace Steinberg;
 
@@ -31,7 +33,8 @@ tresult PLUGIN_API PlugFrame::queryInterface (const TUID queried, void** obj)
 {
     if (!obj)
         return kInvalidArgument;
-    if (FUnknownPrivate::iidEqual (queried, IPlugFrame::iid) || FUnknownPrivate::iidEqual (queried, FUnknown::iid))
+    if (FUnknownPrivate::iidEqual (queried, IPlugFrame::iid) ||
+        FUnknownPrivate::iidEqual (queried, FUnknown::iid))
     {
         *obj = static_cast<IPlugFrame*> (this);
         return kResultOk;
@@ -45,8 +48,12 @@ tresult PLUGIN_API PlugFrame::queryInterface (const TUID queried, void** obj)
     return kNoInterface;
 }
 
-namespace {
-xcb_connection_t* C (void* p) { return static_cast<xcb_connection_t*> (p); }
+namespace
+{
+xcb_connection_t* C (void* p)
+{
+    return static_cast<xcb_connection_t*> (p);
+}
 } // namespace
 
 TopLevelWindow::TopLevelWindow (int w, int h) : width (w), height (h)
@@ -64,8 +71,9 @@ TopLevelWindow::TopLevelWindow (int w, int h) : width (w), height (h)
         return;
     window = xcb_generate_id (conn);
     const uint32_t values[] = {screen->white_pixel, 1}; // background, override-redirect
-    xcb_create_window (conn, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, static_cast<uint16_t> (w),
-                       static_cast<uint16_t> (h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+    xcb_create_window (conn, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0,
+                       static_cast<uint16_t> (w), static_cast<uint16_t> (h), 0,
+                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                        XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     xcb_map_window (conn, window);
     xcb_flush (conn);
@@ -73,7 +81,7 @@ TopLevelWindow::TopLevelWindow (int w, int h) : width (w), height (h)
     free (xcb_get_input_focus_reply (conn, xcb_get_input_focus (conn), nullptr));
 }
 
-TopLevelWindow::~TopLevelWindow ()
+TopLevelWindow::~TopLevelWindow()
 {
     if (auto* conn = C (connection))
     {
@@ -84,12 +92,13 @@ TopLevelWindow::~TopLevelWindow ()
     }
 }
 
-std::vector<uint32_t> TopLevelWindow::children () const
+std::vector<uint32_t> TopLevelWindow::children() const
 {
     std::vector<uint32_t> out;
     if (!window)
         return out;
-    if (auto* tree = xcb_query_tree_reply (C (connection), xcb_query_tree (C (connection), window), nullptr))
+    if (auto* tree =
+            xcb_query_tree_reply (C (connection), xcb_query_tree (C (connection), window), nullptr))
     {
         const xcb_window_t* kids = xcb_query_tree_children (tree);
         out.assign (kids, kids + xcb_query_tree_children_length (tree));
@@ -106,14 +115,15 @@ std::vector<uint32_t> TopLevelWindow::pixels (int x, int y, int w, int h) const
     auto* img = xcb_get_image_reply (
         C (connection),
         xcb_get_image (C (connection), XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t> (x),
-                       static_cast<int16_t> (y), static_cast<uint16_t> (w), static_cast<uint16_t> (h), ~0u),
+                       static_cast<int16_t> (y), static_cast<uint16_t> (w),
+                       static_cast<uint16_t> (h), ~0u),
         nullptr);
     if (!img)
         return out;
     if (xcb_get_image_data_length (img) >= w * h * 4)
     {
         out.resize (static_cast<std::size_t> (w) * h);
-        std::memcpy (out.data (), xcb_get_image_data (img), out.size () * 4);
+        std::memcpy (out.data(), xcb_get_image_data (img), out.size() * 4);
         for (auto& v : out)
             v &= 0xFFFFFF;
     }
@@ -125,10 +135,11 @@ std::pair<int, int> TopLevelWindow::windowSize (uint32_t windowId) const
 {
     if (!connection)
         return {0, 0};
-    auto* g = xcb_get_geometry_reply (C (connection), xcb_get_geometry (C (connection), windowId), nullptr);
+    auto* g = xcb_get_geometry_reply (C (connection), xcb_get_geometry (C (connection), windowId),
+                                      nullptr);
     if (!g)
         return {0, 0};
-    std::pair<int, int> size {g->width, g->height};
+    std::pair<int, int> size{g->width, g->height};
     free (g);
     return size;
 }
@@ -138,8 +149,9 @@ bool TopLevelWindow::screenshot (const std::string& pngPath) const
     if (!window)
         return false;
     auto* img = xcb_get_image_reply (C (connection),
-                                     xcb_get_image (C (connection), XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
-                                                    static_cast<uint16_t> (width), static_cast<uint16_t> (height), ~0u),
+                                     xcb_get_image (C (connection), XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                                    window, 0, 0, static_cast<uint16_t> (width),
+                                                    static_cast<uint16_t> (height), ~0u),
                                      nullptr);
     if (!img)
         return false;
@@ -152,9 +164,10 @@ bool TopLevelWindow::screenshot (const std::string& pngPath) const
         const int stride = cairo_image_surface_get_stride (s);
         const unsigned char* src = xcb_get_image_data (img);
         for (int y = 0; y < height; ++y)
-            std::memcpy (dst + y * stride, src + y * width * 4, static_cast<std::size_t> (width) * 4);
+            std::memcpy (dst + y * stride, src + y * width * 4,
+                         static_cast<std::size_t> (width) * 4);
         cairo_surface_mark_dirty (s);
-        ok = cairo_surface_write_to_png (s, pngPath.c_str ()) == CAIRO_STATUS_SUCCESS;
+        ok = cairo_surface_write_to_png (s, pngPath.c_str()) == CAIRO_STATUS_SUCCESS;
         cairo_surface_destroy (s);
     }
     free (img);

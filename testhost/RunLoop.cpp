@@ -7,37 +7,38 @@
 #include <poll.h>
 #include <thread>
 
-namespace Steinberg {
+namespace Steinberg
+{
 // Debian's SDK subset declares the run-loop interfaces without defining their ids.
 DEF_CLASS_IID (Linux::IRunLoop)
 DEF_CLASS_IID (Linux::ITimerHandler)
 DEF_CLASS_IID (Linux::IEventHandler)
 } // namespace Steinberg
 
-namespace TestHost {
+namespace TestHost
+{
 
 using namespace Steinberg;
 using namespace Steinberg::Linux;
 
-RunLoop::~RunLoop ()
+RunLoop::~RunLoop()
 {
     for (auto& timer : timers)
-        timer.handler->release ();
+        timer.handler->release();
     for (auto& entry : handlers)
-        entry.handler->release ();
+        entry.handler->release();
 }
 
 bool RunLoop::hasTimer (ITimerHandler* handler) const
 {
-    return std::any_of (timers.begin (), timers.end (),
+    return std::any_of (timers.begin(), timers.end(),
                         [&] (const Timer& t) { return t.handler == handler; });
 }
 
 bool RunLoop::hasHandler (IEventHandler* handler, int fd) const
 {
-    return std::any_of (handlers.begin (), handlers.end (), [&] (const Handler& h) {
-        return h.handler == handler && h.fd == fd;
-    });
+    return std::any_of (handlers.begin(), handlers.end(),
+                        [&] (const Handler& h) { return h.handler == handler && h.fd == fd; });
 }
 
 tresult PLUGIN_API RunLoop::registerEventHandler (IEventHandler* handler, FileDescriptor fd)
@@ -46,7 +47,7 @@ tresult PLUGIN_API RunLoop::registerEventHandler (IEventHandler* handler, FileDe
         return kInvalidArgument;
     if (hasHandler (handler, fd))
         return kResultFalse;
-    handler->addRef ();
+    handler->addRef();
     handlers.push_back ({handler, fd});
     return kResultOk;
 }
@@ -54,11 +55,11 @@ tresult PLUGIN_API RunLoop::registerEventHandler (IEventHandler* handler, FileDe
 tresult PLUGIN_API RunLoop::unregisterEventHandler (IEventHandler* handler)
 {
     bool found = false;
-    for (auto it = handlers.begin (); it != handlers.end ();)
+    for (auto it = handlers.begin(); it != handlers.end();)
     {
         if (it->handler == handler)
         {
-            it->handler->release ();
+            it->handler->release();
             it = handlers.erase (it);
             found = true;
         }
@@ -74,19 +75,19 @@ tresult PLUGIN_API RunLoop::registerTimer (ITimerHandler* handler, TimerInterval
         return kInvalidArgument;
     if (hasTimer (handler))
         return kResultFalse;
-    handler->addRef ();
+    handler->addRef();
     auto interval = std::chrono::milliseconds (milliseconds);
-    timers.push_back ({handler, interval, Clock::now () + interval});
+    timers.push_back ({handler, interval, Clock::now() + interval});
     return kResultOk;
 }
 
 tresult PLUGIN_API RunLoop::unregisterTimer (ITimerHandler* handler)
 {
-    auto it = std::find_if (timers.begin (), timers.end (),
+    auto it = std::find_if (timers.begin(), timers.end(),
                             [&] (const Timer& t) { return t.handler == handler; });
-    if (it == timers.end ())
+    if (it == timers.end())
         return kResultFalse;
-    it->handler->release ();
+    it->handler->release();
     timers.erase (it);
     return kResultOk;
 }
@@ -95,23 +96,23 @@ void RunLoop::pump (std::chrono::milliseconds wait)
 {
     // Descriptors first, from a copy: a handler may change the list.
     auto pending = handlers;
-    if (!pending.empty ())
+    if (!pending.empty())
     {
         std::vector<pollfd> fds;
         for (const auto& entry : pending)
             fds.push_back ({entry.fd, POLLIN, 0});
-        if (::poll (fds.data (), fds.size (), static_cast<int> (wait.count ())) > 0)
+        if (::poll (fds.data(), fds.size(), static_cast<int> (wait.count())) > 0)
         {
-            for (size_t i = 0; i < fds.size (); ++i)
+            for (size_t i = 0; i < fds.size(); ++i)
                 if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) &&
                     hasHandler (pending[i].handler, pending[i].fd))
                     pending[i].handler->onFDIsSet (pending[i].fd);
         }
     }
-    else if (wait.count () > 0)
+    else if (wait.count() > 0)
         std::this_thread::sleep_for (wait);
 
-    auto now = Clock::now ();
+    auto now = Clock::now();
     std::vector<ITimerHandler*> due;
     for (auto& timer : timers)
     {
@@ -123,13 +124,13 @@ void RunLoop::pump (std::chrono::milliseconds wait)
     }
     for (auto* handler : due)
         if (hasTimer (handler)) // not unregistered by an earlier one
-            handler->onTimer ();
+            handler->onTimer();
 }
 
 void RunLoop::runFor (std::chrono::milliseconds duration)
 {
-    auto end = Clock::now () + duration;
-    while (Clock::now () < end)
+    auto end = Clock::now() + duration;
+    while (Clock::now() < end)
         pump (std::chrono::milliseconds (1));
 }
 

@@ -12,13 +12,14 @@
 
 #if SMTG_OS_LINUX
 
-namespace TestHost {
+namespace TestHost
+{
 
 class RunLoop : public Steinberg::Linux::IRunLoop
 {
 public:
-    RunLoop () = default;
-    virtual ~RunLoop ();
+    RunLoop() = default;
+    virtual ~RunLoop();
     RunLoop (const RunLoop&) = delete;
     RunLoop& operator= (const RunLoop&) = delete;
 
@@ -27,19 +28,20 @@ public:
     void pump (std::chrono::milliseconds wait = std::chrono::milliseconds (0));
     // Pumps until `duration` has passed.
     void runFor (std::chrono::milliseconds duration);
-    size_t timerCount () const { return timers.size (); }
-    size_t handlerCount () const { return handlers.size (); }
+    size_t timerCount() const { return timers.size(); }
+    size_t handlerCount() const { return handlers.size(); }
 
     tresult PLUGIN_API registerEventHandler (Steinberg::Linux::IEventHandler* handler,
                                              Steinberg::Linux::FileDescriptor fd) SMTG_OVERRIDE;
-    tresult PLUGIN_API unregisterEventHandler (Steinberg::Linux::IEventHandler* handler) SMTG_OVERRIDE;
+    tresult PLUGIN_API unregisterEventHandler (Steinberg::Linux::IEventHandler* handler)
+        SMTG_OVERRIDE;
     tresult PLUGIN_API registerTimer (Steinberg::Linux::ITimerHandler* handler,
                                       Steinberg::Linux::TimerInterval milliseconds) SMTG_OVERRIDE;
     tresult PLUGIN_API unregisterTimer (Steinberg::Linux::ITimerHandler* handler) SMTG_OVERRIDE;
 
     tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
-    uint32 PLUGIN_API addRef () SMTG_OVERRIDE { return 1; }
-    uint32 PLUGIN_API release () SMTG_OVERRIDE { return 1; }
+    uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return 1; }
+    uint32 PLUGIN_API release() SMTG_OVERRIDE { return 1; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -65,8 +67,10 @@ private:
 class RunLoopHostContext : public HostContext
 {
 public:
-    explicit RunLoopHostContext (bool offerDataExchange = false) : HostContext (offerDataExchange) {}
-    RunLoop& runLoop () { return loop; }
+    explicit RunLoopHostContext (bool offerDataExchange = false) : HostContext (offerDataExchange)
+    {
+    }
+    RunLoop& runLoop() { return loop; }
 
     tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
 

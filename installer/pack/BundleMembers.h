@@ -6,14 +6,15 @@
 #include <filesystem>
 #include <vector>
 
-namespace Installer {
+namespace Installer
+{
 
 struct BundleMember
 {
-    std::string name;              // archive name: "./", "./Contents/", ...
+    std::string name; // archive name: "./", "./Contents/", ...
     bool directory = false;
     int64_t mtime = 0;
-    std::filesystem::path source;  // the file or folder it is packed from
+    std::filesystem::path source; // the file or folder it is packed from
 };
 
 // The bundle folder itself first, as "./". Then, folder by folder, each folder's entries in

@@ -6,7 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
+namespace
+{
 
 // An archive that did not change keeps its time stamp, so the program is not linked again.
 bool sameAsFile (const std::vector<char>& archive, const char* path)
@@ -14,7 +15,7 @@ bool sameAsFile (const std::vector<char>& archive, const char* path)
     std::ifstream in (path, std::ios::binary);
     if (!in)
         return false;
-    std::vector<char> old ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char> ());
+    std::vector<char> old ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
     return old == archive;
 }
 
@@ -29,12 +30,13 @@ int main (int argc, char** argv)
     }
     try
     {
-        std::vector<char> archive = Installer::packUstar (Installer::loadBundle (Installer::listBundle (argv[1])));
+        std::vector<char> archive =
+            Installer::packUstar (Installer::loadBundle (Installer::listBundle (argv[1])));
         if (sameAsFile (archive, argv[2]))
             return 0;
         std::ofstream out (argv[2], std::ios::binary | std::ios::trunc);
-        out.write (archive.data (), std::streamsize (archive.size ()));
-        out.close ();
+        out.write (archive.data(), std::streamsize (archive.size()));
+        out.close();
         if (!out)
         {
             std::fprintf (stderr, "bundle_packer: cannot write %s\n", argv[2]);
@@ -43,7 +45,7 @@ int main (int argc, char** argv)
     }
     catch (const std::exception& error)
     {
-        std::fprintf (stderr, "bundle_packer: %s\n", error.what ());
+        std::fprintf (stderr, "bundle_packer: %s\n", error.what());
         return 1;
     }
     return 0;

@@ -30,20 +30,20 @@ class MyFrame : public wxFrame
 public:
     // Builds the window and page 1; the window is not shown yet.
     explicit MyFrame (Installer::Platform& platform);
-    ~MyFrame () override;
+    ~MyFrame() override;
 
-    void ShowPage ();
-    void DestroyPage ();
-    void BuildWelcomePage ();
-    void BuildNoticePage ();
-    void BuildThankYouPage ();
+    void ShowPage();
+    void DestroyPage();
+    void BuildWelcomePage();
+    void BuildNoticePage();
+    void BuildThankYouPage();
 
     void OnBtnNext (wxCommandEvent& event);
     void OnBtnBack (wxCommandEvent& event);
     void OnBtnLxUrl (wxCommandEvent& event);
 
-    void Install ();
-    void InstallSilently ();
+    void Install();
+    void InstallSilently();
 
 private:
     Installer::Platform& platform;
@@ -62,7 +62,7 @@ private:
     wxStaticText* thirdText = nullptr;
     wxStaticText* titleText = nullptr;
     wxTextCtrl* licenseText = nullptr;
-    bool closing = false;   // set by the destructor
+    bool closing = false; // set by the destructor
 
-    wxDECLARE_EVENT_TABLE ();
+    wxDECLARE_EVENT_TABLE();
 };

@@ -3,7 +3,8 @@
 
 #include "Platform.h"
 
-namespace Installer {
+namespace Installer
+{
 
 // The archive file's name inside the run's private folder.
 constexpr const char* kArchiveFileName = "temp_brasswick_Klarvine_2_DEMO.tar";

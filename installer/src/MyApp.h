@@ -10,12 +10,12 @@
 class MyApp : public wxApp
 {
 public:
-    MyApp ();   // with the layer for this system
+    MyApp(); // with the layer for this system
     explicit MyApp (Installer::Platform& platform);
 
-    bool OnInit () override;
-    int OnRun () override;
-    int OnExit () override;
+    bool OnInit() override;
+    int OnRun() override;
+    int OnExit() override;
     void OnInitCmdLine (wxCmdLineParser& parser) override;
     bool OnCmdLineParsed (wxCmdLineParser& parser) override;
 

@@ -3,13 +3,14 @@
 
 #include "Platform.h"
 
-namespace Installer {
+namespace Installer
+{
 
 struct LinuxFolders
 {
-    std::string vst3 = "/usr/local/lib/vst3";              // the system's VST 3 folder for local installs
-    std::string temporary = "/tmp";                       // parent of the run's private folder
-    std::string entries = "/var/lib/brasswick/uninstall";  // uninstall entries, one file each
+    std::string vst3 = "/usr/local/lib/vst3"; // the system's VST 3 folder for local installs
+    std::string temporary = "/tmp";           // parent of the run's private folder
+    std::string entries = "/var/lib/brasswick/uninstall"; // uninstall entries, one file each
 };
 
 constexpr const char* kLinuxEntryName = "Brass Wick Klarvine DEMO 2.0";
@@ -20,20 +21,20 @@ public:
     // The program always takes the fixed folders; tests hand in a temporary root.
     explicit LinuxPlatform (LinuxFolders folders = {});
 
-    bool isElevated () override;
+    bool isElevated() override;
     bool relaunchElevated (const std::string& executable) override;
     bool openBrowserAsUser (const std::string& url) override;
 
-    std::string bundleFolder () const override;
-    void clearBundleFolder () override;
-    std::string createPrivateFolder () override;
+    std::string bundleFolder() const override;
+    void clearBundleFolder() override;
+    std::string createPrivateFolder() override;
     void removePrivateFolder (const std::string& folder) noexcept override;
     void unpackArchive (const std::string& privateFolder, const std::string& archive) override;
-    void writeUninstallScript () override;
+    void writeUninstallScript() override;
     void registerUninstallEntry (const std::string& privateFolder) override;
 
-    std::string entryPath () const;
-    std::string uninstallScriptPath () const;
+    std::string entryPath() const;
+    std::string uninstallScriptPath() const;
 
 private:
     LinuxFolders folders;

@@ -6,6 +6,7 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+// The other Windows headers need windows.h first.
 #include <exdisp.h>
 #include <sddl.h>
 #include <shellapi.h>
@@ -15,11 +16,13 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace Installer {
+namespace Installer
+{
 
-namespace {
+namespace
+{
 
-[[noreturn]] void fail (const std::string& what, DWORD error = GetLastError ())
+[[noreturn]] void fail (const std::string& what, DWORD error = GetLastError())
 {
     throw std::runtime_error (what + " (Windows error " + std::to_string (error) + ")");
 }
@@ -28,19 +31,19 @@ namespace {
 // never followed.
 bool removeTree (const std::wstring& path)
 {
-    DWORD attributes = GetFileAttributesW (path.c_str ());
+    DWORD attributes = GetFileAttributesW (path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
     {
-        DWORD error = GetLastError ();
+        DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     }
     if (attributes & FILE_ATTRIBUTE_READONLY)
-        SetFileAttributesW (path.c_str (), attributes & ~DWORD (FILE_ATTRIBUTE_READONLY));
+        SetFileAttributesW (path.c_str(), attributes & ~DWORD (FILE_ATTRIBUTE_READONLY));
     bool folder = attributes & FILE_ATTRIBUTE_DIRECTORY;
     if (folder && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
     {
         WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW ((path + L"\\*").c_str (), &found);
+        HANDLE search = FindFirstFileW ((path + L"\\*").c_str(), &found);
         if (search != INVALID_HANDLE_VALUE)
         {
             bool removed = true;
@@ -55,29 +58,29 @@ bool removeTree (const std::wstring& path)
                 return false;
         }
     }
-    return folder ? RemoveDirectoryW (path.c_str ()) != 0 : DeleteFileW (path.c_str ()) != 0;
+    return folder ? RemoveDirectoryW (path.c_str()) != 0 : DeleteFileW (path.c_str()) != 0;
 }
 
 void createFolders (const std::wstring& path)
 {
-    size_t at = path.find (L'\\', 3);   // after the drive's root
+    size_t at = path.find (L'\\', 3); // after the drive's root
     while (true)
     {
         std::wstring part = path.substr (0, at);
-        if (!CreateDirectoryW (part.c_str (), nullptr) && GetLastError () != ERROR_ALREADY_EXISTS)
+        if (!CreateDirectoryW (part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
             fail ("create folder " + narrowPath (part));
         if (at == std::wstring::npos)
             break;
         at = path.find (L'\\', at + 1);
     }
-    DWORD attributes = GetFileAttributesW (path.c_str ());
+    DWORD attributes = GetFileAttributesW (path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
         (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         fail ("not a folder: " + narrowPath (path), ERROR_DIRECTORY);
 }
 
 // The system's temporary folder without its final backslash.
-std::wstring temporaryFolder ()
+std::wstring temporaryFolder()
 {
     wchar_t buffer[MAX_PATH];
     DWORD length = GetTempPathW (MAX_PATH, buffer);
@@ -86,9 +89,9 @@ std::wstring temporaryFolder ()
     if (length >= MAX_PATH)
         fail ("temporary folder path longer than the buffer", ERROR_INSUFFICIENT_BUFFER);
     std::wstring path (buffer, length);
-    if (!path.empty () && path.back () == L'\\')
-        path.pop_back ();
-    DWORD attributes = GetFileAttributesW (path.c_str ());
+    if (!path.empty() && path.back() == L'\\')
+        path.pop_back();
+    DWORD attributes = GetFileAttributesW (path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         fail ("temporary folder does not exist: " + narrowPath (path), ERROR_PATH_NOT_FOUND);
     return path;
@@ -98,18 +101,18 @@ std::wstring temporaryFolder ()
 template <typename T> class ComPtr
 {
 public:
-    ComPtr () = default;
-    ~ComPtr ()
+    ComPtr() = default;
+    ~ComPtr()
     {
         if (pointer)
-            pointer->Release ();
+            pointer->Release();
     }
     ComPtr (const ComPtr&) = delete;
     ComPtr& operator= (const ComPtr&) = delete;
-    T* operator-> () const { return pointer; }
-    T** put () { return &pointer; }
-    void** putVoid () { return reinterpret_cast<void**> (&pointer); }
-    explicit operator bool () const { return pointer != nullptr; }
+    T* operator->() const { return pointer; }
+    T** put() { return &pointer; }
+    void** putVoid() { return reinterpret_cast<void**> (&pointer); }
+    explicit operator bool() const { return pointer != nullptr; }
 
 private:
     T* pointer = nullptr;
@@ -136,7 +139,7 @@ bool shellExecuteUnelevated (const std::wstring& url)
         VARIANT empty;
         VariantInit (&empty);
         long handle = 0;
-        BSTR file = SysAllocString (url.c_str ());
+        BSTR file = SysAllocString (url.c_str());
         BSTR verb = SysAllocString (L"open");
         VARIANT verbArgument;
         VariantInit (&verbArgument);
@@ -148,41 +151,48 @@ bool shellExecuteUnelevated (const std::wstring& url)
         show.lVal = SW_SHOWNORMAL;
 
         opened = file && verb &&
-                 SUCCEEDED (CoCreateInstance (CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
-                                              windows.putVoid ())) &&
-                 windows->FindWindowSW (&location, &empty, SWC_DESKTOP, &handle, SWFO_NEEDDISPATCH, desktop.put ()) ==
-                     S_OK &&
+                 SUCCEEDED (CoCreateInstance (CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER,
+                                              IID_IShellWindows, windows.putVoid())) &&
+                 windows->FindWindowSW (&location, &empty, SWC_DESKTOP, &handle, SWFO_NEEDDISPATCH,
+                                        desktop.put()) == S_OK &&
                  desktop &&
-                 SUCCEEDED (desktop->QueryInterface (IID_IServiceProvider, provider.putVoid ())) &&
-                 SUCCEEDED (provider->QueryService (SID_STopLevelBrowser, IID_IShellBrowser, browser.putVoid ())) &&
-                 SUCCEEDED (browser->QueryActiveShellView (view.put ())) &&
-                 SUCCEEDED (view->GetItemObject (SVGIO_BACKGROUND, IID_IDispatch, background.putVoid ())) &&
-                 SUCCEEDED (background->QueryInterface (IID_IShellFolderViewDual, folderView.putVoid ())) &&
-                 SUCCEEDED (folderView->get_Application (application.put ())) &&
-                 SUCCEEDED (application->QueryInterface (IID_IShellDispatch2, shell.putVoid ())) &&
+                 SUCCEEDED (desktop->QueryInterface (IID_IServiceProvider, provider.putVoid())) &&
+                 SUCCEEDED (provider->QueryService (SID_STopLevelBrowser, IID_IShellBrowser,
+                                                    browser.putVoid())) &&
+                 SUCCEEDED (browser->QueryActiveShellView (view.put())) &&
+                 SUCCEEDED (
+                     view->GetItemObject (SVGIO_BACKGROUND, IID_IDispatch, background.putVoid())) &&
+                 SUCCEEDED (
+                     background->QueryInterface (IID_IShellFolderViewDual, folderView.putVoid())) &&
+                 SUCCEEDED (folderView->get_Application (application.put())) &&
+                 SUCCEEDED (application->QueryInterface (IID_IShellDispatch2, shell.putVoid())) &&
                  SUCCEEDED (shell->ShellExecute (file, empty, empty, verbArgument, show));
         SysFreeString (file);
         SysFreeString (verb);
     }
     if (startedCom)
-        CoUninitialize ();
+        CoUninitialize();
     return opened;
 }
 
 // One value under the uninstall key, from the 64-bit view that the system's REG writes.
 bool readUninstallValue (const char* name, std::string& data)
 {
-    std::string subkey = std::string (kUninstallKey).substr (std::string ("HKEY_LOCAL_MACHINE\\").size ());
+    std::string subkey =
+        std::string (kUninstallKey).substr (std::string ("HKEY_LOCAL_MACHINE\\").size());
     HKEY key = nullptr;
-    if (RegOpenKeyExA (HKEY_LOCAL_MACHINE, subkey.c_str (), 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA (HKEY_LOCAL_MACHINE, subkey.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY,
+                       &key) != ERROR_SUCCESS)
         return false;
     DWORD size = 0;
-    bool found = RegGetValueA (key, nullptr, name, RRF_RT_REG_SZ, nullptr, nullptr, &size) == ERROR_SUCCESS;
+    bool found =
+        RegGetValueA (key, nullptr, name, RRF_RT_REG_SZ, nullptr, nullptr, &size) == ERROR_SUCCESS;
     std::string buffer (size, '\0');
-    found = found && RegGetValueA (key, nullptr, name, RRF_RT_REG_SZ, nullptr, buffer.data (), &size) == ERROR_SUCCESS;
+    found = found && RegGetValueA (key, nullptr, name, RRF_RT_REG_SZ, nullptr, buffer.data(),
+                                   &size) == ERROR_SUCCESS;
     RegCloseKey (key);
     if (found)
-        data.assign (buffer.data ());
+        data.assign (buffer.data());
     return found;
 }
 
@@ -190,18 +200,19 @@ bool readUninstallValue (const char* name, std::string& data)
 
 std::string narrowPath (const std::wstring& path)
 {
-    if (path.empty ())
+    if (path.empty())
         return {};
     // A UTF-8 code page carries every path, but refuses the best-fit flag and the lossy report.
-    bool utf8 = GetACP () == CP_UTF8;
+    bool utf8 = GetACP() == CP_UTF8;
     DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
     BOOL lossy = FALSE;
     BOOL* report = utf8 ? nullptr : &lossy;
-    int length = WideCharToMultiByte (CP_ACP, flags, path.data (), int (path.size ()), nullptr, 0, nullptr, report);
+    int length = WideCharToMultiByte (CP_ACP, flags, path.data(), int (path.size()), nullptr, 0,
+                                      nullptr, report);
     std::string narrow (size_t (length), '\0');
     if (length == 0 || lossy ||
-        WideCharToMultiByte (CP_ACP, flags, path.data (), int (path.size ()), narrow.data (), length, nullptr, report) !=
-            length ||
+        WideCharToMultiByte (CP_ACP, flags, path.data(), int (path.size()), narrow.data(), length,
+                             nullptr, report) != length ||
         lossy)
         throw std::runtime_error ("path cannot be carried in the system's code page");
     return narrow;
@@ -209,24 +220,24 @@ std::string narrowPath (const std::wstring& path)
 
 std::wstring widePath (const std::string& path)
 {
-    if (path.empty ())
+    if (path.empty())
         return {};
-    int length = MultiByteToWideChar (CP_ACP, MB_ERR_INVALID_CHARS, path.data (), int (path.size ()), nullptr, 0);
+    int length = MultiByteToWideChar (CP_ACP, MB_ERR_INVALID_CHARS, path.data(), int (path.size()),
+                                      nullptr, 0);
     std::wstring wide (size_t (length), L'\0');
-    if (length == 0 ||
-        MultiByteToWideChar (CP_ACP, MB_ERR_INVALID_CHARS, path.data (), int (path.size ()), wide.data (), length) !=
-            length)
+    if (length == 0 || MultiByteToWideChar (CP_ACP, MB_ERR_INVALID_CHARS, path.data(),
+                                            int (path.size()), wide.data(), length) != length)
         throw std::runtime_error ("path is not valid in the system's code page: " + path);
     return wide;
 }
 
-bool WindowsPlatform::isElevated ()
+bool WindowsPlatform::isElevated()
 {
     HANDLE token = nullptr;
     bool elevated = false;
-    if (OpenProcessToken (GetCurrentProcess (), TOKEN_QUERY, &token))
+    if (OpenProcessToken (GetCurrentProcess(), TOKEN_QUERY, &token))
     {
-        TOKEN_ELEVATION elevation {};
+        TOKEN_ELEVATION elevation{};
         DWORD length = sizeof elevation;
         if (GetTokenInformation (token, TokenElevation, &elevation, sizeof elevation, &length))
             elevated = elevation.TokenIsElevated != 0;
@@ -238,7 +249,8 @@ bool WindowsPlatform::isElevated ()
 
 bool WindowsPlatform::relaunchElevated (const std::string& executable)
 {
-    HINSTANCE result = ShellExecuteA (nullptr, "runas", executable.c_str (), nullptr, nullptr, SW_SHOWNORMAL);
+    HINSTANCE result =
+        ShellExecuteA (nullptr, "runas", executable.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR> (result) > 32;
 }
 
@@ -247,12 +259,12 @@ bool WindowsPlatform::openBrowserAsUser (const std::string& url)
     return shellExecuteUnelevated (widePath (url));
 }
 
-std::string WindowsPlatform::bundleFolder () const
+std::string WindowsPlatform::bundleFolder() const
 {
     return kWindowsBundleFolder;
 }
 
-void WindowsPlatform::clearBundleFolder ()
+void WindowsPlatform::clearBundleFolder()
 {
     std::wstring folder = widePath (kWindowsBundleFolder);
     if (!removeTree (folder))
@@ -260,17 +272,17 @@ void WindowsPlatform::clearBundleFolder ()
     createFolders (folder);
 }
 
-std::string WindowsPlatform::createPrivateFolder ()
+std::string WindowsPlatform::createPrivateFolder()
 {
-    std::wstring parent = temporaryFolder ();
+    std::wstring parent = temporaryFolder();
     // Refused before anything is created, so no folder is left behind that nobody removes.
     std::string narrowParent = narrowPath (parent);
     // SYSTEM and the Administrators group only, inherited by every file inside, no other entry.
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW (L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)",
-                                                                SDDL_REVISION_1, &descriptor, nullptr))
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW (
+            L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", SDDL_REVISION_1, &descriptor, nullptr))
         fail ("build the private folder's access list");
-    SECURITY_ATTRIBUTES security {sizeof security, descriptor, FALSE};
+    SECURITY_ATTRIBUTES security{sizeof security, descriptor, FALSE};
     for (int attempt = 0; attempt < 16; ++attempt)
     {
         unsigned high = 0, low = 0;
@@ -279,15 +291,15 @@ std::string WindowsPlatform::createPrivateFolder ()
         wchar_t name[32];
         swprintf (name, 32, L"\\brasswick_%08x%08x", high, low);
         std::wstring folder = parent + name;
-        if (CreateDirectoryW (folder.c_str (), &security))
+        if (CreateDirectoryW (folder.c_str(), &security))
         {
             LocalFree (descriptor);
             return narrowParent + narrowPath (name);
         }
-        if (GetLastError () != ERROR_ALREADY_EXISTS)
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
             break;
     }
-    DWORD error = GetLastError ();
+    DWORD error = GetLastError();
     LocalFree (descriptor);
     fail ("create a private folder in " + narrowParent, error);
 }
@@ -308,21 +320,21 @@ void WindowsPlatform::unpackArchive (const std::string& privateFolder, const std
     runBatch (privateFolder, tarLine (archive), RunElevated);
 }
 
-void WindowsPlatform::writeUninstallScript ()
+void WindowsPlatform::writeUninstallScript()
 {
-    std::string text = uninstallBatText ();
-    WriteBytesToFile (kWindowsUninstallScript, text.data (), int32_t (text.size ()));
+    std::string text = uninstallBatText();
+    WriteBytesToFile (kWindowsUninstallScript, text.data(), int32_t (text.size()));
 }
 
 void WindowsPlatform::registerUninstallEntry (const std::string& privateFolder)
 {
-    runBatch (privateFolder, registrationLine (), RunElevated);
+    runBatch (privateFolder, registrationLine(), RunElevated);
     checkRegistered (readUninstallValue);
 }
 
-std::unique_ptr<Platform> makeSystemPlatform ()
+std::unique_ptr<Platform> makeSystemPlatform()
 {
-    return std::make_unique<WindowsPlatform> ();
+    return std::make_unique<WindowsPlatform>();
 }
 
 } // namespace Installer

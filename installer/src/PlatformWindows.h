@@ -3,21 +3,22 @@
 
 #include "Platform.h"
 
-namespace Installer {
+namespace Installer
+{
 
 class WindowsPlatform : public Platform
 {
 public:
-    bool isElevated () override;
+    bool isElevated() override;
     bool relaunchElevated (const std::string& executable) override;
     bool openBrowserAsUser (const std::string& url) override;
 
-    std::string bundleFolder () const override;
-    void clearBundleFolder () override;
-    std::string createPrivateFolder () override;
+    std::string bundleFolder() const override;
+    void clearBundleFolder() override;
+    std::string createPrivateFolder() override;
     void removePrivateFolder (const std::string& folder) noexcept override;
     void unpackArchive (const std::string& privateFolder, const std::string& archive) override;
-    void writeUninstallScript () override;
+    void writeUninstallScript() override;
     void registerUninstallEntry (const std::string& privateFolder) override;
 };
 

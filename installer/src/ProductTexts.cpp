@@ -1,7 +1,8 @@
 // The end-user licence agreement and the Lexibound address.
 #include "ProductTexts.h"
 
-namespace Installer {
+namespace Installer
+{
 
 const char kLexiboundUrl[] = "https://lexibound.example/";
 const char kLexiboundShown[] = "lexibound.example";
@@ -58,7 +59,8 @@ const wchar_t kLicenseAgreement[] =
     L"Brass Wick provides is covered by this agreement unless it comes with terms of its own.\n"
     L"\n"
     L"9. GENERAL\n"
-    L"This agreement is the entire agreement between you and Brass Wick concerning the software. If "
+    L"This agreement is the entire agreement between you and Brass Wick concerning the software. "
+    L"If "
     L"any part of it is found unenforceable, the remaining parts stay in effect. Trademarks named "
     L"in the software belong to their owners.\n";
 

@@ -12,13 +12,16 @@
 
 extern char** environ;
 
-namespace Installer {
+namespace Installer
+{
 
-namespace {
+namespace
+{
 
 [[noreturn]] void fail (const char* operation, const std::string& path, int error)
 {
-    throw std::filesystem::filesystem_error (operation, path, std::error_code (error, std::generic_category ()));
+    throw std::filesystem::filesystem_error (operation, path,
+                                             std::error_code (error, std::generic_category()));
 }
 
 } // namespace
@@ -27,7 +30,8 @@ void WriteBytesToFile (const std::string& path, const char* data, int32_t length
 {
     if (length < 0)
         fail ("WriteBytesToFile: negative length", path, EINVAL);
-    int fd = ::open (path.c_str (), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t (mode));
+    int fd =
+        ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t (mode));
     if (fd < 0)
         fail ("WriteBytesToFile: create", path, errno);
 
@@ -50,15 +54,15 @@ void WriteBytesToFile (const std::string& path, const char* data, int32_t length
 
 int RunElevated (const std::vector<std::string>& arguments)
 {
-    if (arguments.empty ())
+    if (arguments.empty())
         return -1;
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
-        argv.push_back (const_cast<char*> (argument.c_str ()));
+        argv.push_back (const_cast<char*> (argument.c_str()));
     argv.push_back (nullptr);
 
     pid_t child = -1;
-    if (::posix_spawnp (&child, argv[0], nullptr, nullptr, argv.data (), environ) != 0)
+    if (::posix_spawnp (&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return -1;
     int status = 0;
     while (::waitpid (child, &status, 0) < 0)

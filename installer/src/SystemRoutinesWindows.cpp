@@ -5,18 +5,22 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+// The other Windows headers need windows.h first.
 #include <shellapi.h>
 
 #include <filesystem>
 #include <system_error>
 
-namespace Installer {
+namespace Installer
+{
 
-namespace {
+namespace
+{
 
 [[noreturn]] void fail (const char* operation, const std::string& path, DWORD error)
 {
-    throw std::filesystem::filesystem_error (operation, path, std::error_code (int (error), std::system_category ()));
+    throw std::filesystem::filesystem_error (operation, path,
+                                             std::error_code (int (error), std::system_category()));
 }
 
 } // namespace
@@ -26,31 +30,31 @@ void WriteBytesToFile (const std::string& path, const char* data, int32_t length
     if (length < 0)
         fail ("WriteBytesToFile: negative length", path, ERROR_INVALID_PARAMETER);
     // CREATE_NEW refuses an existing file; opening the reparse point itself never follows a link.
-    HANDLE file = CreateFileW (widePath (path).c_str (), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE file = CreateFileW (widePath (path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        fail ("WriteBytesToFile: create", path, GetLastError ());
+        fail ("WriteBytesToFile: create", path, GetLastError());
     DWORD written = 0;
     if (!WriteFile (file, data, DWORD (length), &written, nullptr) || written != DWORD (length))
     {
-        DWORD error = GetLastError ();
+        DWORD error = GetLastError();
         CloseHandle (file);
         fail ("WriteBytesToFile: write", path, error ? error : ERROR_WRITE_FAULT);
     }
     if (!CloseHandle (file))
-        fail ("WriteBytesToFile: close", path, GetLastError ());
+        fail ("WriteBytesToFile: close", path, GetLastError());
 }
 
 int RunElevated (const std::vector<std::string>& arguments)
 {
-    if (arguments.size () != 1)
+    if (arguments.size() != 1)
         return -1;
     std::wstring file = widePath (arguments[0]);
-    SHELLEXECUTEINFOW execute {};
+    SHELLEXECUTEINFOW execute{};
     execute.cbSize = sizeof execute;
     execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
     execute.lpVerb = L"runas";
-    execute.lpFile = file.c_str ();
+    execute.lpFile = file.c_str();
     execute.nShow = SW_HIDE;
     if (!ShellExecuteExW (&execute) || execute.hProcess == nullptr)
         return -1;

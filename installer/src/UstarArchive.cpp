@@ -5,9 +5,11 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace Installer {
+namespace Installer
+{
 
-namespace {
+namespace
+{
 
 constexpr size_t kNameField = 100;
 constexpr size_t kChecksumAt = 148;
@@ -46,7 +48,7 @@ void checkName (const std::string& name)
         throw std::invalid_argument ("ustar: member name does not start with \"./\": " + name);
     if (name.find ("..") != std::string::npos)
         throw std::invalid_argument ("ustar: member name holds \"..\": " + name);
-    if (name.size () > kNameField)
+    if (name.size() > kNameField)
         throw std::invalid_argument ("ustar: member name longer than 100 bytes: " + name);
 }
 
@@ -57,11 +59,11 @@ int64_t paddedSize (int64_t size)
 
 void writeHeader (char* block, const UstarMember& member)
 {
-    putText (block, 0, member.name.data (), member.name.size ());
+    putText (block, 0, member.name.data(), member.name.size());
     putText (block, 100, member.directory ? "000777 " : "000666 ", 7);
     putText (block, 108, "000000 ", 7);
     putText (block, 116, "000000 ", 7);
-    putOctal (block, 124, member.directory ? 0 : int64_t (member.data.size ()), 11);
+    putOctal (block, 124, member.directory ? 0 : int64_t (member.data.size()), 11);
     block[135] = ' ';
     if (member.mtime < 0)
         throw std::invalid_argument ("ustar: modification time before 1970: " + member.name);
@@ -102,23 +104,24 @@ std::vector<char> packUstar (const std::vector<UstarMember>& members)
     for (const UstarMember& member : members)
     {
         checkName (member.name);
-        if (member.directory != (member.name.back () == '/'))
-            throw std::invalid_argument ("ustar: only directory names end with \"/\": " + member.name);
-        if (member.directory && !member.data.empty ())
+        if (member.directory != (member.name.back() == '/'))
+            throw std::invalid_argument ("ustar: only directory names end with \"/\": " +
+                                         member.name);
+        if (member.directory && !member.data.empty())
             throw std::invalid_argument ("ustar: a directory carries no data: " + member.name);
-        total += kUstarBlock + paddedSize (int64_t (member.data.size ()));
+        total += kUstarBlock + paddedSize (int64_t (member.data.size()));
         if (total >= kUstarLimit)
             throw std::length_error ("ustar: the archive would reach 2 GiB");
     }
 
     std::vector<char> archive (static_cast<size_t> (total), '\0');
-    char* at = archive.data ();
+    char* at = archive.data();
     for (const UstarMember& member : members)
     {
         writeHeader (at, member);
         at += kUstarBlock;
-        std::memcpy (at, member.data.data (), member.data.size ());
-        at += paddedSize (int64_t (member.data.size ()));
+        std::memcpy (at, member.data.data(), member.data.size());
+        at += paddedSize (int64_t (member.data.size()));
     }
     return archive;
 }
@@ -135,7 +138,8 @@ std::vector<UstarEntry> listUstar (const char* data, int64_t size)
         if (allZero (block))
         {
             if (at + 2 * kUstarBlock != size || !allZero (block + kUstarBlock))
-                throw std::runtime_error ("ustar: archive does not end with exactly two zero blocks");
+                throw std::runtime_error (
+                    "ustar: archive does not end with exactly two zero blocks");
             return entries;
         }
         if (readOctal (block + kChecksumAt, 6) != checksumOf (block))
@@ -155,7 +159,7 @@ std::vector<UstarEntry> listUstar (const char* data, int64_t size)
         }
         catch (const std::invalid_argument& error)
         {
-            throw std::runtime_error (error.what ());
+            throw std::runtime_error (error.what());
         }
 
         at += kUstarBlock + paddedSize (entry.size);

@@ -1,11 +1,13 @@
-// The bundle archive's format: POSIX ustar blocks, written by the build's packer, listed by the installer.
+// The bundle archive's format: POSIX ustar blocks, written by the build's packer, listed by the
+// installer.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace Installer {
+namespace Installer
+{
 
 constexpr int64_t kUstarBlock = 512;
 // The archive's length travels as a signed 32-bit count, so it must stay below 2 GiB.
@@ -13,10 +15,10 @@ constexpr int64_t kUstarLimit = int64_t (1) << 31;
 
 struct UstarMember
 {
-    std::string name;      // "./" first, directories end with "/"
+    std::string name; // "./" first, directories end with "/"
     bool directory = false;
-    int64_t mtime = 0;     // seconds since 1970-01-01 00:00 UTC
-    std::string data;      // file contents; empty for directories
+    int64_t mtime = 0; // seconds since 1970-01-01 00:00 UTC
+    std::string data;  // file contents; empty for directories
 };
 
 struct UstarEntry

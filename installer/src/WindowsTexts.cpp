@@ -5,17 +5,19 @@
 
 #include <stdexcept>
 
-namespace Installer {
+namespace Installer
+{
 
 int batchCounter = 0;
 
-namespace {
+namespace
+{
 
 struct RegistryValue
 {
     const char* name;
-    const char* data;     // between the double quotes of /d, as the batch line writes it
-    const char* stored;   // the value REG makes of it
+    const char* data;   // between the double quotes of /d, as the batch line writes it
+    const char* stored; // the value REG makes of it
 };
 
 // clang-format off
@@ -51,20 +53,21 @@ std::string batchFilePath (const std::string& folder, int number)
     return folder + "/temp_brasswick_" + std::to_string (number) + ".bat";
 }
 
-std::string uninstallBatText ()
+std::string uninstallBatText()
 {
-    return "REG DELETE " + quoted (kUninstallKey) + " /f\n" + "@RD /S /Q " + quoted (kWindowsBundleFolder);
+    return "REG DELETE " + quoted (kUninstallKey) + " /f\n" + "@RD /S /Q " +
+           quoted (kWindowsBundleFolder);
 }
 
-std::string registrationLine ()
+std::string registrationLine()
 {
     std::string line = " ";
     bool first = true;
     for (const RegistryValue& value : kRegistryValues)
     {
         line += first ? "" : " & ";
-        line += "REG ADD " + quoted (kUninstallKey) + " /t REG_SZ /v " + (first ? "" : " ") + value.name + " /d " +
-                quoted (value.data) + " /f";
+        line += "REG ADD " + quoted (kUninstallKey) + " /t REG_SZ /v " + (first ? "" : " ") +
+                value.name + " /d " + quoted (value.data) + " /f";
         first = false;
     }
     return line;
@@ -76,25 +79,29 @@ void checkRegistered (ValueReader read)
     {
         std::string data;
         if (!read (value.name, data))
-            throw std::runtime_error (std::string ("uninstall entry lacks the value ") + value.name);
+            throw std::runtime_error (std::string ("uninstall entry lacks the value ") +
+                                      value.name);
         if (data != value.stored)
-            throw std::runtime_error (std::string ("uninstall entry holds another ") + value.name + ": " + data);
+            throw std::runtime_error (std::string ("uninstall entry holds another ") + value.name +
+                                      ": " + data);
     }
 }
 
 std::string tarLine (const std::string& archivePath)
 {
-    return "tar -xf " + quoted (batchLinePath (archivePath)) + " -C " + quoted (kWindowsBundleFolder);
+    return "tar -xf " + quoted (batchLinePath (archivePath)) + " -C " +
+           quoted (kWindowsBundleFolder);
 }
 
 void runBatch (const std::string& folder, const std::string& command, BatchRunner run)
 {
     std::string path = batchFilePath (folder, batchCounter);
-    WriteBytesToFile (path, command.data (), int32_t (command.size ()));
+    WriteBytesToFile (path, command.data(), int32_t (command.size()));
     int status = run ({path});
     ++batchCounter;
     if (status != 0)
-        throw std::runtime_error ("batch file " + path + " ended with status " + std::to_string (status));
+        throw std::runtime_error ("batch file " + path + " ended with status " +
+                                  std::to_string (status));
 }
 
 } // namespace Installer

@@ -4,13 +4,16 @@
 #include <string>
 #include <vector>
 
-namespace Installer {
+namespace Installer
+{
 
-constexpr const char* kWindowsBundleFolder = "C:\\Program Files\\Common Files\\VST3\\Klarvine_2_DEMO.vst3";
+constexpr const char* kWindowsBundleFolder =
+    "C:\\Program Files\\Common Files\\VST3\\Klarvine_2_DEMO.vst3";
 constexpr const char* kWindowsUninstallScript =
     "C:\\Program Files\\Common Files\\VST3\\Klarvine_2_DEMO.vst3\\uninstall.bat";
 constexpr const char* kUninstallKey =
-    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brass Wick Klarvine DEMO 2.0";
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brass Wick "
+    "Klarvine DEMO 2.0";
 
 // The number of the next batch file; it goes on counting over installs in one process.
 extern int batchCounter;
@@ -22,10 +25,10 @@ std::string batchLinePath (const std::string& path);
 std::string batchFilePath (const std::string& folder, int number);
 
 // Two lines, LF between them and none after: delete the key, then the bundle folder.
-std::string uninstallBatText ();
+std::string uninstallBatText();
 
 // One line, starting with a blank: the five REG ADD commands joined by " & ".
-std::string registrationLine ();
+std::string registrationLine();
 
 // The registration line's status is that of its last command alone: each of the five values is
 // read back through `read` (false when absent) and must be what REG stores for it; the first one

@@ -16,10 +16,10 @@ namespace
 {
 
 FT_Library library = nullptr;
-std::array<FT_Face, 3> faces {};
-std::array<cairo_font_face_t*, 3> fontFaces {};
+std::array<FT_Face, 3> faces{};
+std::array<cairo_font_face_t*, 3> fontFaces{};
 
-constexpr std::array<const char*, 3> kFontFiles {
+constexpr std::array<const char*, 3> kFontFiles{
     "DejaVuSansCondensed-Bold.ttf",
     "DejaVuSansCondensed.ttf",
     "DejaVuSans-Bold.ttf",
@@ -29,7 +29,7 @@ void selectFont (cairo_t* cr, Font font, double size)
 {
     cairo_set_font_face (cr, fontFaces[static_cast<std::size_t> (font)]);
     cairo_set_font_size (cr, size);
-    cairo_font_options_t* options = cairo_font_options_create ();
+    cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias (options, CAIRO_ANTIALIAS_GRAY);
     cairo_font_options_set_hint_style (options, CAIRO_HINT_STYLE_SLIGHT);
     cairo_font_options_set_hint_metrics (options, CAIRO_HINT_METRICS_OFF);
@@ -44,7 +44,7 @@ double fittingSize (cairo_t* cr, const std::string& s, Font font, double size, d
     {
         selectFont (cr, font, size);
         cairo_text_extents_t e;
-        cairo_text_extents (cr, s.c_str (), &e);
+        cairo_text_extents (cr, s.c_str(), &e);
         if (e.x_advance <= width || size <= 5.0)
             return size;
         size -= 0.25;
@@ -55,7 +55,7 @@ void placeText (cairo_t* cr, const std::string& s, double x, double y, double w,
                 Align align)
 {
     cairo_text_extents_t e;
-    cairo_text_extents (cr, s.c_str (), &e);
+    cairo_text_extents (cr, s.c_str(), &e);
     cairo_text_extents_t caps;
     cairo_text_extents (cr, "H", &caps);
     double left = x;
@@ -65,7 +65,7 @@ void placeText (cairo_t* cr, const std::string& s, double x, double y, double w,
         left = x + w - e.x_advance;
     const double baseline = y + (h + caps.height) / 2.0;
     cairo_move_to (cr, left, baseline);
-    cairo_show_text (cr, s.c_str ());
+    cairo_show_text (cr, s.c_str());
 }
 
 } // namespace
@@ -74,23 +74,23 @@ bool loadFonts (const std::string& fontDir)
 {
     if (FT_Init_FreeType (&library) != 0)
         return false;
-    for (std::size_t i = 0; i < kFontFiles.size (); ++i)
+    for (std::size_t i = 0; i < kFontFiles.size(); ++i)
     {
         const std::string path = fontDir + "/" + kFontFiles[i];
-        if (FT_New_Face (library, path.c_str (), 0, &faces[i]) != 0)
+        if (FT_New_Face (library, path.c_str(), 0, &faces[i]) != 0)
             return false;
         fontFaces[i] = cairo_ft_font_face_create_for_ft_face (faces[i], 0);
     }
     return true;
 }
 
-void releaseFonts ()
+void releaseFonts()
 {
     for (auto& f : fontFaces)
         if (f)
             cairo_font_face_destroy (std::exchange (f, nullptr));
     // Cairo's caches hold the faces until they are reset; only then may FreeType let them go.
-    cairo_debug_reset_static_data ();
+    cairo_debug_reset_static_data();
     for (auto& f : faces)
         if (f)
             FT_Done_Face (std::exchange (f, nullptr));
@@ -98,7 +98,10 @@ void releaseFonts ()
         FT_Done_FreeType (std::exchange (library, nullptr));
 }
 
-void setColour (cairo_t* cr, Rgb c) { cairo_set_source_rgba (cr, c.r, c.g, c.b, c.a); }
+void setColour (cairo_t* cr, Rgb c)
+{
+    cairo_set_source_rgba (cr, c.r, c.g, c.b, c.a);
+}
 
 void roundRect (cairo_t* cr, double x, double y, double w, double h, double r)
 {
@@ -150,12 +153,14 @@ void led (cairo_t* cr, double cx, double cy, double r, Rgb colour, bool lit)
         cairo_pattern_destroy (glow);
     }
     cairo_arc (cr, cx, cy, r, 0.0, 2.0 * M_PI);
-    cairo_pattern_t* body = cairo_pattern_create_radial (cx - r * 0.35, cy - r * 0.35, 0.0, cx, cy, r);
+    cairo_pattern_t* body =
+        cairo_pattern_create_radial (cx - r * 0.35, cy - r * 0.35, 0.0, cx, cy, r);
     if (lit)
     {
         cairo_pattern_add_color_stop_rgb (body, 0.0, 1.0, 1.0, 1.0);
         cairo_pattern_add_color_stop_rgb (body, 0.45, colour.r, colour.g, colour.b);
-        cairo_pattern_add_color_stop_rgb (body, 1.0, colour.r * 0.7, colour.g * 0.7, colour.b * 0.7);
+        cairo_pattern_add_color_stop_rgb (body, 1.0, colour.r * 0.7, colour.g * 0.7,
+                                          colour.b * 0.7);
     }
     else
     {

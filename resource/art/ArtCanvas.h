@@ -65,7 +65,7 @@ enum class Align
 
 // Loads the three faces from the font folder; false when one is missing.
 bool loadFonts (const std::string& fontDir);
-void releaseFonts ();
+void releaseFonts();
 
 void setColour (cairo_t* cr, Rgb c);
 void roundRect (cairo_t* cr, double x, double y, double w, double h, double r);

@@ -12,7 +12,10 @@ namespace
 
 using namespace Palette;
 
-double radians (double degrees) { return degrees * M_PI / 180.0; }
+double radians (double degrees)
+{
+    return degrees * M_PI / 180.0;
+}
 
 // A ring that fills clockwise from 120 degrees through 300, the time knobs' sweep; its middle
 // stays clear for the value field and the unit below it.
@@ -113,12 +116,12 @@ void ledButton (cairo_t* cr, const Frame& f, const char* label, Rgb colour)
 }
 
 // A kick button: frame 0 at rest, frame 1 pressed, with an icon drawn by the caller.
-void kickButton (cairo_t* cr, const Frame& f, const std::function<void ()>& icon)
+void kickButton (cairo_t* cr, const Frame& f, const std::function<void()>& icon)
 {
     const bool pressed = f.index == 1;
     buttonBody (cr, 1.5, 1.5, f.width - 3.0, f.height - 3.0, 3.5, pressed);
     setColour (cr, pressed ? kTeal : kIcon);
-    icon ();
+    icon();
 }
 
 void arrowHead (cairo_t* cr, double x, double y, double angle, double size)
@@ -345,9 +348,10 @@ void shapePicture (cairo_t* cr, const Frame& f, bool attack, double (*curve) (do
     // Two pictures stand side by side: each keeps a margin.
     insetBox (cr, 2.0, 1.0, f.width - 4.0, f.height - 2.0, 4.0);
     const double x0 = 8.0, x1 = f.width - 8.0, y0 = f.height - 7.0, y1 = 7.0;
-    auto point = [&] (double t) {
+    auto point = [&] (double t)
+    {
         const double v = attack ? curve (t) : curve (1.0 - t);
-        return std::pair {x0 + t * (x1 - x0), y0 + v * (y1 - y0)};
+        return std::pair{x0 + t * (x1 - x0), y0 + v * (y1 - y0)};
     };
     cairo_set_line_width (cr, 1.0);
     setColour (cr, hex (0x262c33));
@@ -358,7 +362,8 @@ void shapePicture (cairo_t* cr, const Frame& f, bool attack, double (*curve) (do
     cairo_stroke (cr);
 
     constexpr int kSteps = 64;
-    auto trace = [&] {
+    auto trace = [&]
+    {
         for (int i = 0; i <= kSteps; ++i)
         {
             const auto [x, y] = point (static_cast<double> (i) / kSteps);
@@ -368,13 +373,13 @@ void shapePicture (cairo_t* cr, const Frame& f, bool attack, double (*curve) (do
                 cairo_line_to (cr, x, y);
         }
     };
-    trace ();
+    trace();
     cairo_line_to (cr, x1, y0);
     cairo_line_to (cr, x0, y0);
     cairo_close_path (cr);
     setColour (cr, hex (0x3ec8b6, 0.16));
     cairo_fill (cr);
-    trace ();
+    trace();
     cairo_set_line_width (cr, 1.7);
     cairo_set_line_cap (cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join (cr, CAIRO_LINE_JOIN_ROUND);
@@ -382,30 +387,75 @@ void shapePicture (cairo_t* cr, const Frame& f, bool attack, double (*curve) (do
     cairo_stroke (cr);
 }
 
-double linear (double t) { return t; }
-double sCurve (double t) { return t * t * (3.0 - 2.0 * t); }
-double arched (double t) { return 1.0 - (1.0 - t) * (1.0 - t); }
-double scooped (double t) { return t * t; }
+double linear (double t)
+{
+    return t;
+}
+double sCurve (double t)
+{
+    return t * t * (3.0 - 2.0 * t);
+}
+double arched (double t)
+{
+    return 1.0 - (1.0 - t) * (1.0 - t);
+}
+double scooped (double t)
+{
+    return t * t;
+}
 
 constexpr const char* kThresholdLabels[] = {"0", "-12", "-24", "-36", "-48", "-60"};
 constexpr const char* kRangeLabels[] = {"0", "-24", "-48", "-72", "-96", "-120"};
 
 } // namespace
 
-void paintKnob1 (cairo_t* cr, const Frame& f) { knob (cr, f, kTeal, 136); }
-void paintKnob2 (cairo_t* cr, const Frame& f) { knob (cr, f, kAmber, 136); }
+void paintKnob1 (cairo_t* cr, const Frame& f)
+{
+    knob (cr, f, kTeal, 136);
+}
+void paintKnob2 (cairo_t* cr, const Frame& f)
+{
+    knob (cr, f, kAmber, 136);
+}
 
 // "A" lights in its upper frame (set A selected), "B" in its lower one.
-void paintButtonA (cairo_t* cr, const Frame& f) { letterButton (cr, f, "A", f.index == 0); }
-void paintButtonB (cairo_t* cr, const Frame& f) { letterButton (cr, f, "B", f.index == 1); }
-void paintButtonS (cairo_t* cr, const Frame& f) { letterButton (cr, f, "S", f.index == 1); }
+void paintButtonA (cairo_t* cr, const Frame& f)
+{
+    letterButton (cr, f, "A", f.index == 0);
+}
+void paintButtonB (cairo_t* cr, const Frame& f)
+{
+    letterButton (cr, f, "B", f.index == 1);
+}
+void paintButtonS (cairo_t* cr, const Frame& f)
+{
+    letterButton (cr, f, "S", f.index == 1);
+}
 
-void paintUndo (cairo_t* cr, const Frame& f) { kickButton (cr, f, [cr] { turnArrow (cr, false); }); }
-void paintRedo (cairo_t* cr, const Frame& f) { kickButton (cr, f, [cr] { turnArrow (cr, true); }); }
-void paintPrev (cairo_t* cr, const Frame& f) { kickButton (cr, f, [cr] { triangle (cr, false); }); }
-void paintNext (cairo_t* cr, const Frame& f) { kickButton (cr, f, [cr] { triangle (cr, true); }); }
-void paintCopyToA (cairo_t* cr, const Frame& f) { kickButton (cr, f, [cr] { copyArrow (cr, false); }); }
-void paintCopyToB (cairo_t* cr, const Frame& f) { kickButton (cr, f, [cr] { copyArrow (cr, true); }); }
+void paintUndo (cairo_t* cr, const Frame& f)
+{
+    kickButton (cr, f, [cr] { turnArrow (cr, false); });
+}
+void paintRedo (cairo_t* cr, const Frame& f)
+{
+    kickButton (cr, f, [cr] { turnArrow (cr, true); });
+}
+void paintPrev (cairo_t* cr, const Frame& f)
+{
+    kickButton (cr, f, [cr] { triangle (cr, false); });
+}
+void paintNext (cairo_t* cr, const Frame& f)
+{
+    kickButton (cr, f, [cr] { triangle (cr, true); });
+}
+void paintCopyToA (cairo_t* cr, const Frame& f)
+{
+    kickButton (cr, f, [cr] { copyArrow (cr, false); });
+}
+void paintCopyToB (cairo_t* cr, const Frame& f)
+{
+    kickButton (cr, f, [cr] { copyArrow (cr, true); });
+}
 
 void paintDuck (cairo_t* cr, const Frame& f)
 {
@@ -415,10 +465,22 @@ void paintDuck (cairo_t* cr, const Frame& f)
     text (cr, "DUCK", 0.0, 19.0, f.width, 15.0, Font::kCaption, 10.0, lit ? kTitle : kCaptionDim);
 }
 
-void paintBypass (cairo_t* cr, const Frame& f) { ledButton (cr, f, "BYPASS", kRed); }
-void paintMonitor (cairo_t* cr, const Frame& f) { ledButton (cr, f, "MONITOR", kAmber); }
-void paintLink (cairo_t* cr, const Frame& f) { ledButton (cr, f, "LINK", kTeal); }
-void paintSuppress (cairo_t* cr, const Frame& f) { ledButton (cr, f, "SUPPRESS CLICKS", kTeal); }
+void paintBypass (cairo_t* cr, const Frame& f)
+{
+    ledButton (cr, f, "BYPASS", kRed);
+}
+void paintMonitor (cairo_t* cr, const Frame& f)
+{
+    ledButton (cr, f, "MONITOR", kAmber);
+}
+void paintLink (cairo_t* cr, const Frame& f)
+{
+    ledButton (cr, f, "LINK", kTeal);
+}
+void paintSuppress (cairo_t* cr, const Frame& f)
+{
+    ledButton (cr, f, "SUPPRESS CLICKS", kTeal);
+}
 
 // A status display, not a button: recessed, with a word for each state.
 void paintSideChainStatus (cairo_t* cr, const Frame& f)
@@ -441,7 +503,10 @@ void paintEnvelopeMenu (cairo_t* cr, const Frame& f)
     cairo_stroke (cr);
 }
 
-void paintNoteBox (cairo_t* cr, const Frame& f) { insetBox (cr, 0.0, 0.0, f.width, f.height, 3.0); }
+void paintNoteBox (cairo_t* cr, const Frame& f)
+{
+    insetBox (cr, 0.0, 0.0, f.width, f.height, 3.0);
+}
 
 // Units sit in the upper part of their picture, just below the value field above them.
 void paintMsec (cairo_t* cr, const Frame& f)
@@ -453,20 +518,44 @@ void paintSec (cairo_t* cr, const Frame& f)
     text (cr, "sec", 0.0, 3.0, f.width, 9.0, Font::kPlain, 8.0, kCaptionDim);
 }
 
-void paintGainSlider (cairo_t* cr, const Frame& f) { horizontalGroove (cr, f, false, 5); }
-void paintNoteSlider (cairo_t* cr, const Frame& f) { horizontalGroove (cr, f, false, 0); }
-void paintSpecialNoteSlider (cairo_t* cr, const Frame& f) { horizontalGroove (cr, f, true, 0); }
-void paintNoteHandle (cairo_t* cr, const Frame& f) { horizontalHandle (cr, f, kTeal); }
-void paintSpecialHandle (cairo_t* cr, const Frame& f) { horizontalHandle (cr, f, kAmber); }
+void paintGainSlider (cairo_t* cr, const Frame& f)
+{
+    horizontalGroove (cr, f, false, 5);
+}
+void paintNoteSlider (cairo_t* cr, const Frame& f)
+{
+    horizontalGroove (cr, f, false, 0);
+}
+void paintSpecialNoteSlider (cairo_t* cr, const Frame& f)
+{
+    horizontalGroove (cr, f, true, 0);
+}
+void paintNoteHandle (cairo_t* cr, const Frame& f)
+{
+    horizontalHandle (cr, f, kTeal);
+}
+void paintSpecialHandle (cairo_t* cr, const Frame& f)
+{
+    horizontalHandle (cr, f, kAmber);
+}
 
-void paintRangeSlider (cairo_t* cr, const Frame&) { verticalTrack (cr, kRangeLabels, 6, 46.0); }
+void paintRangeSlider (cairo_t* cr, const Frame&)
+{
+    verticalTrack (cr, kRangeLabels, 6, 46.0);
+}
 // The right part stays clear: the duck-mode labels show through it.
 void paintThresholdSlider (cairo_t* cr, const Frame&)
 {
     verticalTrack (cr, kThresholdLabels, 6, 39.0);
 }
-void paintRangeHandle (cairo_t* cr, const Frame&) { verticalHandle (cr, false, kTeal); }
-void paintThresholdHandle (cairo_t* cr, const Frame&) { verticalHandle (cr, true, kLine); }
+void paintRangeHandle (cairo_t* cr, const Frame&)
+{
+    verticalHandle (cr, false, kTeal);
+}
+void paintThresholdHandle (cairo_t* cr, const Frame&)
+{
+    verticalHandle (cr, true, kLine);
+}
 
 void paintGateMeter (cairo_t* cr, const Frame& f)
 {
@@ -476,7 +565,10 @@ void paintGateMeterBack (cairo_t* cr, const Frame& f)
 {
     segments (cr, f, true, {}, {}, false);
 }
-void paintLevelMeterBack (cairo_t* cr, const Frame& f) { segments (cr, f, false, {}, {}, false); }
+void paintLevelMeterBack (cairo_t* cr, const Frame& f)
+{
+    segments (cr, f, false, {}, {}, false);
+}
 void paintInputMeter (cairo_t* cr, const Frame& f)
 {
     segments (cr, f, false, hex (0x245fa8), hex (0x74bcff), true);
@@ -486,13 +578,37 @@ void paintOutputMeter (cairo_t* cr, const Frame& f)
     segments (cr, f, false, hex (0x5f666e), hex (0xd0d5da), true);
 }
 
-void paintShapeAttLinear (cairo_t* cr, const Frame& f) { shapePicture (cr, f, true, linear); }
-void paintShapeAttSCurve (cairo_t* cr, const Frame& f) { shapePicture (cr, f, true, sCurve); }
-void paintShapeAttArched (cairo_t* cr, const Frame& f) { shapePicture (cr, f, true, arched); }
-void paintShapeAttScooped (cairo_t* cr, const Frame& f) { shapePicture (cr, f, true, scooped); }
-void paintShapeRelLinear (cairo_t* cr, const Frame& f) { shapePicture (cr, f, false, linear); }
-void paintShapeRelSCurve (cairo_t* cr, const Frame& f) { shapePicture (cr, f, false, sCurve); }
-void paintShapeRelArched (cairo_t* cr, const Frame& f) { shapePicture (cr, f, false, arched); }
-void paintShapeRelScooped (cairo_t* cr, const Frame& f) { shapePicture (cr, f, false, scooped); }
+void paintShapeAttLinear (cairo_t* cr, const Frame& f)
+{
+    shapePicture (cr, f, true, linear);
+}
+void paintShapeAttSCurve (cairo_t* cr, const Frame& f)
+{
+    shapePicture (cr, f, true, sCurve);
+}
+void paintShapeAttArched (cairo_t* cr, const Frame& f)
+{
+    shapePicture (cr, f, true, arched);
+}
+void paintShapeAttScooped (cairo_t* cr, const Frame& f)
+{
+    shapePicture (cr, f, true, scooped);
+}
+void paintShapeRelLinear (cairo_t* cr, const Frame& f)
+{
+    shapePicture (cr, f, false, linear);
+}
+void paintShapeRelSCurve (cairo_t* cr, const Frame& f)
+{
+    shapePicture (cr, f, false, sCurve);
+}
+void paintShapeRelArched (cairo_t* cr, const Frame& f)
+{
+    shapePicture (cr, f, false, arched);
+}
+void paintShapeRelScooped (cairo_t* cr, const Frame& f)
+{
+    shapePicture (cr, f, false, scooped);
+}
 
 } // namespace Art

@@ -24,7 +24,7 @@ struct PainterRow
     Painter paint;
 };
 
-std::span<const PainterRow> painterTable ();
+std::span<const PainterRow> painterTable();
 
 // Controls (ArtControls.cpp).
 void paintKnob1 (cairo_t* cr, const Frame& f);

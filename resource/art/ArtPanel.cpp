@@ -17,9 +17,9 @@ using namespace Palette;
 
 enum class Style
 {
-    kCaption,  // a control's name
-    kSmall,    // a group's name, or beside a meter
-    kUnit,     // the unit of a value field
+    kCaption, // a control's name
+    kSmall,   // a group's name, or beside a meter
+    kUnit,    // the unit of a value field
 };
 
 struct Caption
@@ -29,7 +29,7 @@ struct Caption
     const char* duckText; // nullptr: the same in duck mode
     Style style;
     Align align;
-    bool upright;         // read from bottom to top
+    bool upright; // read from bottom to top
 };
 
 // clang-format off
@@ -76,11 +76,11 @@ struct LabelPlace
 {
     double x, y, w, h;
 };
-constexpr LabelPlace kDuckLabel1 {570, 245, 70, 16};
-constexpr LabelPlace kDuckLabel2 {405, 390, 320, 16};
-constexpr LabelPlace kDuckLabel3 {375, 60, 16, 50};
-constexpr LabelPlace kDuckLabel4 {455, 60, 16, 50};
-constexpr LabelPlace kDuckLabel5 {485, 35, 160, 20};
+constexpr LabelPlace kDuckLabel1{570, 245, 70, 16};
+constexpr LabelPlace kDuckLabel2{405, 390, 320, 16};
+constexpr LabelPlace kDuckLabel3{375, 60, 16, 50};
+constexpr LabelPlace kDuckLabel4{455, 60, 16, 50};
+constexpr LabelPlace kDuckLabel5{485, 35, 160, 20};
 
 void drawCaption (cairo_t* cr, const Caption& c, const char* s)
 {
@@ -89,7 +89,8 @@ void drawCaption (cairo_t* cr, const Caption& c, const char* s)
     Rgb colour = kCaption;
     switch (c.style)
     {
-    case Style::kCaption: break;
+    case Style::kCaption:
+        break;
     case Style::kSmall:
         size = 7.5;
         colour = kCaptionDim;
@@ -165,11 +166,26 @@ void paintBackground (cairo_t* cr, const Frame&)
         drawCaption (cr, c, c.text);
 }
 
-void paintDuckLabel1 (cairo_t* cr, const Frame&) { duckLabel (cr, kDuckLabel1); }
-void paintDuckLabel2 (cairo_t* cr, const Frame&) { duckLabel (cr, kDuckLabel2); }
-void paintDuckLabel3 (cairo_t* cr, const Frame&) { duckLabel (cr, kDuckLabel3); }
-void paintDuckLabel4 (cairo_t* cr, const Frame&) { duckLabel (cr, kDuckLabel4); }
-void paintDuckLabel5 (cairo_t* cr, const Frame&) { duckLabel (cr, kDuckLabel5); }
+void paintDuckLabel1 (cairo_t* cr, const Frame&)
+{
+    duckLabel (cr, kDuckLabel1);
+}
+void paintDuckLabel2 (cairo_t* cr, const Frame&)
+{
+    duckLabel (cr, kDuckLabel2);
+}
+void paintDuckLabel3 (cairo_t* cr, const Frame&)
+{
+    duckLabel (cr, kDuckLabel3);
+}
+void paintDuckLabel4 (cairo_t* cr, const Frame&)
+{
+    duckLabel (cr, kDuckLabel4);
+}
+void paintDuckLabel5 (cairo_t* cr, const Frame&)
+{
+    duckLabel (cr, kDuckLabel5);
+}
 
 void paintAbout (cairo_t* cr, const Frame& f)
 {

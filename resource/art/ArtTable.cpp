@@ -72,6 +72,9 @@ constexpr std::array<PainterRow, 57> kPainters {{
 
 } // namespace
 
-std::span<const PainterRow> painterTable () { return kPainters; }
+std::span<const PainterRow> painterTable()
+{
+    return kPainters;
+}
 
 } // namespace Art

@@ -45,8 +45,8 @@ bool paintFile (const Resource::BitmapRow& row, Art::Painter paint, int scale,
     }
     const bool drawn = cairo_status (cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy (cr);
-    const bool written = drawn && cairo_surface_write_to_png (surface, path.c_str ()) ==
-                                      CAIRO_STATUS_SUCCESS;
+    const bool written =
+        drawn && cairo_surface_write_to_png (surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy (surface);
     return written;
 }
@@ -58,13 +58,13 @@ std::string assemblerListing (const std::string& dir)
                     "    .section .rodata.klarvine_resources,\"a\"\n";
     std::string names, entries;
     int n = 0;
-    for (const auto& row : Resource::bitmapTable ())
+    for (const auto& row : Resource::bitmapTable())
         for (int scale : {1, 2})
         {
             const std::string file = Resource::bitmapFile (row, scale);
             const std::string id = std::to_string (n++);
-            s += "    .balign 16\n.Ldata" + id + ":\n    .incbin \"" + quotedPath (dir + "/" + file) +
-                 "\"\n.Lend" + id + ":\n";
+            s += "    .balign 16\n.Ldata" + id + ":\n    .incbin \"" +
+                 quotedPath (dir + "/" + file) + "\"\n.Lend" + id + ":\n";
             names += ".Lname" + id + ":\n    .asciz \"" + Resource::resourceName (file) + "\"\n";
             entries += "    .dc.a .Lname" + id + ", .Ldata" + id + ", .Lend" + id + "\n";
         }
@@ -88,7 +88,7 @@ std::string assemblerListing (const std::string& dir)
 std::string resourceScript (const std::string& dir)
 {
     std::string s = "// The editor's bitmaps as PNG resources of the module. Generated.\n";
-    for (const auto& row : Resource::bitmapTable ())
+    for (const auto& row : Resource::bitmapTable())
         for (int scale : {1, 2})
         {
             const std::string file = Resource::bitmapFile (row, scale);
@@ -101,7 +101,7 @@ bool writeText (const std::string& path, const std::string& text)
 {
     std::ofstream out (path, std::ios::binary | std::ios::trunc);
     out << text;
-    out.close ();
+    out.close();
     return static_cast<bool> (out);
 }
 
@@ -119,12 +119,12 @@ int main (int argc, char** argv)
     if (!Art::loadFonts (argv[2]))
     {
         std::fprintf (stderr, "cannot load the DejaVu fonts from %s\n", argv[2]);
-        Art::releaseFonts ();
+        Art::releaseFonts();
         return 1;
     }
     int failures = 0;
-    const auto painters = Art::painterTable ();
-    for (const auto& row : Resource::bitmapTable ())
+    const auto painters = Art::painterTable();
+    for (const auto& row : Resource::bitmapTable())
     {
         Art::Painter paint = nullptr;
         for (const auto& p : painters)
@@ -141,13 +141,13 @@ int main (int argc, char** argv)
             const std::string path = dir + "/" + Resource::bitmapFile (row, scale);
             if (!paintFile (row, paint, scale, path))
             {
-                std::fprintf (stderr, "cannot write %s\n", path.c_str ());
+                std::fprintf (stderr, "cannot write %s\n", path.c_str());
                 ++failures;
             }
         }
     }
-    Art::releaseFonts ();
-    if (painters.size () != Resource::bitmapTable ().size ())
+    Art::releaseFonts();
+    if (painters.size() != Resource::bitmapTable().size())
     {
         std::fprintf (stderr, "painters and bitmaps differ in number\n");
         ++failures;

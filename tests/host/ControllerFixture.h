@@ -11,7 +11,8 @@
 #include <memory>
 #include <string>
 
-namespace ControllerTests {
+namespace ControllerTests
+{
 
 using Steinberg::Vst::ParamID;
 using Steinberg::Vst::ParamValue;
@@ -47,34 +48,36 @@ protected:
             host = std::make_unique<TestHost::HostContext> (offerDataExchange);
     }
 
-    void SetUp () override
+    void SetUp() override
     {
         std::string error;
         module = TestHost::Module::load (KLARVINE_BUNDLE, error);
         ASSERT_TRUE (module) << error;
         plug = std::make_unique<TestHost::PlugProvider> (*module, *host);
-        ASSERT_TRUE (plug->ok ()) << plug->error ();
-        controller = plug->controller ();
+        ASSERT_TRUE (plug->ok()) << plug->error();
+        controller = plug->controller();
     }
 
-    void TearDown () override
+    void TearDown() override
     {
-        plug.reset ();
-        module.reset ();
+        plug.reset();
+        module.reset();
     }
 
     std::string text (ParamID tag, ParamValue value)
     {
-        Steinberg::Vst::String128 string {};
+        Steinberg::Vst::String128 string{};
         EXPECT_EQ (controller->getParamStringByValue (tag, value, string), Steinberg::kResultTrue)
             << "tag " << tag;
         return narrow (string);
     }
 
-    std::string currentText (ParamID tag) { return text (tag, controller->getParamNormalized (tag)); }
+    std::string currentText (ParamID tag)
+    {
+        return text (tag, controller->getParamNormalized (tag));
+    }
 
-    template <typename Interface>
-    Steinberg::FUnknownPtr<Interface> as ()
+    template <typename Interface> Steinberg::FUnknownPtr<Interface> as()
     {
         return Steinberg::FUnknownPtr<Interface> (controller);
     }

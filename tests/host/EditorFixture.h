@@ -9,7 +9,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-namespace EditorTests {
+namespace EditorTests
+{
 
 inline const char* kDescription = R"({"vstgui-ui-description": {
   "version": "1",
@@ -46,7 +47,7 @@ inline const char* kDescription = R"({"vstgui-ui-description": {
   }
 }})";
 
-inline const VSTGUI::CColor kButtonOff {200, 0, 0}, kButtonOn {0, 200, 0};
+inline const VSTGUI::CColor kButtonOff{200, 0, 0}, kButtonOn{0, 200, 0};
 
 // Writes the description and its PNGs into a fresh folder below the build folder.
 inline std::filesystem::path writeFixture (const std::string& name)
@@ -55,9 +56,11 @@ inline std::filesystem::path writeFixture (const std::string& name)
     const fs::path dir = fs::path (EDITOR_OUTPUT_DIR) / name;
     fs::remove_all (dir);
     fs::create_directories (dir);
-    auto write = [&] (const char* file, const std::vector<unsigned char>& bytes) {
-        std::ofstream (dir / file, std::ios::binary).write (reinterpret_cast<const char*> (bytes.data ()),
-                                                            static_cast<std::streamsize> (bytes.size ()));
+    auto write = [&] (const char* file, const std::vector<unsigned char>& bytes)
+    {
+        std::ofstream (dir / file, std::ios::binary)
+            .write (reinterpret_cast<const char*> (bytes.data()),
+                    static_cast<std::streamsize> (bytes.size()));
     };
     using TestSupport::makeStripPng;
     write ("button.png", makeStripPng (20, 20, {kButtonOff, kButtonOn}));
@@ -71,32 +74,32 @@ inline std::filesystem::path writeFixture (const std::string& name)
 class EditorFixture : public ::testing::Test
 {
 protected:
-    void SetUp () override
+    void SetUp() override
     {
         std::string error;
         module = TestHost::Module::load (KLARVINE_BUNDLE_PATH, error);
         ASSERT_TRUE (module) << error;
         plug = std::make_unique<TestHost::PlugProvider> (*module, host);
-        ASSERT_TRUE (plug->ok ()) << plug->error ();
-        dir = writeFixture (::testing::UnitTest::GetInstance ()->current_test_info ()->name ());
-        resources = std::make_unique<TestHost::FolderResources> (dir.string ());
+        ASSERT_TRUE (plug->ok()) << plug->error();
+        dir = writeFixture (::testing::UnitTest::GetInstance()->current_test_info()->name());
+        resources = std::make_unique<TestHost::FolderResources> (dir.string());
         editor = std::make_unique<TestHost::HeadlessEditor> (*plug, 1.);
-        ASSERT_TRUE (editor->open ((dir / "editor.uidesc").string (), "view", error)) << error;
-        plug->handler ().clear ();
+        ASSERT_TRUE (editor->open ((dir / "editor.uidesc").string(), "view", error)) << error;
+        plug->handler().clear();
     }
-    void TearDown () override
+    void TearDown() override
     {
-        editor.reset ();
-        resources.reset ();
-        plug.reset ();
-        module.reset ();
+        editor.reset();
+        resources.reset();
+        plug.reset();
+        module.reset();
     }
-    std::vector<TestHost::EditRecord> edits () { return plug->handler ().edits (); }
-    Steinberg::Vst::IEditController* controller () { return plug->controller (); }
-    VSTGUI::OffscreenFrame& off () { return editor->offscreen (); }
+    std::vector<TestHost::EditRecord> edits() { return plug->handler().edits(); }
+    Steinberg::Vst::IEditController* controller() { return plug->controller(); }
+    VSTGUI::OffscreenFrame& off() { return editor->offscreen(); }
     std::vector<VSTGUI::CControl*> controls (Steinberg::Vst::ParamID tag)
     {
-        return editor->editor ().getBinding ().getControls (tag);
+        return editor->editor().getBinding().getControls (tag);
     }
 
     TestHost::HostContext host;

@@ -8,7 +8,8 @@
 
 using namespace EditorTests;
 
-namespace {
+namespace
+{
 
 struct RunResult
 {
@@ -18,14 +19,14 @@ struct RunResult
 
 RunResult runRender (const std::string& args)
 {
-    RunResult r {-1, {}};
+    RunResult r{-1, {}};
     const std::string cmd = std::string (EDITOR_RENDER) + " " + args + " 2>&1";
-    FILE* p = popen (cmd.c_str (), "r");
+    FILE* p = popen (cmd.c_str(), "r");
     if (!p)
         return r;
     std::array<char, 256> buf;
-    while (fgets (buf.data (), buf.size (), p))
-        r.out += buf.data ();
+    while (fgets (buf.data(), buf.size(), p))
+        r.out += buf.data();
     r.status = pclose (p);
     return r;
 }
@@ -33,7 +34,8 @@ RunResult runRender (const std::string& args)
 uint32_t pixel (cairo_surface_t* s, int x, int y)
 {
     const unsigned char* data = cairo_image_surface_get_data (s);
-    return *reinterpret_cast<const uint32_t*> (data + y * cairo_image_surface_get_stride (s) + x * 4);
+    return *reinterpret_cast<const uint32_t*> (data + y * cairo_image_surface_get_stride (s) +
+                                               x * 4);
 }
 
 } // namespace
@@ -44,14 +46,17 @@ TEST (EditorRender, WritesAPngWhoseFramesMatchAtBothScales)
     for (int scale : {1, 2})
     {
         SCOPED_TRACE (scale);
-        const auto png = (std::filesystem::path (EDITOR_OUTPUT_DIR) / ("editor-render-small-" + std::to_string (scale) + "x.png")).string ();
+        const auto png = (std::filesystem::path (EDITOR_OUTPUT_DIR) /
+                          ("editor-render-small-" + std::to_string (scale) + "x.png"))
+                             .string();
         std::filesystem::remove (png);
-        const RunResult r = runRender (std::string ("--bundle ") + KLARVINE_BUNDLE_PATH + " --description " +
-                           (dir / "editor.uidesc").string () + " --bitmaps " + dir.string () + " --scale " +
-                           std::to_string (scale) + " --click 20,20 --set-normalized 12=1 --output " + png);
+        const RunResult r = runRender (
+            std::string ("--bundle ") + KLARVINE_BUNDLE_PATH + " --description " +
+            (dir / "editor.uidesc").string() + " --bitmaps " + dir.string() + " --scale " +
+            std::to_string (scale) + " --click 20,20 --set-normalized 12=1 --output " + png);
         ASSERT_EQ (r.status, 0) << r.out;
         EXPECT_NE (r.out.find ("begin 6\nperform 6 1.000000\nend 6\n"), std::string::npos) << r.out;
-        cairo_surface_t* s = cairo_image_surface_create_from_png (png.c_str ());
+        cairo_surface_t* s = cairo_image_surface_create_from_png (png.c_str());
         ASSERT_EQ (cairo_surface_status (s), CAIRO_STATUS_SUCCESS);
         EXPECT_EQ (cairo_image_surface_get_width (s), 200 * scale);
         // The Duck button clicked on (its lower frame), the knob at its last frame, the panel of
@@ -67,7 +72,7 @@ TEST (EditorRender, WritesAPngWhoseFramesMatchAtBothScales)
 TEST (EditorRender, BadInputGivesAClearErrorAndNoFile)
 {
     const auto dir = writeFixture ("EditorRenderBad");
-    const auto png = (std::filesystem::path (EDITOR_OUTPUT_DIR) / "editor-render-bad.png").string ();
+    const auto png = (std::filesystem::path (EDITOR_OUTPUT_DIR) / "editor-render-bad.png").string();
     std::filesystem::remove (png);
     const std::string base = std::string ("--bundle ") + KLARVINE_BUNDLE_PATH + " --output " + png;
     const struct
@@ -75,9 +80,11 @@ TEST (EditorRender, BadInputGivesAClearErrorAndNoFile)
         const char* name;
         std::string args;
     } cases[] = {
-        {"missing description", base + " --description " + (dir / "nothing.uidesc").string ()},
-        {"missing template", base + " --description " + (dir / "editor.uidesc").string () + " --template nope"},
-        {"unknown title", base + " --description " + (dir / "editor.uidesc").string () + " --set Nope=1"},
+        {"missing description", base + " --description " + (dir / "nothing.uidesc").string()},
+        {"missing template",
+         base + " --description " + (dir / "editor.uidesc").string() + " --template nope"},
+        {"unknown title",
+         base + " --description " + (dir / "editor.uidesc").string() + " --set Nope=1"},
         {"bad scale", base + " --scale 3"},
         {"bad point", base + " --click 1"},
         {"no bundle", "--bundle /nonexistent --output " + png},

@@ -18,12 +18,13 @@ using namespace Steinberg;
 using TestHost::EditRecord;
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 
 constexpr int kWidth = 810, kHeight = 480;
 // Places in the editor, from its layout.
-constexpr int kDuckX = 525, kDuckY = 295;        // the Duck button, 50 by 40 at 500, 275
-constexpr int kGainX = 160, kGainY = 48;         // the Output Gain slider, 100 by 20 at 110, 38
+constexpr int kDuckX = 525, kDuckY = 295; // the Duck button, 50 by 40 at 500, 275
+constexpr int kGainX = 160, kGainY = 48;  // the Output Gain slider, 100 by 20 at 110, 38
 constexpr double kGainWheelStep = 0.0075;
 
 // The host owns the process: at its end it frees cairo's and fontconfig's caches, which the
@@ -31,164 +32,168 @@ constexpr double kGainWheelStep = 0.0075;
 class DrawingCaches : public ::testing::Environment
 {
 public:
-    void TearDown () override
+    void TearDown() override
     {
-        cairo_debug_reset_static_data ();
-        FcFini ();
+        cairo_debug_reset_static_data();
+        FcFini();
     }
 };
-[[maybe_unused]] ::testing::Environment* const drawingCaches = ::testing::AddGlobalTestEnvironment (new DrawingCaches);
+[[maybe_unused]] ::testing::Environment* const drawingCaches =
+    ::testing::AddGlobalTestEnvironment (new DrawingCaches);
 
 bool xdotool (const std::string& args)
 {
-    return std::system (("xdotool " + args + " >/dev/null 2>&1").c_str ()) == 0;
+    return std::system (("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 class EditorWindow : public ::testing::Test
 {
 protected:
-    void SetUp () override
+    void SetUp() override
     {
         ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "run under xvfb-run";
         std::string error;
         module = TestHost::Module::load (KLARVINE_BUNDLE_PATH, error);
         ASSERT_TRUE (module) << error;
         plug = std::make_unique<TestHost::PlugProvider> (*module, host);
-        ASSERT_TRUE (plug->ok ()) << plug->error ();
-        frame = std::make_unique<TestHost::PlugFrame> (host.runLoop ());
+        ASSERT_TRUE (plug->ok()) << plug->error();
+        frame = std::make_unique<TestHost::PlugFrame> (host.runLoop());
         window = std::make_unique<TestHost::TopLevelWindow> (kWidth, kHeight);
-        ASSERT_TRUE (window->ok ());
+        ASSERT_TRUE (window->ok());
     }
-    void TearDown () override
+    void TearDown() override
     {
-        close ();
-        window.reset ();
-        frame.reset ();
-        plug.reset ();
-        module.reset ();
+        close();
+        window.reset();
+        frame.reset();
+        plug.reset();
+        module.reset();
     }
 
-    IPlugView* open ()
+    IPlugView* open()
     {
-        view = plug->controller ()->createView ("editor");
+        view = plug->controller()->createView ("editor");
         if (!view)
             return nullptr;
-        view->setFrame (frame.get ());
-        if (view->attached (reinterpret_cast<void*> (static_cast<uintptr_t> (window->id ())),
+        view->setFrame (frame.get());
+        if (view->attached (reinterpret_cast<void*> (static_cast<uintptr_t> (window->id())),
                             kPlatformTypeX11EmbedWindowID) != kResultOk)
         {
-            ADD_FAILURE () << "attached refused";
+            ADD_FAILURE() << "attached refused";
             return nullptr;
         }
         pump (150ms);
         return view;
     }
-    void close ()
+    void close()
     {
         if (!view)
             return;
-        EXPECT_EQ (view->removed (), kResultOk);
+        EXPECT_EQ (view->removed(), kResultOk);
         view->setFrame (nullptr);
-        view->release ();
+        view->release();
         view = nullptr;
     }
-    void pump (std::chrono::milliseconds d) { host.runLoop ().runFor (d); }
-    std::vector<EditRecord> edits () { return plug->handler ().edits (); }
+    void pump (std::chrono::milliseconds d) { host.runLoop().runFor (d); }
+    std::vector<EditRecord> edits() { return plug->handler().edits(); }
 
     TestHost::RunLoopHostContext host;
     std::unique_ptr<TestHost::Module> module;
     std::unique_ptr<TestHost::PlugProvider> plug;
     std::unique_ptr<TestHost::PlugFrame> frame;
     std::unique_ptr<TestHost::TopLevelWindow> window;
-    IPlugView* view {nullptr};
+    IPlugView* view{nullptr};
 };
 
 } // namespace
 
 TEST_F (EditorWindow, OpensAsAnX11ChildTakesClicksAndWheelsAndReopens)
 {
-    IPlugView* v = plug->controller ()->createView ("editor");
+    IPlugView* v = plug->controller()->createView ("editor");
     ASSERT_NE (v, nullptr);
     EXPECT_EQ (v->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID), kResultTrue);
     EXPECT_NE (v->isPlatformTypeSupported (kPlatformTypeHWND), kResultTrue);
     ViewRect r;
     ASSERT_EQ (v->getSize (&r), kResultTrue);
-    EXPECT_EQ (r.getWidth (), kWidth);
-    EXPECT_EQ (r.getHeight (), kHeight);
-    EXPECT_EQ (v->canResize (), kResultFalse);
-    v->release ();
+    EXPECT_EQ (r.getWidth(), kWidth);
+    EXPECT_EQ (r.getHeight(), kHeight);
+    EXPECT_EQ (v->canResize(), kResultFalse);
+    v->release();
 
-    ASSERT_TRUE (open ());
-    const auto kids = window->children ();
-    ASSERT_EQ (kids.size (), 1u);
+    ASSERT_TRUE (open());
+    const auto kids = window->children();
+    ASSERT_EQ (kids.size(), 1u);
     EXPECT_EQ (window->windowSize (kids[0]), std::make_pair (kWidth, kHeight));
-    EXPECT_GT (host.runLoop ().timerCount (), 0u);
+    EXPECT_GT (host.runLoop().timerCount(), 0u);
 
-    plug->handler ().clear ();
-    ASSERT_TRUE (xdotool ("mousemove --sync " + std::to_string (kDuckX) + " " + std::to_string (kDuckY) + " click 1"));
+    plug->handler().clear();
+    ASSERT_TRUE (xdotool ("mousemove --sync " + std::to_string (kDuckX) + " " +
+                          std::to_string (kDuckY) + " click 1"));
     pump (150ms);
-    auto e = edits ();
-    ASSERT_EQ (e.size (), 3u);
+    auto e = edits();
+    ASSERT_EQ (e.size(), 3u);
     EXPECT_EQ (e[0].kind, EditRecord::kBegin);
     EXPECT_EQ (e[1].kind, EditRecord::kPerform);
     EXPECT_EQ (e[1].id, 6u);
     EXPECT_EQ (e[1].value, 1.0);
     EXPECT_EQ (e[2].kind, EditRecord::kEnd);
 
-    plug->handler ().clear ();
-    const double gain = plug->controller ()->getParamNormalized (11);
-    ASSERT_TRUE (xdotool ("mousemove --sync " + std::to_string (kGainX) + " " + std::to_string (kGainY) + " click 4"));
+    plug->handler().clear();
+    const double gain = plug->controller()->getParamNormalized (11);
+    ASSERT_TRUE (xdotool ("mousemove --sync " + std::to_string (kGainX) + " " +
+                          std::to_string (kGainY) + " click 4"));
     pump (150ms);
-    e = edits ();
-    ASSERT_GE (e.size (), 2u);
+    e = edits();
+    ASSERT_GE (e.size(), 2u);
     EXPECT_EQ (e[0].kind, EditRecord::kBegin);
     EXPECT_EQ (e[0].id, 11u);
     EXPECT_EQ (e[1].kind, EditRecord::kPerform);
     EXPECT_NEAR (e[1].value, std::min (1., gain + kGainWheelStep), 1e-6);
     pump (600ms); // the wheel gesture ends half a second after its last step
-    e = edits ();
-    ASSERT_FALSE (e.empty ());
-    EXPECT_EQ (e.back ().kind, EditRecord::kEnd);
-    EXPECT_EQ (e.back ().id, 11u);
+    e = edits();
+    ASSERT_FALSE (e.empty());
+    EXPECT_EQ (e.back().kind, EditRecord::kEnd);
+    EXPECT_EQ (e.back().id, 11u);
 
     pump (300ms); // the duck fade is over
     EXPECT_TRUE (window->screenshot (std::string (EDITOR_OUTPUT_DIR) + "/editor-window.png"));
 
-    close ();
-    EXPECT_TRUE (window->children ().empty ());
-    ASSERT_TRUE (open ());
-    EXPECT_EQ (window->children ().size (), 1u);
+    close();
+    EXPECT_TRUE (window->children().empty());
+    ASSERT_TRUE (open());
+    EXPECT_EQ (window->children().size(), 1u);
 }
 
 TEST_F (EditorWindow, MetersMoveWhileAudioRuns)
 {
-    ASSERT_TRUE (open ());
+    ASSERT_TRUE (open());
     TestHost::ProcessSession session (*plug, 48000., 512);
-    ASSERT_EQ (session.start (), kResultOk);
+    ASSERT_EQ (session.start(), kResultOk);
     // The input meters (100 by 8 at 555, 7) and the scope (288 by 265 at 22, 65).
     const auto metersBefore = window->pixels (555, 7, 100, 8);
     const auto scopeBefore = window->pixels (22, 65, 288, 265);
-    const double timeBarBefore = plug->controller ()->getParamNormalized (64);
+    const double timeBarBefore = plug->controller()->getParamNormalized (64);
     double phase = 0.;
     for (int block = 0; block < 120; ++block)
     {
         for (int i = 0; i < 512; ++i, phase += 2 * M_PI * 220. / 48000.)
             session.in (0)[i] = session.in (1)[i] = static_cast<float> (0.9 * std::sin (phase));
         ASSERT_EQ (session.run (512), kResultOk);
-        host.runLoop ().pump ();
+        host.runLoop().pump();
     }
     pump (100ms);
-    EXPECT_GT (plug->controller ()->getParamNormalized (67), 0.9); // Max Input for a loud sine
-    EXPECT_NE (plug->controller ()->getParamNormalized (64), timeBarBefore);
+    EXPECT_GT (plug->controller()->getParamNormalized (67), 0.9); // Max Input for a loud sine
+    EXPECT_NE (plug->controller()->getParamNormalized (64), timeBarBefore);
     EXPECT_NE (window->pixels (555, 7, 100, 8), metersBefore);
     EXPECT_NE (window->pixels (22, 65, 288, 265), scopeBefore);
-    EXPECT_TRUE (window->screenshot (std::string (EDITOR_OUTPUT_DIR) + "/editor-window-meters.png"));
-    session.stop ();
+    EXPECT_TRUE (
+        window->screenshot (std::string (EDITOR_OUTPUT_DIR) + "/editor-window-meters.png"));
+    session.stop();
 }
 
 TEST_F (EditorWindow, ContentScaleSizesTheWindow)
 {
-    IPlugView* v = plug->controller ()->createView ("editor");
+    IPlugView* v = plug->controller()->createView ("editor");
     ASSERT_NE (v, nullptr);
     FUnknownPtr<IPlugViewContentScaleSupport> scale (v);
     ASSERT_TRUE (scale);
@@ -196,18 +201,18 @@ TEST_F (EditorWindow, ContentScaleSizesTheWindow)
     EXPECT_NE (scale->setContentScaleFactor (0.f), kResultTrue);
     ViewRect r;
     v->getSize (&r);
-    EXPECT_EQ (r.getWidth (), 2 * kWidth);
-    EXPECT_EQ (r.getHeight (), 2 * kHeight);
-    v->release ();
+    EXPECT_EQ (r.getWidth(), 2 * kWidth);
+    EXPECT_EQ (r.getHeight(), 2 * kHeight);
+    v->release();
 
-    ASSERT_TRUE (open ());
+    ASSERT_TRUE (open());
     FUnknownPtr<IPlugViewContentScaleSupport> s (view);
     ASSERT_EQ (s->setContentScaleFactor (2.f), kResultTrue);
     pump (50ms);
-    ASSERT_FALSE (frame->resizeRequests ().empty ());
-    EXPECT_EQ (frame->resizeRequests ().back ().getWidth (), 2 * kWidth);
-    const auto kids = window->children ();
-    ASSERT_EQ (kids.size (), 1u);
+    ASSERT_FALSE (frame->resizeRequests().empty());
+    EXPECT_EQ (frame->resizeRequests().back().getWidth(), 2 * kWidth);
+    const auto kids = window->children();
+    ASSERT_EQ (kids.size(), 1u);
     EXPECT_EQ (window->windowSize (kids[0]), std::make_pair (2 * kWidth, 2 * kHeight));
 }
 
@@ -215,14 +220,14 @@ TEST_F (EditorWindow, OpensAndClosesAHundredTimes)
 {
     for (int i = 0; i < 100; ++i)
     {
-        view = plug->controller ()->createView ("editor");
+        view = plug->controller()->createView ("editor");
         ASSERT_NE (view, nullptr);
-        view->setFrame (frame.get ());
-        ASSERT_EQ (view->attached (reinterpret_cast<void*> (static_cast<uintptr_t> (window->id ())),
+        view->setFrame (frame.get());
+        ASSERT_EQ (view->attached (reinterpret_cast<void*> (static_cast<uintptr_t> (window->id())),
                                    kPlatformTypeX11EmbedWindowID),
                    kResultOk);
-        host.runLoop ().pump ();
-        close ();
+        host.runLoop().pump();
+        close();
     }
-    EXPECT_EQ (host.runLoop ().handlerCount (), 0u);
+    EXPECT_EQ (host.runLoop().handlerCount(), 0u);
 }

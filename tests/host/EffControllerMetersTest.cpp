@@ -14,35 +14,36 @@ using namespace ControllerTests;
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace {
+namespace
+{
 
-constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN ();
+constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
 
 // The processor's side of a block: the memory its addresses point into.
 struct ProcessorMemory
 {
     float elapsed = 0.f;
-    std::array<float, 52> lastSeen {};
-    std::array<float, 102> paramValues {};
+    std::array<float, 52> lastSeen{};
+    std::array<float, 102> paramValues{};
     int32_t writeIndex = 0;
-    std::array<float, 288> historyMin {};
-    std::array<float, 288> historyMax {};
+    std::array<float, 288> historyMin{};
+    std::array<float, 288> historyMax{};
 
-    ProcessorMemory ()
+    ProcessorMemory()
     {
         historyMin.fill (0.001f);
         historyMax.fill (0.001f);
     }
 
-    MeterBlock block ()
+    MeterBlock block()
     {
-        MeterBlock b {};
+        MeterBlock b{};
         b.elapsedTime = &elapsed;
-        b.lastSeen = lastSeen.data ();
-        b.paramValues = paramValues.data ();
+        b.lastSeen = lastSeen.data();
+        b.paramValues = paramValues.data();
         b.historyWriteIndex = &writeIndex;
-        b.historyMin = historyMin.data ();
-        b.historyMax = historyMax.data ();
+        b.historyMin = historyMin.data();
+        b.historyMax = historyMax.data();
         b.gateMin = b.gateMax = 1.f;
         return b;
     }
@@ -51,45 +52,45 @@ struct ProcessorMemory
 class MeterTest : public ControllerFixture
 {
 protected:
-    void SetUp () override
+    void SetUp() override
     {
-        ControllerFixture::SetUp ();
-        receiver = as<IDataExchangeReceiver> ();
+        ControllerFixture::SetUp();
+        receiver = as<IDataExchangeReceiver>();
         ASSERT_TRUE (receiver);
-        plug->handler ().clear ();
+        plug->handler().clear();
     }
 
-    void TearDown () override
+    void TearDown() override
     {
         receiver = nullptr; // before the module goes
-        ControllerFixture::TearDown ();
+        ControllerFixture::TearDown();
     }
 
     void deliver (std::vector<MeterBlock>& blocks, std::vector<DataExchangeBlockID> ids = {})
     {
         std::vector<DataExchangeBlock> exchange;
-        for (size_t i = 0; i < blocks.size (); ++i)
+        for (size_t i = 0; i < blocks.size(); ++i)
             exchange.push_back ({&blocks[i], static_cast<uint32> (sizeof (MeterBlock)),
-                                 i < ids.size () ? ids[i] : static_cast<DataExchangeBlockID> (i)});
-        receiver->onDataExchangeBlocksReceived (0, static_cast<uint32> (exchange.size ()),
-                                                exchange.data (), false);
+                                 i < ids.size() ? ids[i] : static_cast<DataExchangeBlockID> (i)});
+        receiver->onDataExchangeBlocksReceived (0, static_cast<uint32> (exchange.size()),
+                                                exchange.data(), false);
     }
 
     void deliver (MeterBlock block)
     {
-        std::vector<MeterBlock> blocks {block};
+        std::vector<MeterBlock> blocks{block};
         deliver (blocks);
     }
 
     double value (ParamID tag) { return controller->getParamNormalized (tag); }
 
     // The edits recorded since the last clear, as (tag, value) of each bracketed triple.
-    std::vector<std::pair<ParamID, double>> bracketedEdits ()
+    std::vector<std::pair<ParamID, double>> bracketedEdits()
     {
         std::vector<std::pair<ParamID, double>> result;
-        auto edits = plug->handler ().edits ();
-        EXPECT_EQ (edits.size () % 3, 0u);
-        for (size_t i = 0; i + 2 < edits.size (); i += 3)
+        auto edits = plug->handler().edits();
+        EXPECT_EQ (edits.size() % 3, 0u);
+        for (size_t i = 0; i + 2 < edits.size(); i += 3)
         {
             EXPECT_EQ (edits[i].kind, TestHost::EditRecord::kBegin);
             EXPECT_EQ (edits[i + 1].kind, TestHost::EditRecord::kPerform);
@@ -111,9 +112,9 @@ TEST_F (MeterTest, levelGateAndStatusMapping)
 {
     struct Case
     {
-        float input;     // amplitude into all four level meters
-        float gate;      // gain into both gate meters
-        float status;    // both status flags
+        float input;  // amplitude into all four level meters
+        float gate;   // gain into both gate meters
+        float status; // both status flags
         double level;
         double gateShown;
         double statusShown;
@@ -123,15 +124,15 @@ TEST_F (MeterTest, levelGateAndStatusMapping)
         {1.f, 1.f, 1.f, 1.0, 1.0, 1.0},
         {0.001f, 0.001f, 0.f, 0.0, 0.5, 0.0},
         {0.1f, 1e-6f, 1.f, 2. / 3., 0.0, 1.0},
-        {2.f, 4.f, 0.f, 1.0, 1.0, 0.0},          // above 0 dB: clamped
-        {0.f, 0.f, 1.f, 0.0, 0.0, 1.0},          // silence: far below the scale
-        {kNaNf, kNaNf, kNaNf, 0.0, 0.0, 0.0},    // not a number becomes 0
+        {2.f, 4.f, 0.f, 1.0, 1.0, 0.0},       // above 0 dB: clamped
+        {0.f, 0.f, 1.f, 0.0, 0.0, 1.0},       // silence: far below the scale
+        {kNaNf, kNaNf, kNaNf, 0.0, 0.0, 0.0}, // not a number becomes 0
     };
     for (const auto& c : cases)
     {
-        TearDown ();
-        SetUp ();
-        auto block = memory.block ();
+        TearDown();
+        SetUp();
+        auto block = memory.block();
         block.inputMin = block.inputMax = block.outputMin = block.outputMax = c.input;
         block.gateMin = block.gateMax = c.gate;
         block.sideChainActive = block.thresholdsLocked = c.status;
@@ -147,7 +148,7 @@ TEST_F (MeterTest, levelGateAndStatusMapping)
 
 TEST_F (MeterTest, levelsFallByAQuarterPerSecondOfAudio)
 {
-    auto block = memory.block ();
+    auto block = memory.block();
     block.inputMin = std::pow (10.f, -1.5f); // maps to 0.5
     deliver (block);
     ASSERT_NEAR (value (68), 0.5, 1e-5);
@@ -159,10 +160,9 @@ TEST_F (MeterTest, levelsFallByAQuarterPerSecondOfAudio)
         double shown;
     };
     const Step steps[] = {
-        {1.f, 0.f, 0.25},     // silence: the fall is taken
-        {0.5f, 0.f, 0.125},
-        {1.f, 0.f, 0.0},      // and stops at the bottom
-        {0.f, 0.1f, 2. / 3.}, // a higher value jumps up at once
+        {1.f, 0.f, 0.25},                       // silence: the fall is taken
+        {0.5f, 0.f, 0.125},    {1.f, 0.f, 0.0}, // and stops at the bottom
+        {0.f, 0.1f, 2. / 3.},                   // a higher value jumps up at once
         {0.4f, 0.1f, 2. / 3.},
     };
     for (const auto& s : steps)
@@ -186,9 +186,9 @@ TEST_F (MeterTest, scopeColumnsFollowTheWriteIndex)
     auto expectedMin = [] (int c) { return (c % 10) / 10.; };
 
     memory.writeIndex = 2;
-    deliver (memory.block ()); // columns 0 and 1
+    deliver (memory.block()); // columns 0 and 1
     memory.writeIndex = 5;
-    deliver (memory.block ()); // columns 2, 3 and 4
+    deliver (memory.block()); // columns 2, 3 and 4
     for (int c = 0; c < 5; ++c)
     {
         EXPECT_NEAR (shown (c), expectedMin (c), 1e-5) << "column " << c;
@@ -199,31 +199,32 @@ TEST_F (MeterTest, scopeColumnsFollowTheWriteIndex)
 
     // Equal positions, not rescaled: nothing is sent.
     memory.historyMax[5] = 0.5f;
-    deliver (memory.block ());
+    deliver (memory.block());
     EXPECT_EQ (value (1005), 0.0);
 
     // A rescale sends every column but the one at the write index.
     memory.historyMax.fill (0.1f);
-    auto block = memory.block ();
+    auto block = memory.block();
     block.historyRescaled = 1;
     deliver (block);
     for (int c = 0; c < 288; ++c)
-        EXPECT_NEAR (value (static_cast<ParamID> (1000 + c)), c == 5 ? 0.0 : 2. / 3., 1e-5) << "column " << c;
+        EXPECT_NEAR (value (static_cast<ParamID> (1000 + c)), c == 5 ? 0.0 : 2. / 3., 1e-5)
+            << "column " << c;
     EXPECT_NEAR (value (64), 5. / 287., 1e-6);
 
     // The read position wraps from 287 to 0.
     memory.writeIndex = 287;
-    deliver (memory.block ());
+    deliver (memory.block());
     EXPECT_EQ (value (64), 1.0);
     memory.writeIndex = 0;
-    deliver (memory.block ());
+    deliver (memory.block());
     EXPECT_EQ (value (64), 0.0);
 
     // Values outside the rings' range are clamped to 0.001 .. 1 before mapping.
     memory.historyMin[0] = kNaNf;
     memory.historyMax[0] = 7.f;
     memory.writeIndex = 1;
-    deliver (memory.block ());
+    deliver (memory.block());
     EXPECT_EQ (shown (0), 0.0);
     EXPECT_EQ (value (1000), 1.0);
 }
@@ -231,10 +232,11 @@ TEST_F (MeterTest, scopeColumnsFollowTheWriteIndex)
 TEST_F (MeterTest, aHostileWriteIndexReturnsAtOnce)
 {
     memory.historyMax.fill (1.f);
-    for (int32_t index : {300, 288, -1, std::numeric_limits<int32_t>::min (), std::numeric_limits<int32_t>::max ()})
+    for (int32_t index :
+         {300, 288, -1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()})
     {
         memory.writeIndex = index;
-        auto block = memory.block ();
+        auto block = memory.block();
         block.historyRescaled = 1;
         deliver (block);
         EXPECT_EQ (value (1000), 0.0) << index;
@@ -246,7 +248,7 @@ TEST_F (MeterTest, aHostileWriteIndexReturnsAtOnce)
 
 TEST_F (MeterTest, malformedBlocksAreSkipped)
 {
-    auto block = memory.block ();
+    auto block = memory.block();
     block.inputMin = 1.f;
     DataExchangeBlock bad[] = {
         {nullptr, 88, 0},
@@ -264,22 +266,23 @@ TEST_F (MeterTest, malformedBlocksAreSkipped)
     // Null addresses: what they would feed is left out, the rest arrives.
     memory.paramValues[13] = 0.25f;
     memory.lastSeen[13] = 0.5f;
-    MeterBlock nulls {};
+    MeterBlock nulls{};
     nulls.inputMin = 1.f;
     deliver (nulls);
     EXPECT_EQ (value (68), 1.0);
-    EXPECT_TRUE (bracketedEdits ().empty ());
+    EXPECT_TRUE (bracketedEdits().empty());
 }
 
 TEST_F (MeterTest, syncReportsWhatTheProcessorChangedByItself)
 {
     // Start with the processor and the controller agreeing.
     for (int i = 0; i < 52; ++i)
-        memory.lastSeen[static_cast<size_t> (i)] = memory.paramValues[static_cast<size_t> (i)] = 0.25f;
+        memory.lastSeen[static_cast<size_t> (i)] = memory.paramValues[static_cast<size_t> (i)] =
+            0.25f;
     for (int i = 52; i < 102; ++i)
         memory.paramValues[static_cast<size_t> (i)] = 0.25f;
-    deliver (memory.block ());
-    plug->handler ().clear ();
+    deliver (memory.block());
+    plug->handler().clear();
 
     // An undo in set A changes Attack Thresh and Range; Bypass switched; a value above the range.
     memory.paramValues[13] = 0.5f;
@@ -288,18 +291,19 @@ TEST_F (MeterTest, syncReportsWhatTheProcessorChangedByItself)
     memory.paramValues[19] = 1.5f;
     memory.paramValues[7] = 0.9f; // no parameter: never reported
     memory.paramValues[30] = kNaNf;
-    deliver (memory.block ());
-    const std::vector<std::pair<ParamID, double>> expected = {{1, 1.0}, {13, 0.5}, {15, 0.75}, {19, 1.0}};
-    EXPECT_EQ (bracketedEdits (), expected);
+    deliver (memory.block());
+    const std::vector<std::pair<ParamID, double>> expected = {
+        {1, 1.0}, {13, 0.5}, {15, 0.75}, {19, 1.0}};
+    EXPECT_EQ (bracketedEdits(), expected);
     EXPECT_EQ (value (13), 0.5);
     EXPECT_EQ (memory.lastSeen[19], 1.5f) << "lastSeen keeps the processor's own value";
     EXPECT_EQ (memory.lastSeen[7], 0.25f);
     EXPECT_EQ (memory.lastSeen[30], 0.25f);
 
     // Nothing new: nothing reported again.
-    plug->handler ().clear ();
-    deliver (memory.block ());
-    EXPECT_TRUE (bracketedEdits ().empty ());
+    plug->handler().clear();
+    deliver (memory.block());
+    EXPECT_TRUE (bracketedEdits().empty());
 
     // An A/B switch to a set B that differs in one parameter (parameter j of set B is entry
     // j + 50).
@@ -309,23 +313,23 @@ TEST_F (MeterTest, syncReportsWhatTheProcessorChangedByItself)
     memory.paramValues[50 + 15] = 0.75f;
     memory.paramValues[50 + 19] = 1.5f;
     memory.paramValues[50 + 30] = kNaNf;
-    deliver (memory.block ());
+    deliver (memory.block());
     const std::vector<std::pair<ParamID, double>> switched = {{0, 0.5}, {11, 0.125}};
-    EXPECT_EQ (bracketedEdits (), switched);
+    EXPECT_EQ (bracketedEdits(), switched);
     EXPECT_EQ (value (0), 0.5);
 
     // Just below 0.5 the selector means set A again.
-    plug->handler ().clear ();
+    plug->handler().clear();
     memory.paramValues[0] = 0.4999f;
-    deliver (memory.block ());
+    deliver (memory.block());
     const std::vector<std::pair<ParamID, double>> back = {{0, double (0.4999f)}, {11, 0.25}};
-    EXPECT_EQ (bracketedEdits (), back);
+    EXPECT_EQ (bracketedEdits(), back);
 }
 
 TEST_F (MeterTest, syncRunsOnceAfterTheLastBlockOfADelivery)
 {
     memory.paramValues[13] = 0.5f;
-    std::vector<MeterBlock> two {memory.block (), memory.block ()};
+    std::vector<MeterBlock> two{memory.block(), memory.block()};
     two[0].inputMin = 1.f;
     two[1].inputMin = 0.001f;
     memory.writeIndex = 3;
@@ -333,27 +337,27 @@ TEST_F (MeterTest, syncRunsOnceAfterTheLastBlockOfADelivery)
     EXPECT_EQ (value (68), 1.0) << "both blocks update the meters";
     EXPECT_NEAR (value (64), 3. / 287., 1e-6);
     const std::vector<std::pair<ParamID, double>> once = {{13, 0.5}};
-    EXPECT_EQ (bracketedEdits (), once);
+    EXPECT_EQ (bracketedEdits(), once);
 
     // An invalid last block takes the sync with it.
-    plug->handler ().clear ();
+    plug->handler().clear();
     memory.paramValues[14] = 0.5f;
-    std::vector<MeterBlock> blocks {memory.block (), memory.block ()};
+    std::vector<MeterBlock> blocks{memory.block(), memory.block()};
     deliver (blocks, {0, InvalidDataExchangeBlockID});
-    EXPECT_TRUE (bracketedEdits ().empty ());
+    EXPECT_TRUE (bracketedEdits().empty());
 }
 
 TEST_F (MeterTest, blocksFromAnotherThreadWaitForTheUiThread)
 {
     memory.paramValues[13] = 0.5f;
-    auto block = memory.block ();
+    auto block = memory.block();
     block.inputMin = 1.f;
     std::thread other ([&] { deliver (block); });
-    other.join ();
-    EXPECT_TRUE (plug->handler ().edits ().empty ()) << "nothing host-facing off the UI thread";
+    other.join();
+    EXPECT_TRUE (plug->handler().edits().empty()) << "nothing host-facing off the UI thread";
     EXPECT_EQ (controller->getParamNormalized (68), 1.0) << "handled at the next UI-thread entry";
     const std::vector<std::pair<ParamID, double>> once = {{13, 0.5}};
-    EXPECT_EQ (bracketedEdits (), once);
+    EXPECT_EQ (bracketedEdits(), once);
 }
 
 TEST_F (MeterTest, aClosedQueueDropsTheBlocksStillWaiting)
@@ -362,54 +366,59 @@ TEST_F (MeterTest, aClosedQueueDropsTheBlocksStillWaiting)
     // must never be read, on whichever thread the close arrives.
     for (bool closeOnUiThread : {true, false})
     {
-        plug->handler ().clear ();
+        plug->handler().clear();
         memory.paramValues[13] = closeOnUiThread ? 0.25f : 0.75f;
-        auto block = memory.block ();
+        auto block = memory.block();
         block.inputMin = 1.f;
-        std::thread other ([&] {
-            deliver (block);
-            if (!closeOnUiThread)
-                receiver->queueClosed (0);
-        });
-        other.join ();
+        std::thread other (
+            [&]
+            {
+                deliver (block);
+                if (!closeOnUiThread)
+                    receiver->queueClosed (0);
+            });
+        other.join();
         if (closeOnUiThread)
             receiver->queueClosed (0);
         controller->getParamNormalized (68); // the next UI-thread entry
-        EXPECT_TRUE (plug->handler ().edits ().empty ()) << "closed on UI thread " << closeOnUiThread;
+        EXPECT_TRUE (plug->handler().edits().empty()) << "closed on UI thread " << closeOnUiThread;
     }
 }
 
 #if SMTG_OS_LINUX
-namespace {
+namespace
+{
 class RunLoopFixture : public ControllerFixture
 {
 protected:
-    RunLoopFixture () : ControllerFixture (true) {}
+    RunLoopFixture() : ControllerFixture (true) {}
 };
 } // namespace
 
 TEST_F (RunLoopFixture, theHostRunLoopGivesTheControllerItsUiThreadTime)
 {
-    auto& loop = static_cast<TestHost::RunLoopHostContext&> (*host).runLoop ();
-    EXPECT_EQ (loop.timerCount (), 1u);
+    auto& loop = static_cast<TestHost::RunLoopHostContext&> (*host).runLoop();
+    EXPECT_EQ (loop.timerCount(), 1u);
 
     ProcessorMemory memory;
     memory.paramValues[13] = 0.5f;
-    auto block = memory.block ();
+    auto block = memory.block();
     block.inputMin = 1.f;
     FUnknownPtr<IDataExchangeReceiver> receiver (controller);
-    plug->handler ().clear ();
-    std::thread other ([&] {
-        DataExchangeBlock b {&block, 88, 0};
-        receiver->onDataExchangeBlocksReceived (0, 1, &b, false);
-    });
-    other.join ();
-    EXPECT_TRUE (plug->handler ().edits ().empty ());
+    plug->handler().clear();
+    std::thread other (
+        [&]
+        {
+            DataExchangeBlock b{&block, 88, 0};
+            receiver->onDataExchangeBlocksReceived (0, 1, &b, false);
+        });
+    other.join();
+    EXPECT_TRUE (plug->handler().edits().empty());
     loop.runFor (std::chrono::milliseconds (40));
-    EXPECT_EQ (plug->handler ().edits ().size (), 3u);
+    EXPECT_EQ (plug->handler().edits().size(), 3u);
 
     // The controller leaves the run loop when it goes.
-    plug.reset ();
-    EXPECT_EQ (loop.timerCount (), 0u);
+    plug.reset();
+    EXPECT_EQ (loop.timerCount(), 0u);
 }
 #endif

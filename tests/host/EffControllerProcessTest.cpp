@@ -15,7 +15,8 @@ using namespace ControllerTests;
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace {
+namespace
+{
 
 constexpr double kRate = 48000.0;
 constexpr int32 kBlock = 512;
@@ -25,25 +26,27 @@ using Edits = std::vector<std::pair<ParamID, double>>;
 class ProcessFixture : public ControllerFixture
 {
 protected:
-    explicit ProcessFixture (bool offerDataExchange) : ControllerFixture (false, offerDataExchange) {}
-
-    void SetUp () override
+    explicit ProcessFixture (bool offerDataExchange) : ControllerFixture (false, offerDataExchange)
     {
-        ControllerFixture::SetUp ();
-        session = std::make_unique<TestHost::ProcessSession> (*plug, kRate, kBlock);
-        ASSERT_EQ (session->start (), kResultOk);
-        frame = 0;
-        runBlocks (4);
-        deliver ();
-        plug->handler ().clear ();
     }
 
-    void TearDown () override
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        session = std::make_unique<TestHost::ProcessSession> (*plug, kRate, kBlock);
+        ASSERT_EQ (session->start(), kResultOk);
+        frame = 0;
+        runBlocks (4);
+        deliver();
+        plug->handler().clear();
+    }
+
+    void TearDown() override
     {
         if (session)
-            session->stop ();
-        session.reset ();
-        ControllerFixture::TearDown ();
+            session->stop();
+        session.reset();
+        ControllerFixture::TearDown();
     }
 
     // Blocks of a loud tone; `changes` go into the first of them.
@@ -59,31 +62,31 @@ protected:
             frame += kBlock;
             if (b == 0)
                 for (const auto& [tag, value] : changes)
-                    session->inputChanges ().add (tag, 0, value);
+                    session->inputChanges().add (tag, 0, value);
             ASSERT_EQ (session->run (kBlock), kResultOk);
         }
     }
 
     // The controller's UI-thread time: the host queue's delivery, or any UI-thread entry.
-    void deliver ()
+    void deliver()
     {
-        host->dataExchange ().dispatch ();
+        host->dataExchange().dispatch();
         controller->getParamNormalized (0);
     }
 
-    Edits bracketedEdits ()
+    Edits bracketedEdits()
     {
         Edits result;
-        auto edits = plug->handler ().edits ();
-        EXPECT_EQ (edits.size () % 3, 0u);
-        for (size_t i = 0; i + 2 < edits.size (); i += 3)
+        auto edits = plug->handler().edits();
+        EXPECT_EQ (edits.size() % 3, 0u);
+        for (size_t i = 0; i + 2 < edits.size(); i += 3)
         {
             EXPECT_EQ (edits[i].kind, TestHost::EditRecord::kBegin);
             EXPECT_EQ (edits[i + 1].kind, TestHost::EditRecord::kPerform);
             EXPECT_EQ (edits[i + 2].kind, TestHost::EditRecord::kEnd);
             result.emplace_back (edits[i + 1].id, edits[i + 1].value);
         }
-        plug->handler ().clear ();
+        plug->handler().clear();
         return result;
     }
 
@@ -92,7 +95,7 @@ protected:
     {
         runBlocks (1, {{tag, 1.0}});
         runBlocks (3, {{tag, 0.0}});
-        deliver ();
+        deliver();
     }
 
     std::unique_ptr<TestHost::ProcessSession> session;
@@ -102,13 +105,13 @@ protected:
 class WithHostQueue : public ProcessFixture
 {
 protected:
-    WithHostQueue () : ProcessFixture (true) {}
+    WithHostQueue() : ProcessFixture (true) {}
 };
 
 class WithoutHostQueue : public ProcessFixture
 {
 protected:
-    WithoutHostQueue () : ProcessFixture (false) {}
+    WithoutHostQueue() : ProcessFixture (false) {}
 };
 
 // A host that reads the latency as soon as it is told that it changed.
@@ -123,7 +126,7 @@ public:
     tresult PLUGIN_API restartComponent (int32 flags) override
     {
         if (flags & kLatencyChanged)
-            latencies.push_back (processor->getLatencySamples ());
+            latencies.push_back (processor->getLatencySamples());
         return kResultOk;
     }
     tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
@@ -133,8 +136,8 @@ public:
         *obj = nullptr;
         return kNoInterface;
     }
-    uint32 PLUGIN_API addRef () override { return 1; }
-    uint32 PLUGIN_API release () override { return 1; }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
 
     IAudioProcessor* processor;
     std::vector<uint32> latencies;
@@ -149,10 +152,10 @@ float normalizedAttackThresh (float dB)
 
 TEST_F (WithHostQueue, metersFlowEndToEnd)
 {
-    ASSERT_GT (host->dataExchange ().openQueueCount (), 0u);
+    ASSERT_GT (host->dataExchange().openQueueCount(), 0u);
     auto timeBar = controller->getParamNormalized (64);
     runBlocks (8);
-    deliver ();
+    deliver();
     EXPECT_GT (controller->getParamNormalized (67), 0.8) << "a tone at -6 dB fills the input meter";
     EXPECT_GT (controller->getParamNormalized (69), 0.5);
     EXPECT_NE (controller->getParamNormalized (64), timeBar) << "the scope advanced";
@@ -161,11 +164,11 @@ TEST_F (WithHostQueue, metersFlowEndToEnd)
 
 TEST_F (WithoutHostQueue, metersFlowEndToEndFromTheAudioThread)
 {
-    EXPECT_EQ (host->dataExchange ().openQueueCount (), 0u);
+    EXPECT_EQ (host->dataExchange().openQueueCount(), 0u);
     auto timeBar = controller->getParamNormalized (64);
     std::thread audio ([this] { runBlocks (8); });
-    audio.join ();
-    deliver ();
+    audio.join();
+    deliver();
     EXPECT_GT (controller->getParamNormalized (67), 0.8);
     EXPECT_NE (controller->getParamNormalized (64), timeBar);
 }
@@ -175,26 +178,26 @@ TEST_F (WithHostQueue, syncReportsWhatTheProcessorChangedByItself)
     // The host moves Attack Thresh; the locked Release Thresh follows inside the processor.
     const double attack = normalizedAttackThresh (-30.f);
     runBlocks (4, {{13, attack}});
-    deliver ();
-    EXPECT_EQ (bracketedEdits (), (Edits {{14, attack}})) << "the host's own change is not echoed";
+    deliver();
+    EXPECT_EQ (bracketedEdits(), (Edits{{14, attack}})) << "the host's own change is not echoed";
 
     // A pattern step.
     press (57);
     const double pattern = 575.f / 999.f;
-    auto edits = bracketedEdits ();
-    ASSERT_EQ (edits.size (), 1u);
+    auto edits = bracketedEdits();
+    ASSERT_EQ (edits.size(), 1u);
     EXPECT_EQ (edits[0].first, 19u);
     EXPECT_NEAR (edits[0].second, pattern, 1e-6);
 
     // The host's echo of that edit is not taken as a new change.
     runBlocks (4, {{19, edits[0].second}});
-    deliver ();
-    EXPECT_TRUE (bracketedEdits ().empty ());
+    deliver();
+    EXPECT_TRUE (bracketedEdits().empty());
 
     // Undo returns to the start: both thresholds and the pattern come back.
     press (59);
-    edits = bracketedEdits ();
-    ASSERT_EQ (edits.size (), 3u);
+    edits = bracketedEdits();
+    ASSERT_EQ (edits.size(), 3u);
     EXPECT_EQ (edits[0].first, 13u);
     EXPECT_EQ (edits[1].first, 14u);
     EXPECT_EQ (edits[2].first, 19u);
@@ -202,62 +205,62 @@ TEST_F (WithHostQueue, syncReportsWhatTheProcessorChangedByItself)
 
     // Paste copies A onto B and switches to B: only the selector differs.
     press (61);
-    EXPECT_EQ (bracketedEdits (), (Edits {{0, 1.0}}));
+    EXPECT_EQ (bracketedEdits(), (Edits{{0, 1.0}}));
     EXPECT_EQ (controller->getParamNormalized (0), 1.0);
 }
 
 TEST_F (WithHostQueue, aStateLoadIsReported)
 {
-    auto bytes = plug->getState ();
-    ASSERT_EQ (bytes.size (), 408u);
+    auto bytes = plug->getState();
+    ASSERT_EQ (bytes.size(), 408u);
     const float range = 0.25f; // Range of set A, entry 15
     std::memcpy (&bytes[15 * 4], &range, 4);
     ASSERT_EQ (plug->setState (bytes), kResultOk);
-    bracketedEdits (); // the host told the controller itself
+    bracketedEdits(); // the host told the controller itself
     runBlocks (4);
-    deliver ();
+    deliver();
     // Reported once, and lastSeen then agrees, so the next blocks report nothing.
-    EXPECT_EQ (bracketedEdits (), (Edits {{15, range}}));
+    EXPECT_EQ (bracketedEdits(), (Edits{{15, range}}));
     EXPECT_EQ (controller->getParamNormalized (15), range);
     runBlocks (4);
-    deliver ();
-    EXPECT_TRUE (bracketedEdits ().empty ());
+    deliver();
+    EXPECT_TRUE (bracketedEdits().empty());
 }
 
 TEST_F (WithoutHostQueue, lookAheadFromTheAudioThreadRestartsOnTheUiThread)
 {
     // A Lookahead Time change in the parameter queue: the processor announces it from process.
     std::thread audio ([this] { runBlocks (2, {{34, 0.5}}); });
-    audio.join ();
-    auto messages = plug->toController ().messages ();
-    ASSERT_TRUE (std::any_of (messages.begin (), messages.end (),
+    audio.join();
+    auto messages = plug->toController().messages();
+    ASSERT_TRUE (std::any_of (messages.begin(), messages.end(),
                               [] (const auto& m) { return m.id == "Look Ahead"; }));
-    EXPECT_TRUE (plug->handler ().restarts ().empty ()) << "never from the audio thread";
-    deliver ();
-    EXPECT_EQ (plug->handler ().restarts (), (std::vector<int32> {kLatencyChanged}));
-    deliver ();
-    EXPECT_EQ (plug->handler ().restarts ().size (), 1u);
+    EXPECT_TRUE (plug->handler().restarts().empty()) << "never from the audio thread";
+    deliver();
+    EXPECT_EQ (plug->handler().restarts(), (std::vector<int32>{kLatencyChanged}));
+    deliver();
+    EXPECT_EQ (plug->handler().restarts().size(), 1u);
 }
 
 TEST_F (WithoutHostQueue, aHostReadingTheLatencyAtTheRestartGetsTheNewOne)
 {
     // Processing on the controller's own thread, as an offline render does: the restart comes
     // while the block that changed the lookahead is still running.
-    LatencyReadingHandler reader (plug->processor ());
+    LatencyReadingHandler reader (plug->processor());
     ASSERT_EQ (controller->setComponentHandler (&reader), kResultTrue);
     struct Step
     {
         double ms;
         uint32 samples;
     };
-    for (Step step : {Step {10.0, 480u}, Step {25.0, 1200u}, Step {0.0, 0u}})
+    for (Step step : {Step{10.0, 480u}, Step{25.0, 1200u}, Step{0.0, 0u}})
     {
-        reader.latencies.clear ();
+        reader.latencies.clear();
         runBlocks (1, {{34, std::log (step.ms + 1.0) / std::log (1001.0)}});
-        deliver ();
-        EXPECT_EQ (reader.latencies, (std::vector<uint32> {step.samples})) << step.ms << " ms";
+        deliver();
+        EXPECT_EQ (reader.latencies, (std::vector<uint32>{step.samples})) << step.ms << " ms";
     }
-    controller->setComponentHandler (&plug->handler ());
+    controller->setComponentHandler (&plug->handler());
 }
 
 TEST_F (WithoutHostQueue, listValuesBetweenEntriesRunAsShown)
@@ -272,16 +275,17 @@ TEST_F (WithoutHostQueue, listValuesBetweenEntriesRunAsShown)
         double other; // a different entry: the setting must matter at all
     };
     const Case cases[] = {
-        {6, 0.3, 0.0, 1.0},            // Duck: "No"
-        {6, 0.7, 1.0, 0.0},            // Duck: "Yes"
-        {3, 0.4, 0.0, 1.0},            // Monitor Trigger: "No"
-        {8, 0.3, 1.0 / 3.0, 1.0},      // Attack Shape: "S-Curve"
-        {20, 0.5, 1.0, 0.0},           // Sync Attack: "Yes"
-        {20, 0.49, 0.0, 1.0},          // Sync Attack: "No"
+        {6, 0.3, 0.0, 1.0},       // Duck: "No"
+        {6, 0.7, 1.0, 0.0},       // Duck: "Yes"
+        {3, 0.4, 0.0, 1.0},       // Monitor Trigger: "No"
+        {8, 0.3, 1.0 / 3.0, 1.0}, // Attack Shape: "S-Curve"
+        {20, 0.5, 1.0, 0.0},      // Sync Attack: "Yes"
+        {20, 0.49, 0.0, 1.0},     // Sync Attack: "No"
     };
-    auto render = [this] (ParamID tag, double value) {
-        TearDown ();
-        SetUp ();
+    auto render = [this] (ParamID tag, double value)
+    {
+        TearDown();
+        SetUp();
         std::vector<float> out;
         // Silence, then a tone that opens the gate: the attack shows the setting.
         for (int b = 0; b < 28; ++b)
@@ -291,11 +295,11 @@ TEST_F (WithoutHostQueue, listValuesBetweenEntriesRunAsShown)
                     b < 12 ? 0.f : 0.5f * static_cast<float> (std::sin (0.05 * (b * kBlock + s)));
             if (b == 0)
             {
-                session->inputChanges ().add (tag, 0, value);
-                session->inputChanges ().add (28, 0, 0.6); // a long attack time
+                session->inputChanges().add (tag, 0, value);
+                session->inputChanges().add (28, 0, 0.6); // a long attack time
             }
             EXPECT_EQ (session->run (kBlock), kResultOk);
-            out.insert (out.end (), session->out (0), session->out (0) + kBlock);
+            out.insert (out.end(), session->out (0), session->out (0) + kBlock);
         }
         return out;
     };
@@ -307,11 +311,12 @@ TEST_F (WithoutHostQueue, listValuesBetweenEntriesRunAsShown)
         auto other = render (c.tag, c.other);
         auto again = render (c.tag, c.entry);
         ASSERT_EQ (entry, again) << "rendering is not repeatable";
-        auto mismatch = std::mismatch (between.begin (), between.end (), entry.begin ());
-        EXPECT_TRUE (mismatch.first == between.end ())
-            << "tag " << c.tag << " at " << c.between << ": sample " << (mismatch.first - between.begin ())
-            << " " << (mismatch.first == between.end () ? 0.f : *mismatch.first) << " vs "
-            << (mismatch.first == between.end () ? 0.f : *mismatch.second);
+        auto mismatch = std::mismatch (between.begin(), between.end(), entry.begin());
+        EXPECT_TRUE (mismatch.first == between.end())
+            << "tag " << c.tag << " at " << c.between << ": sample "
+            << (mismatch.first - between.begin()) << " "
+            << (mismatch.first == between.end() ? 0.f : *mismatch.first) << " vs "
+            << (mismatch.first == between.end() ? 0.f : *mismatch.second);
         EXPECT_NE (entry, other) << "tag " << c.tag << " makes no difference";
     }
 }

@@ -20,21 +20,22 @@ using namespace ControllerTests;
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace {
+namespace
+{
 
 constexpr int32 kCount = 639;
 constexpr int32 kAuto = ParameterInfo::kCanAutomate;
 constexpr int32 kReadOnly = ParameterInfo::kIsReadOnly;
 constexpr int32 kHidden = ParameterInfo::kIsHidden;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN ();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 using ControllerTest = ControllerFixture;
 
 std::vector<uint8_t> stateBytes (const std::vector<float>& values)
 {
-    std::vector<uint8_t> bytes (values.size () * 4);
-    std::memcpy (bytes.data (), values.data (), bytes.size ()); // little-endian machine
+    std::vector<uint8_t> bytes (values.size() * 4);
+    std::memcpy (bytes.data(), values.data(), bytes.size()); // little-endian machine
     return bytes;
 }
 
@@ -42,7 +43,7 @@ tresult loadComponentState (IEditController* controller, const std::vector<uint8
 {
     MemoryStream stream;
     int32 written = 0;
-    stream.write (const_cast<uint8_t*> (bytes.data ()), static_cast<int32> (bytes.size ()), &written);
+    stream.write (const_cast<uint8_t*> (bytes.data()), static_cast<int32> (bytes.size()), &written);
     stream.seek (0, IBStream::kIBSeekSet, nullptr);
     return controller->setComponentState (&stream);
 }
@@ -56,7 +57,7 @@ public:
         int32 flags;
         std::thread::id thread;
     };
-    std::vector<Restart> restarts () const
+    std::vector<Restart> restarts() const
     {
         std::lock_guard<std::mutex> lock (mutex);
         return log;
@@ -68,7 +69,7 @@ public:
     tresult PLUGIN_API restartComponent (int32 flags) override
     {
         std::lock_guard<std::mutex> lock (mutex);
-        log.push_back ({flags, std::this_thread::get_id ()});
+        log.push_back ({flags, std::this_thread::get_id()});
         return kResultOk;
     }
     tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
@@ -82,8 +83,8 @@ public:
         *obj = nullptr;
         return kNoInterface;
     }
-    uint32 PLUGIN_API addRef () override { return 1; }
-    uint32 PLUGIN_API release () override { return 1; }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
 
 private:
     mutable std::mutex mutex;
@@ -95,16 +96,16 @@ class BareMessage : public IMessage
 {
 public:
     explicit BareMessage (const char* id_) : id (id_) {}
-    FIDString PLUGIN_API getMessageID () override { return id; }
+    FIDString PLUGIN_API getMessageID() override { return id; }
     void PLUGIN_API setMessageID (FIDString) override {}
-    IAttributeList* PLUGIN_API getAttributes () override { return nullptr; }
+    IAttributeList* PLUGIN_API getAttributes() override { return nullptr; }
     tresult PLUGIN_API queryInterface (const TUID, void** obj) override
     {
         *obj = nullptr;
         return kNoInterface;
     }
-    uint32 PLUGIN_API addRef () override { return 1; }
-    uint32 PLUGIN_API release () override { return 1; }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
 
 private:
     const char* id;
@@ -114,7 +115,7 @@ private:
 
 TEST_F (ControllerTest, parameterListInHostOrder)
 {
-    ASSERT_EQ (controller->getParameterCount (), kCount);
+    ASSERT_EQ (controller->getParameterCount(), kCount);
 
     struct Row
     {
@@ -159,7 +160,7 @@ TEST_F (ControllerTest, parameterListInHostOrder)
     };
     for (const auto& row : rows)
     {
-        ParameterInfo info {};
+        ParameterInfo info{};
         ASSERT_EQ (controller->getParameterInfo (row.index, info), kResultTrue) << row.index;
         EXPECT_EQ (info.id, row.tag) << row.index;
         EXPECT_EQ (narrow (info.title), row.title) << row.index;
@@ -173,21 +174,21 @@ TEST_F (ControllerTest, parameterListInHostOrder)
     std::set<ParamID> tags;
     for (int32 i = 0; i < kCount; ++i)
     {
-        ParameterInfo info {};
+        ParameterInfo info{};
         ASSERT_EQ (controller->getParameterInfo (i, info), kResultTrue);
         EXPECT_TRUE (tags.insert (info.id).second) << "tag " << info.id << " twice";
         EXPECT_EQ (info.flags & ParameterInfo::kIsList, 0) << narrow (info.title);
         EXPECT_EQ (info.unitId, kRootUnitId);
         EXPECT_EQ (info.units[0], 0);
         EXPECT_EQ (info.shortTitle[0], 0);
-        EXPECT_FALSE (narrow (info.title).empty ());
+        EXPECT_FALSE (narrow (info.title).empty());
         EXPECT_GE (info.defaultNormalizedValue, 0.);
         EXPECT_LE (info.defaultNormalizedValue, 1.);
         EXPECT_EQ (controller->getParamNormalized (info.id), info.defaultNormalizedValue)
             << narrow (info.title);
     }
 
-    ParameterInfo untouched {};
+    ParameterInfo untouched{};
     untouched.id = 4242;
     for (int32 index : {-1, kCount, kCount + 1, INT_MAX, INT_MIN})
     {
@@ -195,7 +196,7 @@ TEST_F (ControllerTest, parameterListInHostOrder)
         EXPECT_EQ (untouched.id, 4242u);
     }
     // Tags that carry no parameter.
-    Steinberg::Vst::String128 string {};
+    Steinberg::Vst::String128 string{};
     for (ParamID tag : {2u, 7u, 10u, 52u, 56u, 71u, 999u, 1288u, 1999u, 2288u, 0xFFFFFFFFu})
     {
         EXPECT_EQ (controller->getParamStringByValue (tag, 0.5, string), kResultFalse) << tag;
@@ -206,7 +207,7 @@ TEST_F (ControllerTest, parameterListInHostOrder)
 TEST_F (ControllerTest, aSecondInitializeAddsNothing)
 {
     EXPECT_EQ (controller->initialize (&*host), kResultFalse);
-    EXPECT_EQ (controller->getParameterCount (), kCount);
+    EXPECT_EQ (controller->getParameterCount(), kCount);
 }
 
 TEST_F (ControllerTest, startTextsAndResetToDefault)
@@ -217,13 +218,12 @@ TEST_F (ControllerTest, startTextsAndResetToDefault)
         const char* text;
     };
     const Case cases[] = {
-        {0, "A"},        {1, "No"},       {5, "Yes"},     {8, "S-Curve"}, {9, "S-Curve"},
-        {11, "0.0"},     {12, "0.0"},     {13, "-20.0"},  {14, "-20.0"},  {15, "-60.0"},
-        {16, "off"},     {17, "off"},     {18, "off"},    {19, "574"},    {28, "10.0"},
-        {29, "50.0"},    {30, "35.0"},    {31, "off"},    {32, "off"},    {33, "off"},
-        {34, "off"},     {35, "4.00"},    {36, "1/8"},    {38, "1/32"},   {39, "off"},
-        {43, "1/1"},     {44, "1/8"},     {46, "1/32"},   {47, "off"},    {51, "1/1"},
-        {62, "On"},      {63, "Off"},
+        {0, "A"},    {1, "No"},     {5, "Yes"},    {8, "S-Curve"}, {9, "S-Curve"}, {11, "0.0"},
+        {12, "0.0"}, {13, "-20.0"}, {14, "-20.0"}, {15, "-60.0"},  {16, "off"},    {17, "off"},
+        {18, "off"}, {19, "574"},   {28, "10.0"},  {29, "50.0"},   {30, "35.0"},   {31, "off"},
+        {32, "off"}, {33, "off"},   {34, "off"},   {35, "4.00"},   {36, "1/8"},    {38, "1/32"},
+        {39, "off"}, {43, "1/1"},   {44, "1/8"},   {46, "1/32"},   {47, "off"},    {51, "1/1"},
+        {62, "On"},  {63, "Off"},
     };
     for (const auto& c : cases)
         EXPECT_EQ (currentText (c.tag), c.text) << "tag " << c.tag;
@@ -231,7 +231,7 @@ TEST_F (ControllerTest, startTextsAndResetToDefault)
     // A host's reset to default lands where the processor starts, not at the top of the range.
     for (int32 i = 0; i < 63; ++i)
     {
-        ParameterInfo info {};
+        ParameterInfo info{};
         ASSERT_EQ (controller->getParameterInfo (i, info), kResultTrue);
         EXPECT_EQ (text (info.id, info.defaultNormalizedValue), currentText (info.id))
             << narrow (info.title);
@@ -247,27 +247,27 @@ TEST_F (ControllerTest, valueTexts)
         const char* text;
     };
     const Case cases[] = {
-        {13, 0.5, "-30.0"},       // formatOneDecimal
-        {19, 1.0, "999"},         // formatWhole
-        {35, 0.0, "0.25"},        // formatTwoDecimals
-        {28, 1.0, "3000"},        // formatTime
+        {13, 0.5, "-30.0"}, // formatOneDecimal
+        {19, 1.0, "999"},   // formatWhole
+        {35, 0.0, "0.25"},  // formatTwoDecimals
+        {28, 1.0, "3000"},  // formatTime
         {28, 0.0, "0.01"},
-        {32, 0.0, "off"},         // formatTimeOrOff
+        {32, 0.0, "off"}, // formatTimeOrOff
         {34, 1.0, "1000"},
-        {16, 0.0, "off"},         // formatLoCut
+        {16, 0.0, "off"}, // formatLoCut
         {16, 1.0, "20000"},
-        {17, 1.0, "off"},         // formatHiCut
+        {17, 1.0, "off"}, // formatHiCut
         {17, 0.0, "10"},
-        {18, 0.5, "50"},          // formatPercentOrOff
-        {44, 0.0, "1/128"},       // formatNoteValue
+        {18, 0.5, "50"},    // formatPercentOrOff
+        {44, 0.0, "1/128"}, // formatNoteValue
         {45, 1.0, "1/1"},
-        {47, 0.0, "off"},         // formatNoteValueOrOff
+        {47, 0.0, "off"}, // formatNoteValueOrOff
         {50, 1.0, "1/1"},
-        {51, 0.0, "1/16"},        // formatScrollNoteValue
+        {51, 0.0, "1/16"}, // formatScrollNoteValue
         {51, 1.0, "4/1"},
-        {0, 1.0, "B"},            // lists
+        {0, 1.0, "B"}, // lists
         {8, 1.0, "Scooped"},
-        {36, 0.0, "1/128"},       // the three note menus
+        {36, 0.0, "1/128"}, // the three note menus
         {39, 0.0, "off"},
         {42, 1.0, "1/1"},
         {43, 0.0, "1/16"},
@@ -286,7 +286,7 @@ TEST_F (ControllerTest, valueTexts)
 
     // Any value gives a terminated text within the host's string.
     for (ParamID tag : {11u, 19u, 28u, 35u, 44u, 1000u})
-        for (double v : {1e300, -1e300, kNaN, std::numeric_limits<double>::infinity ()})
+        for (double v : {1e300, -1e300, kNaN, std::numeric_limits<double>::infinity()})
         {
             Steinberg::Vst::String128 string;
             std::fill (std::begin (string), std::end (string), TChar ('#'));
@@ -307,17 +307,17 @@ TEST_F (ControllerTest, typedTexts)
     };
     const Case cases[] = {
         {13, "-30", true, 0.5},
-        {13, "10", true, 70. / 60.},      // above the range: handed back unclamped
+        {13, "10", true, 70. / 60.}, // above the range: handed back unclamped
         {18, "50", true, 0.5},
         {18, "50 %", true, 0.5},
         {11, "2,5", true, 42.5 / 80.},
         {11, "gain +6 dB", true, 46. / 80.},
-        {16, "0", true, 0.},              // at the pole of the logarithmic law
+        {16, "0", true, 0.}, // at the pole of the logarithmic law
         {16, "-100", true, 0.},
-        {6, "Yes", true, 1.},             // lists compare whole entries
+        {6, "Yes", true, 1.}, // lists compare whole entries
         {8, "Arched", true, 2. / 3.},
         {36, "1/4", true, 14. / 20.},
-        {57, "1", true, 1.},              // the SDK's plain parameters
+        {57, "1", true, 1.}, // the SDK's plain parameters
         {13, "nan", false, 0.},
         {13, "inf", false, 0.},
         {13, "0x10", false, 0.},
@@ -325,13 +325,13 @@ TEST_F (ControllerTest, typedTexts)
         {16, "off", false, 0.},
         {6, "yes", false, 0.},
         {57, "nan", false, 0.},
-        {2, "5", false, 0.},              // no parameter
+        {2, "5", false, 0.}, // no parameter
     };
     for (const auto& c : cases)
     {
         ParamValue value = -7.;
         auto typed = wide (c.text);
-        auto result = controller->getParamValueByString (c.tag, typed.data (), value);
+        auto result = controller->getParamValueByString (c.tag, typed.data(), value);
         EXPECT_EQ (result == kResultTrue, c.accepted) << c.text << " into " << c.tag;
         if (c.accepted)
             EXPECT_NEAR (value, c.value, 1e-6) << c.text << " into " << c.tag;
@@ -344,7 +344,7 @@ TEST_F (ControllerTest, typedTexts)
     // Only the first 128 units of a host's text are read.
     std::basic_string<TChar> longText (128, TChar ('x'));
     longText += wide ("12");
-    EXPECT_EQ (controller->getParamValueByString (13, longText.data (), value), kResultFalse);
+    EXPECT_EQ (controller->getParamValueByString (13, longText.data(), value), kResultFalse);
     // Any UTF-16, a lone surrogate included.
     TChar odd[] = {0xD800, TChar ('-'), TChar ('6'), 0xDFFF, 0};
     EXPECT_EQ (controller->getParamValueByString (13, odd, value), kResultTrue);
@@ -353,18 +353,19 @@ TEST_F (ControllerTest, typedTexts)
 
 TEST_F (ControllerTest, midiControllerMap)
 {
-    auto mapping = as<IMidiMapping> ();
+    auto mapping = as<IMidiMapping>();
     ASSERT_TRUE (mapping);
     const std::pair<int16, ParamID> rows[] = {
-        {7, 11},  {12, 13}, {13, 19}, {16, 30}, {17, 18}, {18, 12}, {19, 0},  {64, 5},
-        {65, 6},  {66, 4},  {67, 1},  {68, 3},  {71, 16}, {72, 29}, {73, 28}, {74, 17},
-        {80, 8},  {81, 9},  {91, 15}, {92, 14}, {93, 32}, {94, 33}, {95, 31},
+        {7, 11}, {12, 13}, {13, 19}, {16, 30}, {17, 18}, {18, 12}, {19, 0},  {64, 5},
+        {65, 6}, {66, 4},  {67, 1},  {68, 3},  {71, 16}, {72, 29}, {73, 28}, {74, 17},
+        {80, 8}, {81, 9},  {91, 15}, {92, 14}, {93, 32}, {94, 33}, {95, 31},
     };
     for (const auto& [number, tag] : rows)
         for (int16 channel : {int16 (0), int16 (5), int16 (15)})
         {
             ParamID id = 9999;
-            EXPECT_EQ (mapping->getMidiControllerAssignment (0, channel, number, id), kResultOk) << number;
+            EXPECT_EQ (mapping->getMidiControllerAssignment (0, channel, number, id), kResultOk)
+                << number;
             EXPECT_EQ (id, tag) << "controller " << number;
         }
     for (int16 number : {int16 (0), int16 (1), int16 (11), int16 (96), int16 (127), int16 (200)})
@@ -384,7 +385,8 @@ TEST_F (ControllerTest, midiControllerMap)
 TEST_F (ControllerTest, componentStateShowsTheSelectedSet)
 {
     // Set A and set B differ in every parameter: A at 0.25, B at 0.75.
-    auto state = [] (float selector, float bypass) {
+    auto state = [] (float selector, float bypass)
+    {
         std::vector<float> values (102, 0.f);
         values[0] = selector;
         values[1] = bypass;
@@ -401,10 +403,12 @@ TEST_F (ControllerTest, componentStateShowsTheSelectedSet)
         double shownAB;
         double shownSet;
     };
-    const Case cases[] = {{0.5f, 0.5, 0.75}, {0.499f, 0.499, 0.25}, {1.f, 1., 0.75}, {0.f, 0., 0.25}};
+    const Case cases[] = {
+        {0.5f, 0.5, 0.75}, {0.499f, 0.499, 0.25}, {1.f, 1., 0.75}, {0.f, 0., 0.25}};
     for (const auto& c : cases)
     {
-        ASSERT_EQ (loadComponentState (controller, stateBytes (state (c.selector, 1.f))), kResultOk);
+        ASSERT_EQ (loadComponentState (controller, stateBytes (state (c.selector, 1.f))),
+                   kResultOk);
         EXPECT_NEAR (controller->getParamNormalized (0), c.shownAB, 1e-6);
         EXPECT_EQ (controller->getParamNormalized (1), 1.);
         for (ParamID tag : {3u, 11u, 13u, 34u, 51u})
@@ -417,15 +421,15 @@ TEST_F (ControllerTest, componentStateShowsTheSelectedSet)
     auto shortState = stateBytes (state (1.f, 0.f));
     for (auto& v : shortState)
         v = 0;
-    shortState.pop_back ();
+    shortState.pop_back();
     EXPECT_EQ (loadComponentState (controller, shortState), kResultFalse);
     EXPECT_EQ (controller->getParamNormalized (11), before);
     EXPECT_EQ (controller->getParamNormalized (1), 1.);
     EXPECT_EQ (controller->setComponentState (nullptr), kResultFalse);
 
     // Not-a-number entries are skipped; a NaN selector selects set A.
-    auto withNaN = state (std::numeric_limits<float>::quiet_NaN (), 0.f);
-    withNaN[11] = std::numeric_limits<float>::quiet_NaN ();
+    auto withNaN = state (std::numeric_limits<float>::quiet_NaN(), 0.f);
+    withNaN[11] = std::numeric_limits<float>::quiet_NaN();
     withNaN[13] = 0.125f;
     auto abBefore = controller->getParamNormalized (0);
     ASSERT_EQ (loadComponentState (controller, stateBytes (withNaN)), kResultOk);
@@ -438,8 +442,8 @@ TEST_F (ControllerTest, controllerStateIsOneByte)
 {
     MemoryStream out;
     ASSERT_EQ (controller->getState (&out), kResultOk);
-    ASSERT_EQ (out.getSize (), 1);
-    EXPECT_EQ (static_cast<uint8_t> (out.getData ()[0]), 0);
+    ASSERT_EQ (out.getSize(), 1);
+    EXPECT_EQ (static_cast<uint8_t> (out.getData()[0]), 0);
 
     for (uint8 byte : {uint8 (0), uint8 (1), uint8 (0x80), uint8 (0xFF)})
     {
@@ -462,10 +466,11 @@ TEST_F (ControllerTest, interfaces)
         bool answered;
     };
     const Case cases[] = {
-        {IEditController::iid, true},   {IEditController2::iid, true}, {IPluginBase::iid, true},
-        {IConnectionPoint::iid, true},  {IMidiMapping::iid, true},     {IDataExchangeReceiver::iid, true},
-        {FUnknown::iid, true},          {IUnitInfo::iid, false},       {IComponent::iid, false},
-        {IAudioProcessor::iid, false},
+        {IEditController::iid, true}, {IEditController2::iid, true},
+        {IPluginBase::iid, true},     {IConnectionPoint::iid, true},
+        {IMidiMapping::iid, true},    {IDataExchangeReceiver::iid, true},
+        {FUnknown::iid, true},        {IUnitInfo::iid, false},
+        {IComponent::iid, false},     {IAudioProcessor::iid, false},
     };
     for (const auto& c : cases)
     {
@@ -475,7 +480,7 @@ TEST_F (ControllerTest, interfaces)
         {
             EXPECT_EQ (result, kResultOk);
             ASSERT_NE (obj, nullptr);
-            static_cast<FUnknown*> (obj)->release ();
+            static_cast<FUnknown*> (obj)->release();
         }
         else
         {
@@ -496,10 +501,11 @@ TEST_F (ControllerTest, lookAheadRestartsOnceOnTheUiThread)
 {
     ThreadRecordingHandler handler;
     controller->setComponentHandler (&handler);
-    auto point = as<IConnectionPoint> ();
+    auto point = as<IConnectionPoint>();
     ASSERT_TRUE (point);
 
-    auto message = [this] (const char* id, bool withValue) {
+    auto message = [this] (const char* id, bool withValue)
+    {
         IMessage* m = nullptr;
         TUID cid, iid;
         std::memcpy (cid, IMessage::iid, sizeof (TUID));
@@ -507,43 +513,44 @@ TEST_F (ControllerTest, lookAheadRestartsOnceOnTheUiThread)
         host->createInstance (cid, iid, reinterpret_cast<void**> (&m));
         m->setMessageID (id);
         if (withValue)
-            m->getAttributes ()->setFloat ("Value", 0.25);
+            m->getAttributes()->setFloat ("Value", 0.25);
         return m;
     };
 
     // On the UI thread: at once.
     auto* lookAhead = message ("Look Ahead", true);
     point->notify (lookAhead);
-    auto restarts = handler.restarts ();
-    ASSERT_EQ (restarts.size (), 1u);
+    auto restarts = handler.restarts();
+    ASSERT_EQ (restarts.size(), 1u);
     EXPECT_EQ (restarts[0].flags, kLatencyChanged);
-    EXPECT_EQ (restarts[0].thread, std::this_thread::get_id ());
+    EXPECT_EQ (restarts[0].thread, std::this_thread::get_id());
 
     // From the audio thread: queued, and made at the next UI-thread entry.
     std::thread audio ([&] { point->notify (lookAhead); });
-    audio.join ();
-    EXPECT_EQ (handler.restarts ().size (), 1u);
+    audio.join();
+    EXPECT_EQ (handler.restarts().size(), 1u);
     controller->getParamNormalized (11);
-    restarts = handler.restarts ();
-    ASSERT_EQ (restarts.size (), 2u);
+    restarts = handler.restarts();
+    ASSERT_EQ (restarts.size(), 2u);
     EXPECT_EQ (restarts[1].flags, kLatencyChanged);
-    EXPECT_EQ (restarts[1].thread, std::this_thread::get_id ());
+    EXPECT_EQ (restarts[1].thread, std::this_thread::get_id());
     controller->getParamNormalized (11);
-    EXPECT_EQ (handler.restarts ().size (), 2u);
-    lookAhead->release ();
+    EXPECT_EQ (handler.restarts().size(), 2u);
+    lookAhead->release();
 
     // No restart without "Value", nor for other messages.
-    for (auto* other : {message ("Look Ahead", false), message ("TextMessage", false), message ("look ahead", true)})
+    for (auto* other : {message ("Look Ahead", false), message ("TextMessage", false),
+                        message ("look ahead", true)})
     {
         point->notify (other);
-        other->release ();
+        other->release();
     }
     BareMessage bareText ("TextMessage"), bareLookAhead ("Look Ahead");
     EXPECT_EQ (point->notify (&bareText), kResultFalse);
     EXPECT_EQ (point->notify (&bareLookAhead), kResultFalse);
     EXPECT_EQ (point->notify (nullptr), kInvalidArgument);
     controller->getParamNormalized (11);
-    EXPECT_EQ (handler.restarts ().size (), 2u);
+    EXPECT_EQ (handler.restarts().size(), 2u);
 
-    controller->setComponentHandler (&plug->handler ());
+    controller->setComponentHandler (&plug->handler());
 }

@@ -11,7 +11,8 @@ using namespace ControllerTests;
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace {
+namespace
+{
 
 constexpr double kRate = 48000.0;
 constexpr int32 kBlock = 256;
@@ -19,48 +20,54 @@ constexpr int32 kBlock = 256;
 class ConcurrentFixture : public ControllerFixture
 {
 protected:
-    explicit ConcurrentFixture (bool offerDataExchange) : ControllerFixture (false, offerDataExchange) {}
+    explicit ConcurrentFixture (bool offerDataExchange)
+        : ControllerFixture (false, offerDataExchange)
+    {
+    }
 
-    void runConcurrently ()
+    void runConcurrently()
     {
         TestHost::ProcessSession session (*plug, kRate, kBlock);
-        ASSERT_EQ (session.start (), kResultOk);
-        std::atomic<bool> stop {false};
-        std::thread audio ([&] {
-            for (int b = 0; b < 600 && !stop.load (); ++b)
+        ASSERT_EQ (session.start(), kResultOk);
+        std::atomic<bool> stop{false};
+        std::thread audio (
+            [&]
             {
-                for (int32 s = 0; s < kBlock; ++s)
-                    session.in (0)[s] = session.in (1)[s] =
-                        (b % 40 < 20 ? 0.5f : 0.01f) * static_cast<float> (std::sin (0.05 * (b * kBlock + s)));
-                // The processor changes values by itself now and then: pattern steps, paste.
-                if (b % 50 == 10)
-                    session.inputChanges ().add (57, 0, 1.0);
-                if (b % 50 == 11)
-                    session.inputChanges ().add (57, 0, 0.0);
-                if (b % 200 == 100)
-                    session.inputChanges ().add (61, 0, 1.0);
-                session.run (kBlock);
-            }
-            stop.store (true);
-        });
+                for (int b = 0; b < 600 && !stop.load(); ++b)
+                {
+                    for (int32 s = 0; s < kBlock; ++s)
+                        session.in (0)[s] = session.in (1)[s] =
+                            (b % 40 < 20 ? 0.5f : 0.01f) *
+                            static_cast<float> (std::sin (0.05 * (b * kBlock + s)));
+                    // The processor changes values by itself now and then: pattern steps, paste.
+                    if (b % 50 == 10)
+                        session.inputChanges().add (57, 0, 1.0);
+                    if (b % 50 == 11)
+                        session.inputChanges().add (57, 0, 0.0);
+                    if (b % 200 == 100)
+                        session.inputChanges().add (61, 0, 1.0);
+                    session.run (kBlock);
+                }
+                stop.store (true);
+            });
         int deliveries = 0;
-        while (!stop.load ())
+        while (!stop.load())
         {
-            host->dataExchange ().dispatch ();
+            host->dataExchange().dispatch();
             controller->getParamNormalized (67); // a UI-thread entry
             ++deliveries;
             std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
-        audio.join ();
-        host->dataExchange ().dispatch ();
+        audio.join();
+        host->dataExchange().dispatch();
         controller->getParamNormalized (67);
-        session.stop ();
+        session.stop();
         EXPECT_GT (deliveries, 0);
 
         // The pattern steps reached the host as edits of Skip Pattern, bracketed.
-        auto edits = plug->handler ().edits ();
+        auto edits = plug->handler().edits();
         int patternEdits = 0;
-        for (size_t i = 0; i < edits.size (); ++i)
+        for (size_t i = 0; i < edits.size(); ++i)
             if (edits[i].kind == TestHost::EditRecord::kPerform && edits[i].id == 19)
             {
                 ++patternEdits;
@@ -75,23 +82,23 @@ protected:
 class ConcurrentWithHostQueue : public ConcurrentFixture
 {
 protected:
-    ConcurrentWithHostQueue () : ConcurrentFixture (true) {}
+    ConcurrentWithHostQueue() : ConcurrentFixture (true) {}
 };
 
 class ConcurrentWithoutHostQueue : public ConcurrentFixture
 {
 protected:
-    ConcurrentWithoutHostQueue () : ConcurrentFixture (false) {}
+    ConcurrentWithoutHostQueue() : ConcurrentFixture (false) {}
 };
 
 } // namespace
 
 TEST_F (ConcurrentWithHostQueue, meterReceptionBesideProcessing)
 {
-    runConcurrently ();
+    runConcurrently();
 }
 
 TEST_F (ConcurrentWithoutHostQueue, meterReceptionBesideProcessing)
 {
-    runConcurrently ();
+    runConcurrently();
 }

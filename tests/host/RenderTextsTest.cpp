@@ -11,7 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 using Settings = std::vector<std::pair<std::string, std::string>>;
@@ -19,7 +20,7 @@ using Settings = std::vector<std::pair<std::string, std::string>>;
 constexpr int kRate = 48000;
 
 // Quarter seconds of a tone, then of hiss, twice; stereo.
-std::vector<float> bursts ()
+std::vector<float> bursts()
 {
     std::vector<float> samples;
     uint32_t noise = 5u;
@@ -30,7 +31,8 @@ std::vector<float> bursts ()
         {
             noise = noise * 1664525u + 1013904223u;
             float hiss = 0.002f * (static_cast<float> (noise >> 8) / 8388608.f - 1.f);
-            samples.push_back ((loud ? 0.4f * static_cast<float> (std::sin (0.07 * n)) : 0.f) + hiss);
+            samples.push_back ((loud ? 0.4f * static_cast<float> (std::sin (0.07 * n)) : 0.f) +
+                               hiss);
         }
     }
     return samples;
@@ -49,33 +51,35 @@ double level (const std::vector<float>& samples, double from, double to)
 class RenderTexts : public ::testing::Test
 {
 protected:
-    void SetUp () override
+    void SetUp() override
     {
-        dir = fs::temp_directory_path () / ("klarvine-texts-" + std::to_string (::getpid ()) + "-" +
-                                            ::testing::UnitTest::GetInstance ()->current_test_info ()->name ());
+        dir = fs::temp_directory_path() /
+              ("klarvine-texts-" + std::to_string (::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories (dir);
         std::string error;
-        ASSERT_TRUE (TestHost::writeWav ((dir / "in.wav").string (), bursts (), 2, kRate, error)) << error;
+        ASSERT_TRUE (TestHost::writeWav ((dir / "in.wav").string(), bursts(), 2, kRate, error))
+            << error;
     }
-    void TearDown () override { fs::remove_all (dir); }
+    void TearDown() override { fs::remove_all (dir); }
 
     bool render (const Settings& settings, std::vector<float>& out, std::string& error)
     {
         TestHost::RenderOptions options;
         options.bundle = KLARVINE_BUNDLE;
-        options.input = (dir / "in.wav").string ();
-        options.output = (dir / "out.wav").string ();
+        options.input = (dir / "in.wav").string();
+        options.output = (dir / "out.wav").string();
         options.settings = settings;
         TestHost::RenderResult result;
         if (!TestHost::render (options, result, error))
             return false;
-        SF_INFO info {};
-        SNDFILE* file = sf_open (options.output.c_str (), SFM_READ, &info);
+        SF_INFO info{};
+        SNDFILE* file = sf_open (options.output.c_str(), SFM_READ, &info);
         EXPECT_TRUE (file);
         if (!file)
             return false;
         out.resize (static_cast<size_t> (info.frames * info.channels));
-        sf_readf_float (file, out.data (), info.frames);
+        sf_readf_float (file, out.data(), info.frames);
         sf_close (file);
         return true;
     }
@@ -96,7 +100,7 @@ protected:
 TEST_F (RenderTexts, textsOfEveryKindTakeEffect)
 {
     const auto plain = render ({});
-    ASSERT_FALSE (plain.empty ());
+    ASSERT_FALSE (plain.empty());
 
     // A gain in dB with a decimal comma: the open tone is 6 dB down.
     const auto quieter = render ({{"Output Gain", "-6,0 dB"}});
@@ -126,12 +130,10 @@ TEST_F (RenderTexts, textsOfEveryKindTakeEffect)
 TEST_F (RenderTexts, textsThatAreNoValueAreRefused)
 {
     const Settings refused[] = {
-        {{"Duck", "yes"}},            // list entries compare whole and exactly
-        {{"Hi-Cut Freq", "off"}},     // "off" is shown, not read
-        {{"Attack Thresh", "nan"}},
-        {{"Attack Thresh", "-inf"}},
-        {{"Attack Thresh", "0x10"}},
-        {{"Attack Thresh", "quiet"}},
+        {{"Duck", "yes"}},        // list entries compare whole and exactly
+        {{"Hi-Cut Freq", "off"}}, // "off" is shown, not read
+        {{"Attack Thresh", "nan"}},  {{"Attack Thresh", "-inf"}},
+        {{"Attack Thresh", "0x10"}}, {{"Attack Thresh", "quiet"}},
     };
     for (const auto& settings : refused)
     {

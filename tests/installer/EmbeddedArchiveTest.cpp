@@ -5,15 +5,17 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST (EmbeddedArchive, IsThePackedBundle)
 {
     int64_t size = bundleArchiveEnd - bundleArchive;
-    EXPECT_EQ (std::string (bundleArchive, size_t (size)), InstallerTest::readFile (KLARVINE_BUNDLE_ARCHIVE));
+    EXPECT_EQ (std::string (bundleArchive, size_t (size)),
+               InstallerTest::readFile (KLARVINE_BUNDLE_ARCHIVE));
     std::vector<Installer::UstarEntry> entries = Installer::listUstar (bundleArchive, size);
-    ASSERT_FALSE (entries.empty ());
-    EXPECT_EQ (entries.front ().name, "./");
+    ASSERT_FALSE (entries.empty());
+    EXPECT_EQ (entries.front().name, "./");
     EXPECT_LT (size, Installer::kUstarLimit);
 }
 
@@ -25,16 +27,19 @@ TEST (EmbeddedArchive, HoldsTheBundleMembersInTheirOrder)
     const InstallerTest::fs::path bundle = KLARVINE_BUNDLE_DIR;
     std::vector<std::string> expected;
     for (const std::string& name : InstallerTest::kBundleOrder)
-        if (name != "./Contents/Resources/editor.uidesc" || InstallerTest::fs::exists (bundle / name))
+        if (name != "./Contents/Resources/editor.uidesc" ||
+            InstallerTest::fs::exists (bundle / name))
             expected.push_back (name);
 
     std::vector<std::string> names;
-    for (const Installer::UstarEntry& entry : Installer::listUstar (bundleArchive, bundleArchiveEnd - bundleArchive))
+    for (const Installer::UstarEntry& entry :
+         Installer::listUstar (bundleArchive, bundleArchiveEnd - bundleArchive))
     {
         names.push_back (entry.name);
         if (!entry.directory)
         {
-            EXPECT_EQ (uintmax_t (entry.size), InstallerTest::fs::file_size (bundle / entry.name)) << entry.name;
+            EXPECT_EQ (uintmax_t (entry.size), InstallerTest::fs::file_size (bundle / entry.name))
+                << entry.name;
         }
     }
     EXPECT_EQ (names, expected);

@@ -12,7 +12,8 @@
 #include <functional>
 #include <stdexcept>
 
-namespace InstallerTest {
+namespace InstallerTest
+{
 
 class FakePlatform : public Installer::Platform
 {
@@ -25,13 +26,17 @@ public:
     };
     using Note = std::function<void (const std::string&)>;
 
-    FakePlatform (Setup s, fs::path r, Note n) : setup (s), root (std::move (r)), note (std::move (n)) { current = this; }
-    ~FakePlatform () override { current = nullptr; }
+    FakePlatform (Setup s, fs::path r, Note n)
+        : setup (s), root (std::move (r)), note (std::move (n))
+    {
+        current = this;
+    }
+    ~FakePlatform() override { current = nullptr; }
 
-    bool isElevated () override { return setup.elevated; }
+    bool isElevated() override { return setup.elevated; }
     bool relaunchElevated (const std::string& executable) override
     {
-        note ("relaunch " + fs::path (executable).filename ().string ());
+        note ("relaunch " + fs::path (executable).filename().string());
         return true;
     }
     bool openBrowserAsUser (const std::string& url) override
@@ -40,19 +45,19 @@ public:
         return setup.browserOpens;
     }
 
-    std::string bundleFolder () const override { return (root / "Klarvine_2_DEMO.vst3").string (); }
-    void clearBundleFolder () override
+    std::string bundleFolder() const override { return (root / "Klarvine_2_DEMO.vst3").string(); }
+    void clearBundleFolder() override
     {
         note ("install");
         if (setup.installFails)
             throw std::runtime_error ("the bundle folder is in use");
-        fs::remove_all (bundleFolder ());
-        fs::create_directories (bundleFolder ());
+        fs::remove_all (bundleFolder());
+        fs::create_directories (bundleFolder());
     }
-    std::string createPrivateFolder () override
+    std::string createPrivateFolder() override
     {
-        std::string pattern = (root / "tmp_XXXXXX").string ();
-        if (::mkdtemp (pattern.data ()) == nullptr)
+        std::string pattern = (root / "tmp_XXXXXX").string();
+        if (::mkdtemp (pattern.data()) == nullptr)
             throw std::runtime_error ("mkdtemp");
         return pattern;
     }
@@ -64,17 +69,18 @@ public:
     void unpackArchive (const std::string& folder, const std::string& archive) override
     {
         Installer::runBatch (folder, Installer::tarLine (archive), readBatch);
-        if (Installer::RunElevated ({"tar", "-x", "-f", archive, "-C", bundleFolder ()}) != 0)
+        if (Installer::RunElevated ({"tar", "-x", "-f", archive, "-C", bundleFolder()}) != 0)
             throw std::runtime_error ("tar failed");
     }
-    void writeUninstallScript () override
+    void writeUninstallScript() override
     {
-        std::string text = Installer::uninstallBatText ();
-        Installer::WriteBytesToFile (bundleFolder () + "/uninstall.bat", text.data (), int32_t (text.size ()));
+        std::string text = Installer::uninstallBatText();
+        Installer::WriteBytesToFile (bundleFolder() + "/uninstall.bat", text.data(),
+                                     int32_t (text.size()));
     }
     void registerUninstallEntry (const std::string& folder) override
     {
-        Installer::runBatch (folder, Installer::registrationLine (), readBatch);
+        Installer::runBatch (folder, Installer::registrationLine(), readBatch);
     }
 
 private:
@@ -83,11 +89,12 @@ private:
     {
         fs::path path = arguments.at (0);
         std::string text = readFile (path);
-        std::string archive = path.parent_path ().string () + "/" + Installer::kArchiveFileName;
-        std::string kind = text == Installer::tarLine (archive)         ? "tar"
-                           : text == Installer::registrationLine () ? "REG " + std::to_string (text.size ())
-                                                                    : "unexpected";
-        current->note ("batch " + path.filename ().string () + " " + kind);
+        std::string archive = path.parent_path().string() + "/" + Installer::kArchiveFileName;
+        std::string kind = text == Installer::tarLine (archive) ? "tar"
+                           : text == Installer::registrationLine()
+                               ? "REG " + std::to_string (text.size())
+                               : "unexpected";
+        current->note ("batch " + path.filename().string() + " " + kind);
         return 0;
     }
 

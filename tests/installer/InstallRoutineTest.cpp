@@ -1,6 +1,6 @@
 // Installs into a temporary root with the real Linux layer and the system's tar.
-#include "BundleMembers.h"
 #include "InstallRoutine.h"
+#include "BundleMembers.h"
 #include "InstallerTestHelpers.h"
 #include "PlatformLinux.h"
 #include "SystemRoutines.h"
@@ -9,7 +9,8 @@
 
 #include <set>
 
-namespace {
+namespace
+{
 
 using namespace Installer;
 using namespace InstallerTest;
@@ -17,7 +18,7 @@ using namespace InstallerTest;
 // A root whose name holds the characters that quoting must survive.
 struct InstallRoot
 {
-    TempRoot root {"klarvine install 'it'%_"};
+    TempRoot root{"klarvine install 'it'%_"};
     fs::path vst3 = root.path / "lib" / "vst3";
     fs::path bundle = vst3 / "Klarvine_2_DEMO.vst3";
     fs::path temporary = root.path / "tmp";
@@ -25,7 +26,7 @@ struct InstallRoot
     fs::path victim = root.path / "victim";
     std::vector<char> archive;
 
-    InstallRoot ()
+    InstallRoot()
     {
         fs::create_directories (temporary);
         writeFile (victim / "keep.txt", "keep");
@@ -33,15 +34,19 @@ struct InstallRoot
         makeFixtureBundle (source.path / "b");
         archive = packUstar (loadBundle (listBundle (source.path / "b")));
     }
-    LinuxFolders folders () const { return {vst3.string (), temporary.string (), entries.string ()}; }
-    void install (Platform& platform) { InstallBundle (platform, archive.data (), int32_t (archive.size ())); }
+    LinuxFolders folders() const { return {vst3.string(), temporary.string(), entries.string()}; }
+    void install (Platform& platform)
+    {
+        InstallBundle (platform, archive.data(), int32_t (archive.size()));
+    }
 };
 
 std::set<std::string> treeOf (const fs::path& folder)
 {
     std::set<std::string> names;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator (folder))
-        names.insert (fs::relative (entry.path (), folder).string () + (entry.is_directory () ? "/" : ""));
+        names.insert (fs::relative (entry.path(), folder).string() +
+                      (entry.is_directory() ? "/" : ""));
     return names;
 }
 
@@ -49,8 +54,8 @@ std::set<std::string> treeOf (const fs::path& folder)
 class OpenUmask
 {
 public:
-    OpenUmask () : old (::umask (0)) {}
-    ~OpenUmask () { ::umask (old); }
+    OpenUmask() : old (::umask (0)) {}
+    ~OpenUmask() { ::umask (old); }
 
 private:
     mode_t old;
@@ -67,14 +72,17 @@ TEST (InstallRoutine, InstallsExactlyThePackedBundleWhateverWasThere)
     const Case cases[] = {
         {"no VST 3 folder yet", [] (InstallRoot&) {}, 1},
         {"an old bundle with other files",
-         [] (InstallRoot& r) {
+         [] (InstallRoot& r)
+         {
              writeFile (r.bundle / "old.txt", "old");
              writeFile (r.bundle / "Contents" / "x86_64-linux" / "stale.so", "stale");
-             writeFile (r.bundle / "Contents" / "Resources" / "editor.uidesc", "older and longer than before");
+             writeFile (r.bundle / "Contents" / "Resources" / "editor.uidesc",
+                        "older and longer than before");
          },
          1},
         {"a link in the bundle's place",
-         [] (InstallRoot& r) {
+         [] (InstallRoot& r)
+         {
              fs::create_directories (r.vst3);
              fs::create_directory_symlink (r.victim, r.bundle);
          },
@@ -86,16 +94,16 @@ TEST (InstallRoutine, InstallsExactlyThePackedBundleWhateverWasThere)
         SCOPED_TRACE (c.what);
         InstallRoot r;
         c.before (r);
-        LinuxPlatform platform (r.folders ());
+        LinuxPlatform platform (r.folders());
         {
             OpenUmask umask;
             for (int i = 0; i < c.installs; ++i)
                 ASSERT_NO_THROW (r.install (platform));
         }
 
-        std::set<std::string> expected {"Contents/", "Contents/Resources/", "Contents/x86_64-linux/",
-                                        "Contents/Resources/Snapshots/", "uninstall.sh"};
-        for (const auto& [name, bytes] : fixtureFiles ())
+        std::set<std::string> expected{"Contents/", "Contents/Resources/", "Contents/x86_64-linux/",
+                                       "Contents/Resources/Snapshots/", "uninstall.sh"};
+        for (const auto& [name, bytes] : fixtureFiles())
         {
             expected.insert (name);
             EXPECT_EQ (readFile (r.bundle / name), bytes) << name;
@@ -104,7 +112,8 @@ TEST (InstallRoutine, InstallsExactlyThePackedBundleWhateverWasThere)
         ASSERT_FALSE (fs::is_symlink (r.bundle));
         EXPECT_EQ (treeOf (r.bundle), expected);
         EXPECT_EQ (modeOf (r.bundle), 0755u);
-        for (const char* folder : {"Contents", "Contents/Resources", "Contents/x86_64-linux", "Contents/Resources/Snapshots"})
+        for (const char* folder : {"Contents", "Contents/Resources", "Contents/x86_64-linux",
+                                   "Contents/Resources/Snapshots"})
             EXPECT_EQ (modeOf (r.bundle / folder), 0755u) << folder;
         EXPECT_EQ (modeOf (r.bundle / "uninstall.sh"), 0755u);
         EXPECT_EQ (readFile (r.victim / "keep.txt"), "keep");
@@ -113,12 +122,16 @@ TEST (InstallRoutine, InstallsExactlyThePackedBundleWhateverWasThere)
         fs::path entry = r.entries / kLinuxEntryName;
         EXPECT_EQ (modeOf (entry), 0644u);
         EXPECT_EQ (readFile (entry), "DisplayName=Brass Wick Klarvine DEMO 2.0\n"
-                                     "InstallLocation=" + r.bundle.string () + "\n"
-                                     "UninstallString=\"" + (r.bundle / "uninstall.sh").string () + "\"\n"
-                                     "Publisher=Brass Wick\n"
-                                     "DisplayVersion=\n");
+                                     "InstallLocation=" +
+                                         r.bundle.string() +
+                                         "\n"
+                                         "UninstallString=\"" +
+                                         (r.bundle / "uninstall.sh").string() +
+                                         "\"\n"
+                                         "Publisher=Brass Wick\n"
+                                         "DisplayVersion=\n");
 
-        ASSERT_EQ (RunElevated ({(r.bundle / "uninstall.sh").string ()}), 0);
+        ASSERT_EQ (RunElevated ({(r.bundle / "uninstall.sh").string()}), 0);
         EXPECT_FALSE (fs::exists (fs::symlink_status (r.bundle)));
         EXPECT_FALSE (fs::exists (fs::symlink_status (entry)));
         EXPECT_TRUE (fs::is_directory (r.vst3));
@@ -129,10 +142,13 @@ TEST (InstallRoutine, InstallsExactlyThePackedBundleWhateverWasThere)
 class PlantingPlatform : public LinuxPlatform
 {
 public:
-    PlantingPlatform (LinuxFolders where, fs::path linkTarget) : LinuxPlatform (std::move (where)), target (std::move (linkTarget)) {}
-    std::string createPrivateFolder () override
+    PlantingPlatform (LinuxFolders where, fs::path linkTarget)
+        : LinuxPlatform (std::move (where)), target (std::move (linkTarget))
     {
-        std::string folder = LinuxPlatform::createPrivateFolder ();
+    }
+    std::string createPrivateFolder() override
+    {
+        std::string folder = LinuxPlatform::createPrivateFolder();
         fs::create_symlink (target, fs::path (folder) / kArchiveFileName);
         return folder;
     }
@@ -145,8 +161,11 @@ private:
 class OnlyPath
 {
 public:
-    explicit OnlyPath (const fs::path& folder) : old (std::getenv ("PATH")) { ::setenv ("PATH", folder.c_str (), 1); }
-    ~OnlyPath () { ::setenv ("PATH", old.c_str (), 1); }
+    explicit OnlyPath (const fs::path& folder) : old (std::getenv ("PATH"))
+    {
+        ::setenv ("PATH", folder.c_str(), 1);
+    }
+    ~OnlyPath() { ::setenv ("PATH", old.c_str(), 1); }
 
 private:
     std::string old;
@@ -161,34 +180,39 @@ TEST (InstallRoutine, FailuresAreReportedAndLeaveNoTemporaryFiles)
     };
     const Case cases[] = {
         {"a damaged archive",
-         [] (InstallRoot& r) {
+         [] (InstallRoot& r)
+         {
              r.archive[512 + 148] ^= 1;
-             LinuxPlatform platform (r.folders ());
+             LinuxPlatform platform (r.folders());
              r.install (platform);
          }},
         {"a file where the VST 3 folder belongs",
-         [] (InstallRoot& r) {
+         [] (InstallRoot& r)
+         {
              writeFile (r.vst3, "not a folder");
-             LinuxPlatform platform (r.folders ());
+             LinuxPlatform platform (r.folders());
              r.install (platform);
          }},
         {"tar missing from the path",
-         [] (InstallRoot& r) {
+         [] (InstallRoot& r)
+         {
              OnlyPath path (r.root.path / "empty");
-             LinuxPlatform platform (r.folders ());
+             LinuxPlatform platform (r.folders());
              r.install (platform);
          }},
         {"a tar that unpacks nothing and says it did",
-         [] (InstallRoot& r) {
+         [] (InstallRoot& r)
+         {
              writeFile (r.root.path / "bin" / "tar", "#!/bin/sh\nexit 0\n");
              fs::permissions (r.root.path / "bin" / "tar", fs::perms (0755));
              OnlyPath path (r.root.path / "bin");
-             LinuxPlatform platform (r.folders ());
+             LinuxPlatform platform (r.folders());
              r.install (platform);
          }},
         {"a link planted in the temporary folder",
-         [] (InstallRoot& r) {
-             PlantingPlatform platform (r.folders (), r.victim / "keep.txt");
+         [] (InstallRoot& r)
+         {
+             PlantingPlatform platform (r.folders(), r.victim / "keep.txt");
              r.install (platform);
          }},
     };
@@ -207,8 +231,8 @@ TEST (InstallRoutine, DamagedArchiveLeavesTheInstalledBundleAlone)
 {
     InstallRoot r;
     writeFile (r.bundle / "Contents" / "old.so", "working copy");
-    r.archive.back () = 'x';
-    LinuxPlatform platform (r.folders ());
+    r.archive.back() = 'x';
+    LinuxPlatform platform (r.folders());
     EXPECT_THROW (r.install (platform), std::runtime_error);
     EXPECT_EQ (readFile (r.bundle / "Contents" / "old.so"), "working copy");
 }
@@ -224,13 +248,14 @@ TEST (SystemRoutines, WriteBytesToFileCreatesOnlyNewFilesAndNeverFollowsLinks)
     for (const char* name : {"link", "dangling", "existing", "missing/folder/file"})
     {
         SCOPED_TRACE (name);
-        EXPECT_THROW (WriteBytesToFile ((root.path / name).string (), "new", 3), fs::filesystem_error);
+        EXPECT_THROW (WriteBytesToFile ((root.path / name).string(), "new", 3),
+                      fs::filesystem_error);
     }
     EXPECT_EQ (readFile (root.path / "target"), "target");
     EXPECT_FALSE (fs::exists (root.path / "absent"));
     EXPECT_EQ (readFile (root.path / "existing"), "existing");
 
-    WriteBytesToFile ((root.path / "new").string (), "a\0b", 3, 0640);
+    WriteBytesToFile ((root.path / "new").string(), "a\0b", 3, 0640);
     EXPECT_EQ (readFile (root.path / "new"), std::string ("a\0b", 3));
     EXPECT_EQ (modeOf (root.path / "new") & ~0640u, 0u);
 }

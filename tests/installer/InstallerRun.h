@@ -10,7 +10,8 @@
 
 class MyFrame;
 
-namespace InstallerTest {
+namespace InstallerTest
+{
 
 struct RunResult
 {
@@ -22,12 +23,13 @@ struct RunResult
 // The script runs once the main loop has started; it ends by closing the window (or not).
 using Script = std::function<void (MyFrame& frame, const FakePlatform::Note& note)>;
 
-RunResult runInstaller (const std::vector<std::string>& arguments, FakePlatform::Setup setup, Script script = {});
+RunResult runInstaller (const std::vector<std::string>& arguments, FakePlatform::Setup setup,
+                        Script script = {});
 
 // Script helpers.
 void click (MyFrame& frame, int id);
 void setAgree (MyFrame& frame, bool value);
-void settle ();   // handles pending events, idle work and painting
+void settle(); // handles pending events, idle work and painting
 // One line for the page on screen: its first text, its buttons, the check box, the red line.
 std::string describePage (MyFrame& frame);
 // Writes the frame's picture as PNG; true when written and not one colour.

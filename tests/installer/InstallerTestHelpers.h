@@ -1,8 +1,8 @@
 // Temporary folders, file helpers and the fixture bundle shared by the installer tests.
 #pragma once
 
-#include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace InstallerTest {
+namespace InstallerTest
+{
 
 namespace fs = std::filesystem;
 
@@ -23,12 +24,12 @@ class TempRoot
 public:
     explicit TempRoot (const std::string& stem = "klarvine_test_")
     {
-        std::string pattern = (fs::temp_directory_path () / (stem + "XXXXXX")).string ();
-        if (::mkdtemp (pattern.data ()) == nullptr)
+        std::string pattern = (fs::temp_directory_path() / (stem + "XXXXXX")).string();
+        if (::mkdtemp (pattern.data()) == nullptr)
             throw std::runtime_error ("mkdtemp failed");
         path = pattern;
     }
-    ~TempRoot ()
+    ~TempRoot()
     {
         std::error_code ignored;
         fs::remove_all (path, ignored);
@@ -41,28 +42,30 @@ public:
 
 inline void writeFile (const fs::path& path, const std::string& bytes, int64_t mtime = 1700000000)
 {
-    fs::create_directories (path.parent_path ());
+    fs::create_directories (path.parent_path());
     std::ofstream (path, std::ios::binary) << bytes;
     timespec times[2] = {{mtime, 0}, {mtime, 0}};
-    ::utimensat (AT_FDCWD, path.c_str (), times, 0);
+    ::utimensat (AT_FDCWD, path.c_str(), times, 0);
 }
 
 inline std::string readFile (const fs::path& path)
 {
     std::ifstream in (path, std::ios::binary);
-    return std::string (std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char> ());
+    return std::string (std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>());
 }
 
 inline void setTime (const fs::path& path, int64_t mtime)
 {
     timespec times[2] = {{mtime, 0}, {mtime, 0}};
-    ::utimensat (AT_FDCWD, path.c_str (), times, AT_SYMLINK_NOFOLLOW);
+    ::utimensat (AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 inline unsigned modeOf (const fs::path& path)
 {
-    struct stat info {};
-    ::lstat (path.c_str (), &info);
+    struct stat info
+    {
+    };
+    ::lstat (path.c_str(), &info);
     return info.st_mode & 07777;
 }
 
@@ -76,7 +79,7 @@ inline std::string pattern (size_t size, unsigned seed)
 }
 
 // The archive's members in their order, with the Linux module in place of the Windows one.
-inline const std::vector<std::string> kBundleOrder {
+inline const std::vector<std::string> kBundleOrder{
     "./",
     "./Contents/",
     "./Contents/Resources/",
@@ -89,13 +92,15 @@ inline const std::vector<std::string> kBundleOrder {
 };
 
 // The bundle's files as the module build leaves them: relative path to contents.
-inline const std::map<std::string, std::string>& fixtureFiles ()
+inline const std::map<std::string, std::string>& fixtureFiles()
 {
-    static const std::map<std::string, std::string> files {
+    static const std::map<std::string, std::string> files{
         {"Contents/x86_64-linux/Klarvine_2_DEMO.so", pattern (1300, 1)},
         {"Contents/Resources/editor.uidesc", pattern (700, 2)},
-        {"Contents/Resources/Snapshots/BD34B9778CA655F7887C2923A7E3E577_snapshot.png", pattern (512, 3)},
-        {"Contents/Resources/Snapshots/BD34B9778CA655F7887C2923A7E3E577_snapshot_2.0x.png", pattern (1, 4)},
+        {"Contents/Resources/Snapshots/BD34B9778CA655F7887C2923A7E3E577_snapshot.png",
+         pattern (512, 3)},
+        {"Contents/Resources/Snapshots/BD34B9778CA655F7887C2923A7E3E577_snapshot_2.0x.png",
+         pattern (1, 4)},
     };
     return files;
 }
@@ -104,7 +109,7 @@ inline const std::map<std::string, std::string>& fixtureFiles ()
 inline void makeFixtureBundle (const fs::path& bundle)
 {
     int64_t n = 0;
-    for (const auto& [name, bytes] : fixtureFiles ())
+    for (const auto& [name, bytes] : fixtureFiles())
         writeFile (bundle / name, bytes, 1700000000 + n++);
     n = 0;
     for (const char* folder : {"", "Contents", "Contents/Resources", "Contents/x86_64-linux",

@@ -1,33 +1,36 @@
 // The Windows layer's batch-file texts, checked byte for byte.
-#include "InstallerTestHelpers.h"
 #include "WindowsTexts.h"
+#include "InstallerTestHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 using namespace Installer;
 
-const std::string kKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brass Wick Klarvine DEMO 2.0";
+const std::string kKey =
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brass Wick "
+    "Klarvine DEMO 2.0";
 const std::string kBundle = "C:\\Program Files\\Common Files\\VST3\\Klarvine_2_DEMO.vst3";
 
 TEST (WindowsTexts, FixedPathsHaveTheirLengths)
 {
     EXPECT_EQ (std::string (kWindowsBundleFolder), kBundle);
-    EXPECT_EQ (kBundle.size (), 55u);
+    EXPECT_EQ (kBundle.size(), 55u);
     EXPECT_EQ (std::string (kWindowsUninstallScript), kBundle + "\\uninstall.bat");
-    EXPECT_EQ (std::string (kWindowsUninstallScript).size (), 69u);
+    EXPECT_EQ (std::string (kWindowsUninstallScript).size(), 69u);
     EXPECT_EQ (std::string (kUninstallKey), kKey);
-    EXPECT_EQ (kKey.size (), 99u);
+    EXPECT_EQ (kKey.size(), 99u);
 }
 
 TEST (WindowsTexts, UninstallScriptIsTwoLinesWithoutAFinalLineEnd)
 {
-    std::string text = uninstallBatText ();
-    EXPECT_EQ (text.size (), 183u);
+    std::string text = uninstallBatText();
+    EXPECT_EQ (text.size(), 183u);
     EXPECT_EQ (text, "REG DELETE \"" + kKey + "\" /f\n@RD /S /Q \"" + kBundle + "\"");
     EXPECT_EQ (text.find ('\n'), 115u);
     EXPECT_EQ (text.find ('\r'), std::string::npos);
@@ -37,14 +40,14 @@ TEST (WindowsTexts, RegistrationLineIsOneLineOfFiveCommands)
 {
     std::string head = "REG ADD \"" + kKey + "\" /t REG_SZ /v ";
     std::string expected = " " + head + "DisplayName /d \"Brass Wick Klarvine DEMO 2.0\" /f & " +
-                           head + " InstallLocation /d \"" + kBundle + "\" /f & " +
-                           head + " UninstallString /d \"\\\"" + kBundle + "\\uninstall.bat\\\"\" /f & " +
-                           head + " Publisher /d \"Brass Wick\" /f & " +
-                           head + " DisplayVersion /d \"\" /f";
-    std::string line = registrationLine ();
+                           head + " InstallLocation /d \"" + kBundle + "\" /f & " + head +
+                           " UninstallString /d \"\\\"" + kBundle + "\\uninstall.bat\\\"\" /f & " +
+                           head + " Publisher /d \"Brass Wick\" /f & " + head +
+                           " DisplayVersion /d \"\" /f";
+    std::string line = registrationLine();
     EXPECT_EQ (line, expected);
-    EXPECT_EQ (line.size (), 907u);
-    EXPECT_EQ (line.front (), ' ');
+    EXPECT_EQ (line.size(), 907u);
+    EXPECT_EQ (line.front(), ' ');
     EXPECT_EQ (line.find_first_of ("\r\n"), std::string::npos);
 }
 
@@ -53,14 +56,14 @@ TEST (WindowsTexts, RegistrationLineIsOneLineOfFiveCommands)
 TEST (WindowsTexts, RegisteredValuesAreReadBackOneByOne)
 {
     using Values = std::map<std::string, std::string>;
-    const Values stored {
+    const Values stored{
         {"DisplayName", "Brass Wick Klarvine DEMO 2.0"},
         {"InstallLocation", kBundle},
         {"UninstallString", "\"" + kBundle + "\\uninstall.bat\""},
         {"Publisher", "Brass Wick"},
         {"DisplayVersion", ""},
     };
-    EXPECT_EQ (stored.at ("UninstallString").size (), 71u);
+    EXPECT_EQ (stored.at ("UninstallString").size(), 71u);
     struct Case
     {
         const char* what;
@@ -70,10 +73,10 @@ TEST (WindowsTexts, RegisteredValuesAreReadBackOneByOne)
     const Case cases[] = {
         {"all five as stored", [] (Values&) {}, true},
         {"the first command failed", [] (Values& v) { v.erase ("DisplayName"); }, false},
-        {"a value of an older install", [] (Values& v) { v["InstallLocation"] = "D:\\elsewhere"; }, false},
-        {"the script's path without its quotes",
-         [] (Values& v) { v["UninstallString"] = v["UninstallString"].substr (1, 69); },
+        {"a value of an older install", [] (Values& v) { v["InstallLocation"] = "D:\\elsewhere"; },
          false},
+        {"the script's path without its quotes",
+         [] (Values& v) { v["UninstallString"] = v["UninstallString"].substr (1, 69); }, false},
         {"no empty version", [] (Values& v) { v.erase ("DisplayVersion"); }, false},
     };
     static Values current;
@@ -82,9 +85,10 @@ TEST (WindowsTexts, RegisteredValuesAreReadBackOneByOne)
         SCOPED_TRACE (c.what);
         current = stored;
         c.change (current);
-        auto read = [] (const char* name, std::string& data) {
+        auto read = [] (const char* name, std::string& data)
+        {
             auto found = current.find (name);
-            if (found == current.end ())
+            if (found == current.end())
                 return false;
             data = found->second;
             return true;
@@ -104,7 +108,8 @@ TEST (WindowsTexts, TarLineCarriesATemporaryPathWithPercentSigns)
         const char* written;
     };
     const Case cases[] = {
-        {"C:\\Users\\ann\\AppData\\Local\\Temp\\brasswick_1", "C:\\Users\\ann\\AppData\\Local\\Temp\\brasswick_1"},
+        {"C:\\Users\\ann\\AppData\\Local\\Temp\\brasswick_1",
+         "C:\\Users\\ann\\AppData\\Local\\Temp\\brasswick_1"},
         {"C:\\Users\\100%\\Temp\\brasswick_2", "C:\\Users\\100%%\\Temp\\brasswick_2"},
         {"C:\\%PATH%\\brasswick_3", "C:\\%%PATH%%\\brasswick_3"},
     };
@@ -112,8 +117,9 @@ TEST (WindowsTexts, TarLineCarriesATemporaryPathWithPercentSigns)
     {
         SCOPED_TRACE (c.folder);
         std::string archive = std::string (c.folder) + "/temp_brasswick_Klarvine_2_DEMO.tar";
-        EXPECT_EQ (tarLine (archive), "tar -xf \"" + std::string (c.written) + "/temp_brasswick_Klarvine_2_DEMO.tar\" -C \"" +
-                                          kBundle + "\"");
+        EXPECT_EQ (tarLine (archive), "tar -xf \"" + std::string (c.written) +
+                                          "/temp_brasswick_Klarvine_2_DEMO.tar\" -C \"" + kBundle +
+                                          "\"");
         EXPECT_EQ (batchFilePath (c.folder, 0), std::string (c.folder) + "/temp_brasswick_0.bat");
     }
     EXPECT_EQ (batchFilePath ("T", 17), "T/temp_brasswick_17.bat");
@@ -123,7 +129,8 @@ TEST (WindowsTexts, TarLineCarriesATemporaryPathWithPercentSigns)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 std::vector<std::string> started;
 
@@ -136,24 +143,28 @@ int recordStart (const std::vector<std::string>& arguments)
 TEST (WindowsTexts, BatchFilesAreNumberedWrittenAloneAndTheirStatusChecked)
 {
     InstallerTest::TempRoot root ("klarvine 100%_");
-    std::string folder = root.path.string ();
+    std::string folder = root.path.string();
     batchCounter = 0;
-    started.clear ();
+    started.clear();
 
-    runBatch (folder, registrationLine (), recordStart);
-    EXPECT_THROW (runBatch (folder, tarLine (folder + "/temp_brasswick_Klarvine_2_DEMO.tar"), recordStart),
-                  std::runtime_error);   // status 1
+    runBatch (folder, registrationLine(), recordStart);
+    EXPECT_THROW (
+        runBatch (folder, tarLine (folder + "/temp_brasswick_Klarvine_2_DEMO.tar"), recordStart),
+        std::runtime_error); // status 1
     runBatch (folder, "next", recordStart);
 
-    EXPECT_EQ (started, (std::vector<std::string> {batchFilePath (folder, 0), batchFilePath (folder, 1),
-                                                   batchFilePath (folder, 2)}));
+    EXPECT_EQ (started,
+               (std::vector<std::string>{batchFilePath (folder, 0), batchFilePath (folder, 1),
+                                         batchFilePath (folder, 2)}));
     EXPECT_EQ (batchCounter, 3);
     std::string registration = InstallerTest::readFile (batchFilePath (folder, 0));
-    EXPECT_EQ (registration.size (), 907u);
-    EXPECT_EQ (registration.front (), ' ');
+    EXPECT_EQ (registration.size(), 907u);
+    EXPECT_EQ (registration.front(), ' ');
     EXPECT_EQ (InstallerTest::readFile (batchFilePath (folder, 1)),
-               "tar -xf \"" + batchLinePath (folder) + "/temp_brasswick_Klarvine_2_DEMO.tar\" -C \"" + kBundle + "\"");
-    EXPECT_NE (InstallerTest::readFile (batchFilePath (folder, 1)).find ("100%%_"), std::string::npos);
+               "tar -xf \"" + batchLinePath (folder) +
+                   "/temp_brasswick_Klarvine_2_DEMO.tar\" -C \"" + kBundle + "\"");
+    EXPECT_NE (InstallerTest::readFile (batchFilePath (folder, 1)).find ("100%%_"),
+               std::string::npos);
     // A batch file of an earlier run in the same folder is never written through.
     batchCounter = 0;
     EXPECT_THROW (runBatch (folder, "again", recordStart), std::exception);

@@ -1,7 +1,7 @@
 // The message sub-controller with the real controller, fake views and a peer that records the
 // messages sent to the processor.
-#include "EffController.h"
 #include "EffUIMessageController.h"
+#include "EffController.h"
 
 #include "base/source/fstreamer.h"
 #include "public.sdk/source/common/memorystream.h"
@@ -18,7 +18,8 @@ using namespace MyCompanyName;
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace {
+namespace
+{
 
 struct SentMessage
 {
@@ -38,8 +39,8 @@ public:
     tresult PLUGIN_API notify (IMessage* message) override
     {
         SentMessage sent;
-        sent.id = message->getMessageID ();
-        if (auto* attributes = message->getAttributes ())
+        sent.id = message->getMessageID();
+        if (auto* attributes = message->getAttributes())
         {
             TChar text[256] = {};
             if (attributes->getString ("Text", text, sizeof (text)) == kResultOk)
@@ -64,8 +65,8 @@ public:
         *obj = nullptr;
         return kNoInterface;
     }
-    uint32 PLUGIN_API addRef () override { return 1; }
-    uint32 PLUGIN_API release () override { return 1; }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
 };
 
 class FakeTextField : public IMessageTextField
@@ -75,13 +76,13 @@ public:
     std::vector<IMessageTextFieldListener*> listeners;
     int setTextCalls = 0;
 
-    ~FakeTextField () override
+    ~FakeTextField() override
     {
         auto copy = listeners;
         for (auto* listener : copy)
             listener->textFieldWillDelete (this);
     }
-    const char* getText () const override { return text.c_str (); }
+    const char* getText() const override { return text.c_str(); }
     void setText (const char* utf8) override
     {
         text = utf8;
@@ -93,9 +94,10 @@ public:
     }
     void removeTextFieldListener (IMessageTextFieldListener* listener) override
     {
-        listeners.erase (std::remove (listeners.begin (), listeners.end (), listener), listeners.end ());
+        listeners.erase (std::remove (listeners.begin(), listeners.end(), listener),
+                         listeners.end());
     }
-    void loseFocus ()
+    void loseFocus()
     {
         auto copy = listeners;
         for (auto* listener : copy)
@@ -111,39 +113,40 @@ public:
     float value;
     int redraws = 0;
 
-    int32_t getTag () const override { return tag; }
-    float getValue () const override { return value; }
+    int32_t getTag() const override { return tag; }
+    float getValue() const override { return value; }
     void setValue (float newValue) override { value = newValue; }
-    void redraw () override { ++redraws; }
+    void redraw() override { ++redraws; }
 };
 
 class MessageControllerTest : public ::testing::Test
 {
 protected:
-    void SetUp () override
+    void SetUp() override
     {
         controller = new EffController;
         ASSERT_EQ (controller->initialize (&hostApp), kResultOk);
         ASSERT_EQ (controller->connect (&peer), kResultOk);
     }
-    void TearDown () override
+    void TearDown() override
     {
         if (controller)
         {
             controller->disconnect (&peer);
-            controller->terminate ();
-            controller->release ();
+            controller->terminate();
+            controller->release();
         }
     }
-    std::unique_ptr<IMessageSubController> make ()
+    std::unique_ptr<IMessageSubController> make()
     {
-        return std::unique_ptr<IMessageSubController> (controller->createSubController ("MessageController"));
+        return std::unique_ptr<IMessageSubController> (
+            controller->createSubController ("MessageController"));
     }
     // What a field of a new sub-controller is shown: the controller's stored text.
-    std::string storedText ()
+    std::string storedText()
     {
         FakeTextField field;
-        auto sub = make ();
+        auto sub = make();
         sub->verifyTextField (&field);
         return field.text;
     }
@@ -157,27 +160,28 @@ protected:
 
 TEST_F (MessageControllerTest, onlyTheExactNameMakesOne)
 {
-    for (const char* name : {"messagecontroller", "MessageController2", "Message", "", static_cast<const char*> (nullptr)})
+    for (const char* name : {"messagecontroller", "MessageController2", "Message", "",
+                             static_cast<const char*> (nullptr)})
         EXPECT_EQ (controller->createSubController (name), nullptr) << (name ? name : "null");
-    auto sub = make ();
+    auto sub = make();
     EXPECT_NE (sub, nullptr);
 }
 
 TEST_F (MessageControllerTest, theLaterFieldIsServedAndTheEarlierReleased)
 {
-    auto sub = make ();
+    auto sub = make();
     FakeTextField first, second;
     sub->verifyTextField (&first);
     sub->verifyTextField (&second);
-    EXPECT_TRUE (first.listeners.empty ());
-    ASSERT_EQ (second.listeners.size (), 1u);
+    EXPECT_TRUE (first.listeners.empty());
+    ASSERT_EQ (second.listeners.size(), 1u);
 
     first.text = "from the first";
-    first.loseFocus ();
-    EXPECT_EQ (storedText (), "");
+    first.loseFocus();
+    EXPECT_EQ (storedText(), "");
     second.text = "from the second";
-    second.loseFocus ();
-    EXPECT_EQ (storedText (), "from the second");
+    second.loseFocus();
+    EXPECT_EQ (storedText(), "from the second");
 }
 
 TEST_F (MessageControllerTest, storedTextIsCutAt127UnitsWithoutSplittingAPair)
@@ -197,18 +201,18 @@ TEST_F (MessageControllerTest, storedTextIsCutAt127UnitsWithoutSplittingAPair)
     };
     for (const auto& c : cases)
     {
-        auto sub = make ();
+        auto sub = make();
         FakeTextField field;
         sub->verifyTextField (&field);
         field.text = c.typed;
-        field.loseFocus ();
-        EXPECT_EQ (storedText (), c.stored);
+        field.loseFocus();
+        EXPECT_EQ (storedText(), c.stored);
     }
 }
 
 TEST_F (MessageControllerTest, releasingTheSendControlSendsTextThenBytes)
 {
-    auto sub = make ();
+    auto sub = make();
     FakeTextField field;
     sub->verifyTextField (&field);
     field.text = "hello";
@@ -219,23 +223,24 @@ TEST_F (MessageControllerTest, releasingTheSendControlSendsTextThenBytes)
         float value;
         bool sends;
     };
-    const Case cases[] = {{1000, 1.f, true}, {1000, 0.5f, false}, {1000, 0.f, false}, {999, 1.f, false}};
+    const Case cases[] = {
+        {1000, 1.f, true}, {1000, 0.5f, false}, {1000, 0.f, false}, {999, 1.f, false}};
     for (const auto& c : cases)
     {
-        peer.messages.clear ();
+        peer.messages.clear();
         FakeControl control (c.tag, c.value);
         sub->controlEndEdit (&control);
         if (!c.sends)
         {
-            EXPECT_TRUE (peer.messages.empty ()) << c.tag << " at " << c.value;
+            EXPECT_TRUE (peer.messages.empty()) << c.tag << " at " << c.value;
             EXPECT_EQ (control.value, c.value);
             continue;
         }
-        ASSERT_EQ (peer.messages.size (), 2u);
+        ASSERT_EQ (peer.messages.size(), 2u);
         EXPECT_EQ (peer.messages[0].id, "TextMessage");
         EXPECT_EQ (peer.messages[0].text, u"hello");
         EXPECT_EQ (peer.messages[1].id, "BinaryMessage");
-        ASSERT_EQ (peer.messages[1].binary.size (), 100u);
+        ASSERT_EQ (peer.messages[1].binary.size(), 100u);
         for (size_t i = 0; i < 100; ++i)
             EXPECT_EQ (peer.messages[1].binary[i], i);
         EXPECT_EQ (control.value, 0.f);
@@ -245,38 +250,38 @@ TEST_F (MessageControllerTest, releasingTheSendControlSendsTextThenBytes)
 
 TEST_F (MessageControllerTest, sentTextIsCutAt255UnitsWithoutSplittingAPair)
 {
-    auto sub = make ();
+    auto sub = make();
     FakeTextField field;
     sub->verifyTextField (&field);
     field.text = std::string (254, 'x') + "\xF0\x9F\x8E\xB5";
     FakeControl control (1000, 1.f);
     sub->controlEndEdit (&control);
-    ASSERT_FALSE (peer.messages.empty ());
+    ASSERT_FALSE (peer.messages.empty());
     EXPECT_EQ (peer.messages[0].text, std::u16string (254, u'x'));
 }
 
 TEST_F (MessageControllerTest, aDeletedFieldIsForgotten)
 {
-    auto sub = make ();
+    auto sub = make();
     {
         FakeTextField field;
         sub->verifyTextField (&field);
     } // the field tells its listener it goes
     FakeControl control (1000, 1.f);
     sub->controlEndEdit (&control);
-    ASSERT_EQ (peer.messages.size (), 1u);
+    ASSERT_EQ (peer.messages.size(), 1u);
     EXPECT_EQ (peer.messages[0].id, "BinaryMessage");
 }
 
 TEST_F (MessageControllerTest, controllerStatePushesTheTextIntoListedFieldsOnly)
 {
     FakeTextField kept, gone;
-    auto subKept = make ();
+    auto subKept = make();
     subKept->verifyTextField (&kept);
     kept.text = "A";
-    kept.loseFocus ();
+    kept.loseFocus();
     {
-        auto subGone = make ();
+        auto subGone = make();
         subGone->verifyTextField (&gone);
     } // removes itself from the controller's list
 
@@ -296,18 +301,18 @@ TEST_F (MessageControllerTest, controllerStatePushesTheTextIntoListedFieldsOnly)
 
 TEST_F (MessageControllerTest, aSubControllerOutlivingTheControllerLeavesItAlone)
 {
-    auto sub = make ();
+    auto sub = make();
     FakeTextField field;
     sub->verifyTextField (&field);
     controller->disconnect (&peer);
-    controller->terminate ();
-    controller->release ();
+    controller->terminate();
+    controller->release();
     controller = nullptr;
 
     FakeControl control (1000, 1.f);
     sub->controlEndEdit (&control); // nothing to send through
-    field.loseFocus ();
+    field.loseFocus();
     EXPECT_EQ (control.value, 0.f);
-    sub.reset ();
-    EXPECT_TRUE (field.listeners.empty ());
+    sub.reset();
+    EXPECT_TRUE (field.listeners.empty());
 }

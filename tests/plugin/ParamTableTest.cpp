@@ -6,7 +6,8 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 
 const ParamTable table;
 
@@ -33,7 +34,7 @@ const DefaultCase kDefaults[] = {
 TEST (ParamTable, NormalizedDefaultOfEverySlot)
 {
     for (const DefaultCase& c : kDefaults)
-        EXPECT_NEAR (table.toNormalizedAt (c.slot, table.getDefaults ()), c.normalizedDefault, 2e-6)
+        EXPECT_NEAR (table.toNormalizedAt (c.slot, table.getDefaults()), c.normalizedDefault, 2e-6)
             << "slot " << c.slot;
 }
 
@@ -103,9 +104,9 @@ TEST (ParamTable, ConversionsAtTheirEdges)
 
 TEST (ParamTable, NonFiniteInputsGiveDefinedResults)
 {
-    const float nan = std::numeric_limits<float>::quiet_NaN ();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ (table.toPlain (19, nan), 0.f); // an integer law takes the minimum
-    EXPECT_EQ (table.toPlain (19, std::numeric_limits<float>::infinity ()), 999.f);
+    EXPECT_EQ (table.toPlain (19, std::numeric_limits<float>::infinity()), 999.f);
     EXPECT_EQ (table.toNormalized (53, nan), 0.f);
     EXPECT_TRUE (std::isinf (table.toNormalized (16, 0.f))); // log of 0, left as the law gives it
 
@@ -141,7 +142,7 @@ TEST (ParamTable, ContinuousLawsRoundTripAcrossTheirRange)
             EXPECT_NEAR (t.toNormalized (slot, plain), a, 2e-5f) << "slot " << slot << " at " << a;
         }
     }
-    EXPECT_NEAR (roots.toPlain (2, 0.5f), 30.25f, 1e-4f); // ((10 - 1) / 2 + 1)^2
+    EXPECT_NEAR (roots.toPlain (2, 0.5f), 30.25f, 1e-4f);   // ((10 - 1) / 2 + 1)^2
     EXPECT_NEAR (roots.toPlain (7, 0.5f), 166.375f, 1e-2f); // ((10 - 1) / 2 + 1)^3
 }
 

@@ -1,6 +1,6 @@
 // Value texts, the typed-number reader and the note-value lists of the controller.
-#include "ParamIds.h"
 #include "ParamTexts.h"
+#include "ParamIds.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,10 @@
 
 using namespace MyCompanyName;
 
-namespace {
+namespace
+{
 
-const ParamTable& table = controllerParamTable ();
+const ParamTable& table = controllerParamTable();
 
 std::string textOf (ToTextFunc toText, int32_t slot, float normalized)
 {
@@ -37,12 +38,12 @@ std::u16string u16 (const char* ascii)
 
 std::basic_string<TextUnit> units (const std::u16string& s)
 {
-    return std::basic_string<TextUnit> (s.begin (), s.end ());
+    return std::basic_string<TextUnit> (s.begin(), s.end());
 }
 
 float startValue (int32_t slot)
 {
-    return static_cast<float> (clampNormalized (table.toNormalizedAt (slot, table.getDefaults ())));
+    return static_cast<float> (clampNormalized (table.toNormalizedAt (slot, table.getDefaults())));
 }
 
 // The smallest normalized value whose plain value is at least `plain` (bisection over floats).
@@ -111,7 +112,7 @@ TEST (ParamTexts, valuesAcrossTheRanges)
         float normalized;
         const char* text;
     };
-    const float nan = std::numeric_limits<float>::quiet_NaN ();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     const float justAboveZero = std::nextafter (0.f, 1.f);
     const float justBelowOne = std::nextafter (1.f, 0.f);
     const Case cases[] = {
@@ -175,28 +176,34 @@ TEST (ParamTexts, timeTextsSwitchPrecisionAtTheirThresholds)
 TEST (ParamTexts, anyValueGivesABoundedTerminatedText)
 {
     const ToTextFunc formatters[] = {
-        formatOneDecimal, formatWhole,       formatTwoDecimals,    formatTime,
-        formatTimeOrOff,  formatLoCut,       formatHiCut,          formatPercentOrOff,
+        formatOneDecimal, formatWhole,          formatTwoDecimals,     formatTime,
+        formatTimeOrOff,  formatLoCut,          formatHiCut,           formatPercentOrOff,
         formatNoteValue,  formatNoteValueOrOff, formatScrollNoteValue,
     };
-    const int32_t slots[] = {kTagOutputGain,     kTagSkipPattern, kTagScrollTime,  kTagAttackTime,
-                             kTagHoldClosedTime, kTagLoCutFreq,   kTagHiCutFreq,   kTagBeatSkip,
+    const int32_t slots[] = {kTagOutputGain,     kTagSkipPattern,    kTagScrollTime, kTagAttackTime,
+                             kTagHoldClosedTime, kTagLoCutFreq,      kTagHiCutFreq,  kTagBeatSkip,
                              kTagAttackNotes,    kTagLookaheadNotes, kTagScrollNotes};
-    const double values[] = {1e300, -1e300, 1e30, -1e30, std::numeric_limits<double>::quiet_NaN (),
-                             std::numeric_limits<double>::infinity (), -0.5, 2.0};
+    const double values[] = {1e300,
+                             -1e300,
+                             1e30,
+                             -1e30,
+                             std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(),
+                             -0.5,
+                             2.0};
     for (size_t f = 0; f < std::size (formatters); ++f)
     {
         for (double v : values)
         {
             auto text = textOf (formatters[f], slots[f], toFloat32 (v));
-            EXPECT_FALSE (text.empty ()) << "formatter " << f << " at " << v;
+            EXPECT_FALSE (text.empty()) << "formatter " << f << " at " << v;
 
             TextUnit host[kHostTextUnits + 4];
             std::fill (std::begin (host), std::end (host), TextUnit ('#'));
             formatValueText (formatters[f], slots[f], v, host);
             for (int32_t i = kHostTextUnits; i < kHostTextUnits + 4; ++i)
                 EXPECT_EQ (host[i], TextUnit ('#'));
-            EXPECT_EQ (std::basic_string<TextUnit> (host), units (u16 (text.c_str ())));
+            EXPECT_EQ (std::basic_string<TextUnit> (host), units (u16 (text.c_str())));
         }
     }
 }
@@ -210,25 +217,13 @@ TEST (ParamTexts, readFirstNumber)
         float number;
     };
     const Case cases[] = {
-        {"-30", true, -30.f},
-        {"50 %", true, 50.f},
-        {"2,5", true, 2.5f},
+        {"-30", true, -30.f},         {"50 %", true, 50.f}, {"2,5", true, 2.5f},
         {"1,5,6", true, 1.5f}, // only the first comma is a decimal point
-        {"abc 12.5 ms", true, 12.5f},
-        {"+7", true, 7.f},
-        {".5", true, 0.5f},
-        {"-.25dB", true, -0.25f},
-        {"3e2", true, 300.f},
-        {"4e", true, 4.f},
-        {"gain - 6", true, 6.f},
-        {"", false, 0.f},
-        {"off", false, 0.f},
-        {"words only", false, 0.f},
-        {"nan", false, 0.f},
-        {"inf", false, 0.f},
-        {"-infinity", false, 0.f},
-        {"0x1A", false, 0.f},
-        {"-0x.8p1", false, 0.f},
+        {"abc 12.5 ms", true, 12.5f}, {"+7", true, 7.f},    {".5", true, 0.5f},
+        {"-.25dB", true, -0.25f},     {"3e2", true, 300.f}, {"4e", true, 4.f},
+        {"gain - 6", true, 6.f},      {"", false, 0.f},     {"off", false, 0.f},
+        {"words only", false, 0.f},   {"nan", false, 0.f},  {"inf", false, 0.f},
+        {"-infinity", false, 0.f},    {"0x1A", false, 0.f}, {"-0x.8p1", false, 0.f},
         {"1e999", false, 0.f}, // does not fit a float
         {"-4e38", false, 0.f},
     };
@@ -236,7 +231,7 @@ TEST (ParamTexts, readFirstNumber)
     {
         float number = -1234.f;
         auto text = units (u16 (c.text));
-        EXPECT_EQ (readFirstNumber (text.c_str (), number), c.found) << c.text;
+        EXPECT_EQ (readFirstNumber (text.c_str(), number), c.found) << c.text;
         if (c.found)
             EXPECT_EQ (number, c.number) << c.text;
         else
@@ -254,9 +249,9 @@ TEST (ParamTexts, readFirstNumberReadsAtMost128UnitsAndAnyUtf16)
     // No terminator within the first 128 units: the number behind them is never reached.
     std::basic_string<TextUnit> longText (128, TextUnit ('x'));
     longText += units (u16 ("42"));
-    EXPECT_FALSE (readFirstNumber (longText.c_str (), number));
+    EXPECT_FALSE (readFirstNumber (longText.c_str(), number));
     longText[126] = TextUnit ('9');
-    EXPECT_TRUE (readFirstNumber (longText.c_str (), number));
+    EXPECT_TRUE (readFirstNumber (longText.c_str(), number));
     EXPECT_EQ (number, 9.f);
 
     // Lone surrogates, other non-ASCII units and full-width digits are no part of a number.
@@ -296,13 +291,13 @@ TEST (ParamTexts, typedTextsBecomeNormalizedValues)
     {
         double normalized = -99.;
         auto text = units (u16 (c.text));
-        ASSERT_TRUE (parseValueText (text.c_str (), c.fromText, c.slot, normalized)) << c.text;
+        ASSERT_TRUE (parseValueText (text.c_str(), c.fromText, c.slot, normalized)) << c.text;
         EXPECT_NEAR (normalized, c.normalized, c.tolerance) << c.text << " in slot " << c.slot;
     }
 
     double unchanged = 0.25;
     auto off = units (u16 ("off"));
-    EXPECT_FALSE (parseValueText (off.c_str (), parsePlain, kTagLoCutFreq, unchanged));
+    EXPECT_FALSE (parseValueText (off.c_str(), parsePlain, kTagLoCutFreq, unchanged));
     EXPECT_FALSE (parseValueText (nullptr, parsePlain, kTagLoCutFreq, unchanged));
     EXPECT_EQ (unchanged, 0.25);
 }
@@ -317,9 +312,12 @@ TEST (ParamTexts, textsOfContinuousParametersReadBackToTheirValue)
         int32_t slot;
     };
     const Case cases[] = {
-        {formatOneDecimal, parsePlain, kTagOutputGain}, {formatWhole, parsePlain, kTagSkipPattern},
-        {formatTwoDecimals, parsePlain, kTagScrollTime}, {formatTime, parsePlain, kTagReleaseTime},
-        {formatLoCut, parsePlain, kTagLoCutFreq},        {formatPercentOrOff, parsePercent, kTagBeatSkip},
+        {formatOneDecimal, parsePlain, kTagOutputGain},
+        {formatWhole, parsePlain, kTagSkipPattern},
+        {formatTwoDecimals, parsePlain, kTagScrollTime},
+        {formatTime, parsePlain, kTagReleaseTime},
+        {formatLoCut, parsePlain, kTagLoCutFreq},
+        {formatPercentOrOff, parsePercent, kTagBeatSkip},
     };
     for (const auto& c : cases)
     {
@@ -327,9 +325,10 @@ TEST (ParamTexts, textsOfContinuousParametersReadBackToTheirValue)
         {
             auto shown = textOf (c.toText, c.slot, v);
             double back = 0.;
-            auto typed = units (u16 (shown.c_str ()));
-            ASSERT_TRUE (parseValueText (typed.c_str (), c.fromText, c.slot, back)) << shown;
-            EXPECT_EQ (textOf (c.toText, c.slot, static_cast<float> (back)), shown) << "slot " << c.slot;
+            auto typed = units (u16 (shown.c_str()));
+            ASSERT_TRUE (parseValueText (typed.c_str(), c.fromText, c.slot, back)) << shown;
+            EXPECT_EQ (textOf (c.toText, c.slot, static_cast<float> (back)), shown)
+                << "slot " << c.slot;
         }
     }
 }
@@ -356,7 +355,7 @@ TEST (ParamTexts, noteValueListsMatchTheirSlots)
         EXPECT_EQ (table.getMaximum (l.slot), static_cast<float> (l.count - 1));
         for (int32_t i = 0; i < l.count; ++i)
         {
-            auto text = textOf (l.names == noteValueNames           ? formatNoteValue
+            auto text = textOf (l.names == noteValueNames          ? formatNoteValue
                                 : l.names == noteValueNamesWithOff ? formatNoteValueOrOff
                                                                    : formatScrollNoteValue,
                                 l.slot, table.toNormalized (l.slot, static_cast<float> (i)));

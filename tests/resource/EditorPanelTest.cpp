@@ -30,7 +30,7 @@ using Steinberg::Vst::ParamID;
 class DrawingCaches : public ::testing::Environment
 {
 public:
-    void TearDown () override { VSTGUI::releaseDrawingCaches (); }
+    void TearDown() override { VSTGUI::releaseDrawingCaches(); }
 };
 const auto* const drawingCaches = ::testing::AddGlobalTestEnvironment (new DrawingCaches);
 
@@ -41,12 +41,12 @@ constexpr ParamID kAB = 0, kDuck = 6, kAttackShape = 8, kReleaseShape = 9, kAtta
 struct Png
 {
     std::shared_ptr<cairo_surface_t> surface;
-    int width () const { return cairo_image_surface_get_width (surface.get ()); }
-    int height () const { return cairo_image_surface_get_height (surface.get ()); }
+    int width() const { return cairo_image_surface_get_width (surface.get()); }
+    int height() const { return cairo_image_surface_get_height (surface.get()); }
     uint32_t at (int x, int y) const
     {
-        const auto* row = cairo_image_surface_get_data (surface.get ()) +
-                          y * cairo_image_surface_get_stride (surface.get ());
+        const auto* row = cairo_image_surface_get_data (surface.get()) +
+                          y * cairo_image_surface_get_stride (surface.get());
         return reinterpret_cast<const uint32_t*> (row)[x];
     }
 };
@@ -54,13 +54,16 @@ struct Png
 Png loadBitmap (const std::string& file)
 {
     const std::string path = std::string (KLARVINE_BITMAP_DIR) + "/" + file;
-    Png png {std::shared_ptr<cairo_surface_t> (cairo_image_surface_create_from_png (path.c_str ()),
-                                               cairo_surface_destroy)};
-    EXPECT_EQ (cairo_surface_status (png.surface.get ()), CAIRO_STATUS_SUCCESS) << path;
+    Png png{std::shared_ptr<cairo_surface_t> (cairo_image_surface_create_from_png (path.c_str()),
+                                              cairo_surface_destroy)};
+    EXPECT_EQ (cairo_surface_status (png.surface.get()), CAIRO_STATUS_SUCCESS) << path;
     return png;
 }
 
-int channel (uint32_t p, int c) { return static_cast<int> ((p >> (8 * c)) & 0xff); }
+int channel (uint32_t p, int c)
+{
+    return static_cast<int> ((p >> (8 * c)) & 0xff);
+}
 
 struct Rect
 {
@@ -74,80 +77,80 @@ class Panel
 public:
     Panel (double pixelScale, const std::vector<std::pair<const char*, const char*>>& settings,
            const std::vector<std::pair<ParamID, double>>& normalized = {})
-    : scale (pixelScale)
+        : scale (pixelScale)
     {
         std::string error;
         module = TestHost::Module::load (KLARVINE_BUNDLE_PATH, error);
         if (!module)
         {
-            ADD_FAILURE () << error;
+            ADD_FAILURE() << error;
             return;
         }
         plug = std::make_unique<TestHost::PlugProvider> (*module, host);
-        if (!plug->ok ())
+        if (!plug->ok())
         {
-            ADD_FAILURE () << plug->error ();
+            ADD_FAILURE() << plug->error();
             return;
         }
         for (const auto& [title, text] : settings)
             setByText (title, text);
         for (const auto& [tag, value] : normalized)
-            controller ()->setParamNormalized (tag, value);
+            controller()->setParamNormalized (tag, value);
         resources = std::make_unique<TestHost::FolderResources> (KLARVINE_BITMAP_DIR);
         editor = std::make_unique<TestHost::HeadlessEditor> (*plug, scale);
         if (!editor->open (KLARVINE_BUNDLE_PATH "/Contents/Resources/editor.uidesc", "view", error))
         {
-            ADD_FAILURE () << error;
-            editor.reset ();
+            ADD_FAILURE() << error;
+            editor.reset();
             return;
         }
-        editor->offscreen ().advance (400); // switches finish their fades
-        plug->handler ().clear ();
+        editor->offscreen().advance (400); // switches finish their fades
+        plug->handler().clear();
     }
-    ~Panel ()
+    ~Panel()
     {
-        editor.reset ();
-        resources.reset ();
-        plug.reset ();
-        module.reset ();
+        editor.reset();
+        resources.reset();
+        plug.reset();
+        module.reset();
     }
-    bool ok () const { return editor != nullptr; }
+    bool ok() const { return editor != nullptr; }
 
-    Steinberg::Vst::IEditController* controller () { return plug->controller (); }
-    VSTGUI::OffscreenFrame& off () { return editor->offscreen (); }
+    Steinberg::Vst::IEditController* controller() { return plug->controller(); }
+    VSTGUI::OffscreenFrame& off() { return editor->offscreen(); }
     std::vector<VSTGUI::CControl*> controls (ParamID tag)
     {
-        return editor->editor ().getBinding ().getControls (tag);
+        return editor->editor().getBinding().getControls (tag);
     }
 
     void setByText (const char* title, const char* text)
     {
-        auto tag = TestHost::findParameterByTitle (controller (), title);
+        auto tag = TestHost::findParameterByTitle (controller(), title);
         ASSERT_TRUE (tag) << title;
-        Steinberg::Vst::String128 wide {};
+        Steinberg::Vst::String128 wide{};
         VSTGUI::VST3ParameterHost::toUtf16 (text, wide, 128);
         Steinberg::Vst::ParamValue value = 0;
-        ASSERT_EQ (controller ()->getParamValueByString (*tag, wide, value), Steinberg::kResultOk)
+        ASSERT_EQ (controller()->getParamValueByString (*tag, wide, value), Steinberg::kResultOk)
             << title << " = " << text;
-        controller ()->setParamNormalized (*tag, value);
+        controller()->setParamNormalized (*tag, value);
     }
 
     // The rendered pixels, kept beyond the panel (one panel at a time shares the module's factory).
-    std::vector<uint32_t> pixels ()
+    std::vector<uint32_t> pixels()
     {
         std::vector<uint32_t> out;
-        for (int y = 0; y < off ().getPixelHeight (); ++y)
-            for (int x = 0; x < off ().getPixelWidth (); ++x)
-                out.push_back (off ().getPixel (x, y));
+        for (int y = 0; y < off().getPixelHeight(); ++y)
+            for (int x = 0; x < off().getPixelWidth(); ++x)
+                out.push_back (off().getPixel (x, y));
         return out;
     }
 
     // Renders and writes the picture below the build folder.
     void render (const std::string& name)
     {
-        ASSERT_TRUE (off ().render ());
+        ASSERT_TRUE (off().render());
         std::filesystem::create_directories (EDITOR_RENDER_DIR);
-        EXPECT_TRUE (off ().writePNG (std::string (EDITOR_RENDER_DIR) + "/" + name + ".png"));
+        EXPECT_TRUE (off().writePNG (std::string (EDITOR_RENDER_DIR) + "/" + name + ".png"));
     }
 
     // Pixels of the render that do not show frame `frame` of the bitmap placed at `origin`, among
@@ -158,10 +161,10 @@ public:
     {
         const int s = static_cast<int> (scale);
         const Png png = loadBitmap (stem + (s == 2 ? "_2x.png" : ".png"));
-        const int frameHeight = png.height () / frames;
+        const int frameHeight = png.height() / frames;
         int compared = 0, wrong = 0;
         for (int y = 0; y < frameHeight; ++y)
-            for (int x = 0; x < png.width (); ++x)
+            for (int x = 0; x < png.width(); ++x)
             {
                 const uint32_t want = png.at (x, frame * frameHeight + y);
                 if ((want >> 24) != 0xff)
@@ -169,12 +172,12 @@ public:
                 const int ex = x0 * s + x, ey = y0 * s + y;
                 const bool skipped =
                     (only && !only->contains (ex / s, ey / s)) ||
-                    std::any_of (skip.begin (), skip.end (),
+                    std::any_of (skip.begin(), skip.end(),
                                  [&] (const Rect& r) { return r.contains (ex / s, ey / s); });
                 if (skipped)
                     continue;
                 ++compared;
-                const uint32_t got = off ().getPixel (ex, ey);
+                const uint32_t got = off().getPixel (ex, ey);
                 for (int c = 0; c < 4; ++c)
                     if (std::abs (channel (got, c) - channel (want, c)) > 1)
                     {
@@ -196,7 +199,8 @@ public:
 
 int listIndex (Panel& p, ParamID tag, int entries)
 {
-    return static_cast<int> (std::lround (p.controller ()->getParamNormalized (tag) * (entries - 1)));
+    return static_cast<int> (
+        std::lround (p.controller()->getParamNormalized (tag) * (entries - 1)));
 }
 
 const char* const kAttackPictures[] = {"att_linear_db", "att_ez_lo_hi", "att_ez_hi", "att_ez_lo"};
@@ -212,10 +216,13 @@ void probeDefaults (Panel& p)
     EXPECT_EQ (p.mismatches ("duck", 2, 0, 500, 275), 0);
     EXPECT_EQ (p.mismatches ("bypass", 2, 0, 145, 5), 0);
     // The panel itself where the duck labels would lie (less the buttons over them).
-    const std::vector<Rect> buttons {{465, 388, 20, 20}, {550, 388, 20, 20}, {625, 388, 20, 20},
-                                     {545, 38, 20, 20},  {625, 38, 20, 20}};
-    for (const Rect& label : {Rect {570, 245, 70, 16}, Rect {405, 390, 320, 16}, Rect {375, 60, 16, 50},
-                              Rect {455, 60, 16, 50}, Rect {485, 35, 160, 20}})
+    const std::vector<Rect> buttons{{465, 388, 20, 20},
+                                    {550, 388, 20, 20},
+                                    {625, 388, 20, 20},
+                                    {545, 38, 20, 20},
+                                    {625, 38, 20, 20}};
+    for (const Rect& label : {Rect{570, 245, 70, 16}, Rect{405, 390, 320, 16},
+                              Rect{375, 60, 16, 50}, Rect{455, 60, 16, 50}, Rect{485, 35, 160, 20}})
         EXPECT_EQ (p.mismatches ("background", 1, 0, 0, 0, buttons, 20, &label), 0)
             << "at " << label.x << "," << label.y;
     // The regular groups: attack on the left.
@@ -223,13 +230,13 @@ void probeDefaults (Panel& p)
     EXPECT_EQ (p.mismatches (kReleasePictures[listIndex (p, kReleaseShape, 4)], 1, 0, 565, 155), 0);
     // The attack time's knob, outside its value field, shows the frame of its value.
     auto knobs = p.controls (kAttackTime);
-    ASSERT_FALSE (knobs.empty ());
+    ASSERT_FALSE (knobs.empty());
     for (auto* c : knobs)
         if (auto* knob = dynamic_cast<VSTGUI::CAnimKnob*> (c))
         {
-            const double v = p.controller ()->getParamNormalized (kAttackTime);
-            EXPECT_NEAR (knob->getFrameIndex (), v * 135, 0.51);
-            EXPECT_EQ (p.mismatches ("knob1_thin", 136, knob->getFrameIndex (), 495, 60,
+            const double v = p.controller()->getParamNormalized (kAttackTime);
+            EXPECT_NEAR (knob->getFrameIndex(), v * 135, 0.51);
+            EXPECT_EQ (p.mismatches ("knob1_thin", 136, knob->getFrameIndex(), 495, 60,
                                      {{505, 77, 40, 16}}),
                        0);
         }
@@ -238,7 +245,7 @@ void probeDefaults (Panel& p)
 TEST (EditorPanel, DefaultsShowSetAAndTheRegularGroups)
 {
     Panel p (1., {});
-    ASSERT_TRUE (p.ok ());
+    ASSERT_TRUE (p.ok());
     p.render ("panel_defaults");
     probeDefaults (p);
 }
@@ -246,50 +253,53 @@ TEST (EditorPanel, DefaultsShowSetAAndTheRegularGroups)
 TEST (EditorPanel, DuckModeSwapsTheGroupsAndShowsTheDuckLabels)
 {
     Panel p (1., {{"Duck", "Yes"}, {"Attack Shape", "Linear"}, {"Release Shape", "Scooped"}});
-    ASSERT_TRUE (p.ok ());
+    ASSERT_TRUE (p.ok());
     p.render ("panel_duck");
     EXPECT_EQ (p.mismatches ("duck", 2, 1, 500, 275), 0);
     EXPECT_EQ (p.mismatches ("duck_label_1", 1, 0, 570, 245), 0);
-    EXPECT_EQ (p.mismatches ("duck_label_2", 1, 0, 405, 390, {{465, 388, 20, 20}, {550, 388, 20, 20}, {625, 388, 20, 20}}), 0);
+    EXPECT_EQ (p.mismatches ("duck_label_2", 1, 0, 405, 390,
+                             {{465, 388, 20, 20}, {550, 388, 20, 20}, {625, 388, 20, 20}}),
+               0);
     EXPECT_EQ (p.mismatches ("duck_label_3", 1, 0, 375, 60, {{375, 58, 10, 60}}), 0);
     EXPECT_EQ (p.mismatches ("duck_label_4", 1, 0, 455, 60, {{455, 58, 10, 60}}), 0);
-    EXPECT_EQ (p.mismatches ("duck_label_5", 1, 0, 485, 35, {{545, 38, 20, 20}, {625, 38, 20, 20}}), 0);
+    EXPECT_EQ (p.mismatches ("duck_label_5", 1, 0, 485, 35, {{545, 38, 20, 20}, {625, 38, 20, 20}}),
+               0);
     // Attack and release have changed sides: the attack picture and menu now on the right.
     EXPECT_EQ (p.mismatches ("att_linear_db", 1, 0, 565, 155), 0);
     EXPECT_EQ (p.mismatches ("rel_ez_lo", 1, 0, 505, 155), 0);
     auto menus = p.controls (kAttackShape);
-    ASSERT_FALSE (menus.empty ());
+    ASSERT_FALSE (menus.empty());
     for (auto* m : menus)
-        if (m->isVisibleInFrame ())
+        if (m->isVisibleInFrame())
         {
             VSTGUI::CPoint at (0, 0);
             m->localToFrame (at);
-            EXPECT_EQ (m->getViewSize ().left + at.x, 570);
-            EXPECT_EQ (m->getViewSize ().top + at.y, 202);
+            EXPECT_EQ (m->getViewSize().left + at.x, 570);
+            EXPECT_EQ (m->getViewSize().top + at.y, 202);
         }
 }
 
 TEST (EditorPanel, SyncShowsTheNoteMenuAndSliderInPlaceOfTheKnob)
 {
     Panel p (1., {{"Sync Attack", "Yes"}, {"Sync Hold Closed", "Yes"}});
-    ASSERT_TRUE (p.ok ());
+    ASSERT_TRUE (p.ok());
     p.render ("panel_sync");
     EXPECT_EQ (p.mismatches ("S", 2, 1, 545, 38), 0);
     EXPECT_EQ (p.mismatches ("S", 2, 1, 625, 388), 0);
     // The note slider's groove, apart from its handle, where the knob was.
-    for (auto [tag, stem, x, y] : {std::tuple {ParamID (44), "slider_notes", 495, 95},
-                                   std::tuple {ParamID (47), "slider_notes_special", 575, 445}})
+    for (auto [tag, stem, x, y] : {std::tuple{ParamID (44), "slider_notes", 495, 95},
+                                   std::tuple{ParamID (47), "slider_notes_special", 575, 445}})
     {
         std::vector<Rect> skip;
         for (auto* c : p.controls (tag))
-            if (auto* slider = dynamic_cast<VSTGUI::CSlider*> (c); slider && c->isVisibleInFrame ())
+            if (auto* slider = dynamic_cast<VSTGUI::CSlider*> (c); slider && c->isVisibleInFrame())
             {
-                VSTGUI::CRect h = slider->getHandleRect ();
+                VSTGUI::CRect h = slider->getHandleRect();
                 VSTGUI::CPoint at (h.left, h.top);
                 slider->localToFrame (at);
-                skip.push_back ({int (at.x), int (at.y), int (h.getWidth ()), int (h.getHeight ())});
+                skip.push_back ({int (at.x), int (at.y), int (h.getWidth()), int (h.getHeight())});
             }
-        ASSERT_EQ (skip.size (), 1u) << stem;
+        ASSERT_EQ (skip.size(), 1u) << stem;
         EXPECT_EQ (p.mismatches (stem, 1, 0, x, y, skip), 0) << stem;
     }
     // The knob is gone from there: its ring would lie over the slider's place.
@@ -299,7 +309,7 @@ TEST (EditorPanel, SyncShowsTheNoteMenuAndSliderInPlaceOfTheKnob)
 TEST (EditorPanel, SetBLightsBAndOffersCopyToA)
 {
     Panel p (1., {{"AB", "B"}});
-    ASSERT_TRUE (p.ok ());
+    ASSERT_TRUE (p.ok());
     p.render ("panel_set_b");
     EXPECT_EQ (p.mismatches ("A", 2, 1, 725, 5), 0);
     EXPECT_EQ (p.mismatches ("B", 2, 1, 775, 5), 0);
@@ -307,10 +317,10 @@ TEST (EditorPanel, SetBLightsBAndOffersCopyToA)
     auto paste = p.controls (61);
     int visible = 0;
     for (auto* c : paste)
-        if (c->isVisibleInFrame ())
+        if (c->isVisibleInFrame())
         {
             ++visible;
-            EXPECT_EQ (c->getTooltipText (), "Copy B to A, and go to A.");
+            EXPECT_EQ (c->getTooltipText(), "Copy B to A, and go to A.");
         }
     EXPECT_EQ (visible, 1);
 }
@@ -340,7 +350,9 @@ Agreement agreement (const std::vector<uint32_t>& one, const std::vector<uint32_
                         a += channel (one[static_cast<std::size_t> (y * 810 + x)], c);
                         for (int dy = 0; dy < 2; ++dy)
                             for (int dx = 0; dx < 2; ++dx)
-                                b += channel (two[static_cast<std::size_t> ((2 * y + dy) * 1620 + 2 * x + dx)], c);
+                                b += channel (two[static_cast<std::size_t> ((2 * y + dy) * 1620 +
+                                                                            2 * x + dx)],
+                                              c);
                     }
                 const double d = std::abs (a / 64.0 - b / 256.0);
                 sum += d;
@@ -357,26 +369,26 @@ TEST (EditorPanel, AtScaleTwoEveryBitmapComesFromItsTwoXFileAndTheScalesAgree)
     std::vector<uint32_t> one, two, duck;
     {
         Panel p (1., {});
-        ASSERT_TRUE (p.ok ());
-        ASSERT_TRUE (p.off ().render ());
-        one = p.pixels ();
+        ASSERT_TRUE (p.ok());
+        ASSERT_TRUE (p.off().render());
+        one = p.pixels();
     }
     {
         Panel p (2., {});
-        ASSERT_TRUE (p.ok ());
+        ASSERT_TRUE (p.ok());
         p.render ("panel_defaults_2x");
         probeDefaults (p);
-        two = p.pixels ();
+        two = p.pixels();
     }
     {
         Panel p (2., {{"Duck", "Yes"}, {"Sync Attack", "Yes"}});
-        ASSERT_TRUE (p.ok ());
+        ASSERT_TRUE (p.ok());
         p.render ("panel_duck_2x");
-        duck = p.pixels ();
+        duck = p.pixels();
     }
-    ASSERT_EQ (one.size (), 810u * 480u);
-    ASSERT_EQ (two.size (), 4u * 810u * 480u);
-    ASSERT_EQ (duck.size (), two.size ());
+    ASSERT_EQ (one.size(), 810u * 480u);
+    ASSERT_EQ (two.size(), 4u * 810u * 480u);
+    ASSERT_EQ (duck.size(), two.size());
     // Text is drawn by the fonts at each scale and lands on slightly different pixels: about 0.1 %
     // of the blocks. The same panel in duck mode with one time synced differs in about 1.7 %.
     const Agreement same = agreement (one, two);
@@ -392,22 +404,23 @@ TEST (EditorPanel, AtScaleTwoEveryBitmapComesFromItsTwoXFileAndTheScalesAgree)
 double lineRow (Panel& p, ParamID tag)
 {
     for (auto* c : p.controls (tag))
-        if (auto* slider = dynamic_cast<VSTGUI::CSlider*> (c); slider && c->getViewSize ().getWidth () == 288)
+        if (auto* slider = dynamic_cast<VSTGUI::CSlider*> (c);
+            slider && c->getViewSize().getWidth() == 288)
         {
-            VSTGUI::CPoint top (0, slider->getHandleRect ().top);
+            VSTGUI::CPoint top (0, slider->getHandleRect().top);
             slider->localToFrame (top);
             return top.y;
         }
-    ADD_FAILURE () << "no scope line for tag " << tag;
+    ADD_FAILURE() << "no scope line for tag " << tag;
     return 0;
 }
 
 std::vector<ParamID> editedTags (Panel& p)
 {
     std::vector<ParamID> tags;
-    for (const auto& e : p.plug->handler ().edits ())
+    for (const auto& e : p.plug->handler().edits())
         if (e.kind == TestHost::EditRecord::kPerform &&
-            std::find (tags.begin (), tags.end (), e.id) == tags.end ())
+            std::find (tags.begin(), tags.end(), e.id) == tags.end())
             tags.push_back (e.id);
     return tags;
 }
@@ -417,27 +430,36 @@ std::vector<ParamID> editedTags (Panel& p)
 // back above; the time bar stands at its column.
 TEST (EditorPanel, ScopeColumnsAndMetersShowTheirHistoryAndLevels)
 {
-    std::vector<std::pair<ParamID, double>> values {
-        {kThresholdsLocked, 0.0}, {kAttackThresh, 0.72}, {kReleaseThresh, 0.58}, {64, 200.0 / 287.0},
-        {65, 0.92},  {66, 0.78},  {67, 0.81},  {68, 0.66},  {69, 0.71},  {70, 0.55},  {63, 1.0}};
-    auto columnMax = [] (int c) { return 0.62 + 0.22 * std::sin (c * 0.09) * std::cos (c * 0.021); };
-    auto columnMin = [&] (int c) { return std::max (0.0, columnMax (c) - 0.24 - 0.08 * std::sin (c * 0.31)); };
+    std::vector<std::pair<ParamID, double>> values{{kThresholdsLocked, 0.0},
+                                                   {kAttackThresh, 0.72},
+                                                   {kReleaseThresh, 0.58},
+                                                   {64, 200.0 / 287.0},
+                                                   {65, 0.92},
+                                                   {66, 0.78},
+                                                   {67, 0.81},
+                                                   {68, 0.66},
+                                                   {69, 0.71},
+                                                   {70, 0.55},
+                                                   {63, 1.0}};
+    auto columnMax = [] (int c)
+    { return 0.62 + 0.22 * std::sin (c * 0.09) * std::cos (c * 0.021); };
+    auto columnMin = [&] (int c)
+    { return std::max (0.0, columnMax (c) - 0.24 - 0.08 * std::sin (c * 0.31)); };
     for (int c = 0; c < 288; ++c)
     {
         values.emplace_back (1000 + c, columnMax (c));
         values.emplace_back (2000 + c, columnMin (c));
     }
     Panel p (1., {}, values);
-    ASSERT_TRUE (p.ok ());
+    ASSERT_TRUE (p.ok());
     p.render ("panel_activity");
 
     const Png min = loadBitmap ("vu_scope_min.png");
     const Png max = loadBitmap ("vu_scope_max.png");
     const Png back = loadBitmap ("scope_back.png");
     const double attackRow = lineRow (p, kAttackThresh), releaseRow = lineRow (p, kReleaseThresh);
-    auto clearOfLines = [&] (int row) {
-        return std::abs (row - attackRow) > 3 && std::abs (row - releaseRow) > 3;
-    };
+    auto clearOfLines = [&] (int row)
+    { return std::abs (row - attackRow) > 3 && std::abs (row - releaseRow) > 3; };
     int probed = 0;
     for (int c : {5, 40, 77, 150, 260})
     {
@@ -449,52 +471,57 @@ TEST (EditorPanel, ScopeColumnsAndMetersShowTheirHistoryAndLevels)
             int row;
             const Png& picture;
             int pictureX;
-        } probes[] = {{(minRow + 265) / 2, min, 0}, {(minRow + maxRow) / 2, max, 0}, {maxRow / 2, back, 2 + c}};
+        } probes[] = {{(minRow + 265) / 2, min, 0},
+                      {(minRow + maxRow) / 2, max, 0},
+                      {maxRow / 2, back, 2 + c}};
         for (const auto& probe : probes)
         {
             if (!clearOfLines (65 + probe.row))
                 continue;
             ++probed;
-            EXPECT_EQ (p.off ().getPixel (22 + c, 65 + probe.row), probe.picture.at (probe.pictureX, probe.row))
+            EXPECT_EQ (p.off().getPixel (22 + c, 65 + probe.row),
+                       probe.picture.at (probe.pictureX, probe.row))
                 << "column " << c << " row " << probe.row;
         }
     }
     EXPECT_GE (probed, 12);
     // The time bar: a white line in column 200.
-    EXPECT_NE (p.off ().getPixel (22 + 200, 70), p.off ().getPixel (22 + 199, 70));
+    EXPECT_NE (p.off().getPixel (22 + 200, 70), p.off().getPixel (22 + 199, 70));
     EXPECT_EQ (p.mismatches ("not_active_active", 2, 1, 100, 340), 0);
 }
 
 TEST (EditorPanel, TheReleaseLineIsGrabbedWithinThreePixels)
 {
     const double attack = 0.75, release = 0.45;
-    Panel p (1., {}, {{kThresholdsLocked, 0.0}, {kAttackThresh, attack}, {kReleaseThresh, release}});
-    ASSERT_TRUE (p.ok ());
+    Panel p (1., {},
+             {{kThresholdsLocked, 0.0}, {kAttackThresh, attack}, {kReleaseThresh, release}});
+    ASSERT_TRUE (p.ok());
     const struct
     {
         double dy; // from the release line's top row; the line is 2 pixels high
         ParamID dragged;
-    } cases[] = {{0, kReleaseThresh},  {1, kReleaseThresh},  {-3, kReleaseThresh}, {4.5, kReleaseThresh},
-                 {-3.5, kAttackThresh}, {5.5, kAttackThresh}, {-60, kAttackThresh}};
+    } cases[] = {{0, kReleaseThresh},   {1, kReleaseThresh},   {-3, kReleaseThresh},
+                 {4.5, kReleaseThresh}, {-3.5, kAttackThresh}, {5.5, kAttackThresh},
+                 {-60, kAttackThresh}};
     for (const auto& c : cases)
     {
-        p.controller ()->setParamNormalized (kAttackThresh, attack);
-        p.controller ()->setParamNormalized (kReleaseThresh, release);
-        p.off ().advance (50); // the views follow the controller
-        p.plug->handler ().clear ();
+        p.controller()->setParamNormalized (kAttackThresh, attack);
+        p.controller()->setParamNormalized (kReleaseThresh, release);
+        p.off().advance (50); // the views follow the controller
+        p.plug->handler().clear();
         const double row = lineRow (p, kReleaseThresh);
         ASSERT_GT (std::abs (lineRow (p, kAttackThresh) - row), 60);
-        p.off ().drag (VSTGUI::CPoint (150, row + c.dy), VSTGUI::CPoint (150, row + c.dy - 20));
-        EXPECT_EQ (editedTags (p), std::vector<ParamID> {c.dragged}) << "press at " << c.dy;
+        p.off().drag (VSTGUI::CPoint (150, row + c.dy), VSTGUI::CPoint (150, row + c.dy - 20));
+        EXPECT_EQ (editedTags (p), std::vector<ParamID>{c.dragged}) << "press at " << c.dy;
     }
     // Locked thresholds hide the release line: the attack line's slider takes the press.
-    p.controller ()->setParamNormalized (kThresholdsLocked, 1.0);
-    p.controller ()->setParamNormalized (kReleaseThresh, release);
-    p.off ().advance (100);
-    p.plug->handler ().clear ();
+    p.controller()->setParamNormalized (kThresholdsLocked, 1.0);
+    p.controller()->setParamNormalized (kReleaseThresh, release);
+    p.off().advance (100);
+    p.plug->handler().clear();
     const double row = lineRow (p, kReleaseThresh);
-    p.off ().drag (VSTGUI::CPoint (150, row), VSTGUI::CPoint (150, row - 20));
-    EXPECT_EQ (editedTags (p), std::vector<ParamID> {kAttackThresh});
+    p.off().drag (VSTGUI::CPoint (150, row), VSTGUI::CPoint (150, row - 20));
+    EXPECT_EQ (editedTags (p), std::vector<ParamID>{kAttackThresh});
 }
 
 // Every control tag of the description is a parameter of the controller, keyed by its title
@@ -503,8 +530,8 @@ TEST (EditorPanel, ControlTagsAreTheControllersParameterTitlesWithoutBlanks)
 {
     UiNode root;
     std::string error;
-    ASSERT_TRUE (parseUiDescription (readFile (KLARVINE_BUNDLE_PATH "/Contents/Resources/editor.uidesc"),
-                                     root, error))
+    ASSERT_TRUE (parseUiDescription (
+        readFile (KLARVINE_BUNDLE_PATH "/Contents/Resources/editor.uidesc"), root, error))
         << error;
     const UiNode* tags = root.find ("vstgui-ui-description")->find ("control-tags");
     ASSERT_NE (tags, nullptr);
@@ -514,12 +541,12 @@ TEST (EditorPanel, ControlTagsAreTheControllersParameterTitlesWithoutBlanks)
     auto module = TestHost::Module::load (KLARVINE_BUNDLE_PATH, loadError);
     ASSERT_TRUE (module) << loadError;
     TestHost::PlugProvider plug (*module, host);
-    ASSERT_TRUE (plug.ok ()) << plug.error ();
-    auto* controller = plug.controller ();
+    ASSERT_TRUE (plug.ok()) << plug.error();
+    auto* controller = plug.controller();
     std::map<std::string, ParamID> byKey;
-    for (Steinberg::int32 i = 0; i < controller->getParameterCount (); ++i)
+    for (Steinberg::int32 i = 0; i < controller->getParameterCount(); ++i)
     {
-        Steinberg::Vst::ParameterInfo info {};
+        Steinberg::Vst::ParameterInfo info{};
         ASSERT_EQ (controller->getParameterInfo (i, info), Steinberg::kResultOk);
         std::string key;
         for (auto c : info.title)
@@ -531,7 +558,7 @@ TEST (EditorPanel, ControlTagsAreTheControllersParameterTitlesWithoutBlanks)
         }
         byKey[key] = info.id;
     }
-    EXPECT_EQ (byKey.size (), tags->members.size ());
+    EXPECT_EQ (byKey.size(), tags->members.size());
     for (const auto& [key, tag] : tags->members)
     {
         ASSERT_TRUE (byKey.count (key)) << "no parameter titled like " << key;

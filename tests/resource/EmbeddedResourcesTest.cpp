@@ -50,15 +50,15 @@ std::string upper (std::string s)
 
 struct Image
 {
-    std::unique_ptr<cairo_surface_t, decltype (&cairo_surface_destroy)> surface {
+    std::unique_ptr<cairo_surface_t, decltype (&cairo_surface_destroy)> surface{
         nullptr, cairo_surface_destroy};
-    int width () const { return cairo_image_surface_get_width (surface.get ()); }
-    int height () const { return cairo_image_surface_get_height (surface.get ()); }
+    int width() const { return cairo_image_surface_get_width (surface.get()); }
+    int height() const { return cairo_image_surface_get_height (surface.get()); }
     // Premultiplied channels of a pixel: a, r, g, b in 0..255.
     std::array<int, 4> at (int x, int y) const
     {
-        const unsigned char* row = cairo_image_surface_get_data (surface.get ()) +
-                                   y * cairo_image_surface_get_stride (surface.get ());
+        const unsigned char* row = cairo_image_surface_get_data (surface.get()) +
+                                   y * cairo_image_surface_get_stride (surface.get());
         uint32_t p;
         std::memcpy (&p, row + 4 * x, 4);
         return {int (p >> 24), int ((p >> 16) & 0xff), int ((p >> 8) & 0xff), int (p & 0xff)};
@@ -87,26 +87,32 @@ Image load (const std::string& file)
 {
     Image image;
     Resource::EmbeddedFile found;
-    if (!Resource::findEmbedded (upper (file).c_str (), found))
+    if (!Resource::findEmbedded (upper (file).c_str(), found))
         return image;
-    Reader reader {found.data, found.size};
+    Reader reader{found.data, found.size};
     image.surface.reset (cairo_image_surface_create_from_png_stream (readChunk, &reader));
-    if (cairo_surface_status (image.surface.get ()) != CAIRO_STATUS_SUCCESS)
-        image.surface.reset ();
+    if (cairo_surface_status (image.surface.get()) != CAIRO_STATUS_SUCCESS)
+        image.surface.reset();
     else
-        cairo_surface_flush (image.surface.get ());
+        cairo_surface_flush (image.surface.get());
     return image;
 }
 
-std::string file1x (const char* stem) { return std::string (stem) + ".png"; }
-std::string file2x (const char* stem) { return std::string (stem) + "_2x.png"; }
+std::string file1x (const char* stem)
+{
+    return std::string (stem) + ".png";
+}
+std::string file2x (const char* stem)
+{
+    return std::string (stem) + "_2x.png";
+}
 
 // Sum of channel differences between two frames of one image.
 long frameDifference (const Image& img, int frameHeight, int a, int b)
 {
     long diff = 0;
     for (int y = 0; y < frameHeight; ++y)
-        for (int x = 0; x < img.width (); ++x)
+        for (int x = 0; x < img.width(); ++x)
         {
             const auto p = img.at (x, a * frameHeight + y);
             const auto q = img.at (x, b * frameHeight + y);
@@ -121,7 +127,7 @@ int brightPixels (const Image& img, int frameHeight, int frame)
 {
     int n = 0;
     for (int y = 0; y < frameHeight; ++y)
-        for (int x = 0; x < img.width (); ++x)
+        for (int x = 0; x < img.width(); ++x)
         {
             const auto p = img.at (x, frame * frameHeight + y);
             n += std::max ({p[1], p[2], p[3]}) >= 190;
@@ -131,9 +137,9 @@ int brightPixels (const Image& img, int frameHeight, int frame)
 
 TEST (EmbeddedBitmaps, EveryFileIsLinkedOnceUnderItsUpperCaseName)
 {
-    ASSERT_EQ (Resource::embeddedCount (), 114u);
+    ASSERT_EQ (Resource::embeddedCount(), 114u);
     std::set<std::string> names;
-    for (std::size_t i = 0; i < Resource::embeddedCount (); ++i)
+    for (std::size_t i = 0; i < Resource::embeddedCount(); ++i)
     {
         const auto f = Resource::embeddedAt (i);
         EXPECT_TRUE (names.insert (f.name).second) << f.name;
@@ -161,16 +167,16 @@ TEST (EmbeddedBitmaps, EachHasItsSizeAtBothScalesAndDistinctFrames)
         const Image one = load (file1x (b.file));
         const Image two = load (file2x (b.file));
         ASSERT_TRUE (one.surface && two.surface);
-        EXPECT_EQ (one.width (), b.w);
-        EXPECT_EQ (one.height (), b.h);
-        EXPECT_EQ (two.width (), 2 * b.w);
-        EXPECT_EQ (two.height (), 2 * b.h);
+        EXPECT_EQ (one.width(), b.w);
+        EXPECT_EQ (one.height(), b.h);
+        EXPECT_EQ (two.width(), 2 * b.w);
+        EXPECT_EQ (two.height(), 2 * b.h);
         ASSERT_EQ (b.h % b.frames, 0);
         // A strip whose neighbouring frames look alike would show as a control that does not
         // move; compare every pair of neighbours at 1x.
         for (int f = 1; f < b.frames; ++f)
-            EXPECT_GT (frameDifference (one, b.h / b.frames, f - 1, f), 0) << "frames " << f - 1
-                                                                            << " and " << f;
+            EXPECT_GT (frameDifference (one, b.h / b.frames, f - 1, f), 0)
+                << "frames " << f - 1 << " and " << f;
     }
 }
 
@@ -180,12 +186,12 @@ TEST (EmbeddedBitmaps, EachHasItsSizeAtBothScalesAndDistinctFrames)
 // ("A" and "B", "msec" and "sec", the bypass and link buttons) differ by 7 to 27.
 double scaleMismatch (const Image& one, const Image& two)
 {
-    const int bw = std::min (4, one.width ());
-    const int bh = std::min (4, one.height ());
+    const int bw = std::min (4, one.width());
+    const int bh = std::min (4, one.height());
     double sum = 0.0;
     int blocks = 0;
-    for (int by = 0; by + bh <= one.height (); by += bh)
-        for (int bx = 0; bx + bw <= one.width (); bx += bw)
+    for (int by = 0; by + bh <= one.height(); by += bh)
+        for (int bx = 0; bx + bw <= one.width(); bx += bw)
         {
             for (int c = 0; c < 4; ++c)
             {
@@ -222,8 +228,8 @@ TEST (EmbeddedBitmaps, TwoXImagesAreDrawnAtTwoXNotEnlarged)
         const Image two = load (file2x (stem));
         ASSERT_TRUE (two.surface) << stem;
         int mixedBlocks = 0;
-        for (int y = 0; y + 1 < two.height (); y += 2)
-            for (int x = 0; x + 1 < two.width (); x += 2)
+        for (int y = 0; y + 1 < two.height(); y += 2)
+            for (int x = 0; x + 1 < two.width(); x += 2)
                 if (two.at (x, y) != two.at (x + 1, y) || two.at (x, y) != two.at (x, y + 1) ||
                     two.at (x, y) != two.at (x + 1, y + 1))
                     ++mixedBlocks;
@@ -234,10 +240,15 @@ TEST (EmbeddedBitmaps, TwoXImagesAreDrawnAtTwoXNotEnlarged)
 TEST (EmbeddedBitmaps, ButtonsLightInTheFrameTheirStateShows)
 {
     // "A" is lit in its upper frame (set A selected), "B" in its lower one; the others when on.
-    struct Case { const char* file; int frameHeight; int litFrame; };
-    for (const auto& c : {Case {"A", 20, 0}, Case {"B", 20, 1}, Case {"S", 20, 1},
-                          Case {"duck", 40, 1}, Case {"bypass", 20, 1}, Case {"link", 20, 1},
-                          Case {"not_active_active", 20, 1}})
+    struct Case
+    {
+        const char* file;
+        int frameHeight;
+        int litFrame;
+    };
+    for (const auto& c :
+         {Case{"A", 20, 0}, Case{"B", 20, 1}, Case{"S", 20, 1}, Case{"duck", 40, 1},
+          Case{"bypass", 20, 1}, Case{"link", 20, 1}, Case{"not_active_active", 20, 1}})
     {
         const Image img = load (file1x (c.file));
         ASSERT_TRUE (img.surface) << c.file;
@@ -252,13 +263,15 @@ TEST (EmbeddedBitmaps, KnobStripsFillFrameByFrame)
     // Frame i shows the value i / 135: the coloured arc never shrinks from one frame to the next.
     const Image knob = load ("knob1_thin.png");
     ASSERT_TRUE (knob.surface);
-    auto accentPixels = [&] (int frame) {
+    auto accentPixels = [&] (int frame)
+    {
         int n = 0;
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 60; ++x)
             {
                 const auto p = knob.at (x, frame * 60 + y);
-                if (p[0] == 255 && p[2] > p[1] + 60 && p[3] > p[1] + 40) // teal: green, blue over red
+                if (p[0] == 255 && p[2] > p[1] + 60 &&
+                    p[3] > p[1] + 40) // teal: green, blue over red
                     ++n;
             }
         return n;
@@ -280,20 +293,20 @@ TEST (EmbeddedBitmaps, OverlaysLeaveThroughWhatMustShowAndCoverWhatMustHide)
     const Image slider = load ("slider_threshold_left.png");
     const Image handle = load ("slider_handle_left.png");
     ASSERT_TRUE (slider.surface && handle.surface);
-    for (int y = 0; y < slider.height (); ++y)
+    for (int y = 0; y < slider.height(); ++y)
         for (int x = 40; x < 50; ++x)
             ASSERT_EQ (slider.at (x, y)[0], 0) << x << "," << y;
-    for (int y = 0; y < handle.height (); ++y)
+    for (int y = 0; y < handle.height(); ++y)
         for (int x = 40; x < 50; ++x)
             ASSERT_EQ (handle.at (x, y)[0], 0) << x << "," << y;
     // The duck labels are opaque: they hide the captions they replace.
-    for (const char* label : {"duck_label_1", "duck_label_2", "duck_label_3", "duck_label_4",
-                              "duck_label_5"})
+    for (const char* label :
+         {"duck_label_1", "duck_label_2", "duck_label_3", "duck_label_4", "duck_label_5"})
     {
         const Image img = load (file1x (label));
         ASSERT_TRUE (img.surface) << label;
-        for (int y = 0; y < img.height (); ++y)
-            for (int x = 0; x < img.width (); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
                 ASSERT_EQ (img.at (x, y)[0], 255) << label << " " << x << "," << y;
     }
     // The dotted release line has gaps, the attack line has none.

@@ -23,7 +23,7 @@ struct ViewRef
 class UiDescription : public ::testing::Test
 {
 public:
-    static void SetUpTestSuite ()
+    static void SetUpTestSuite()
     {
         std::string error;
         parsed = parseUiDescription (readFile (KLARVINE_UIDESC), root, error);
@@ -31,7 +31,7 @@ public:
     }
 
 protected:
-    void SetUp () override
+    void SetUp() override
     {
         ASSERT_TRUE (parsed) << KLARVINE_UIDESC << ": " << parseError;
         desc = root.find ("vstgui-ui-description");
@@ -57,7 +57,7 @@ protected:
         return out;
     }
 
-    std::vector<ViewRef> allViews () const
+    std::vector<ViewRef> allViews() const
     {
         std::vector<ViewRef> out;
         for (const auto& [name, t] : section ("templates").members)
@@ -72,7 +72,10 @@ protected:
     const UiNode* desc = nullptr;
 };
 
-std::string pairText (int a, int b) { return std::to_string (a) + ", " + std::to_string (b); }
+std::string pairText (int a, int b)
+{
+    return std::to_string (a) + ", " + std::to_string (b);
+}
 
 std::vector<std::string> splitList (const std::string& s)
 {
@@ -90,7 +93,7 @@ std::vector<std::string> splitList (const std::string& s)
 
 TEST_F (UiDescription, HasTheFourSectionsOfVersionOne)
 {
-    EXPECT_EQ (root.members.size (), 1u);
+    EXPECT_EQ (root.members.size(), 1u);
     EXPECT_EQ (section ("version").text, "1");
     for (const char* name : {"bitmaps", "control-tags", "templates"})
         EXPECT_TRUE (section (name).object) << name;
@@ -121,9 +124,9 @@ constexpr TagCase kNamedTags[] = {
 TEST_F (UiDescription, ControlTagsNameEveryParameterSortedByKey)
 {
     const UiNode& tags = section ("control-tags");
-    ASSERT_EQ (tags.members.size (), 639u);
+    ASSERT_EQ (tags.members.size(), 639u);
     std::set<std::string> tagValues;
-    for (std::size_t i = 0; i < tags.members.size (); ++i)
+    for (std::size_t i = 0; i < tags.members.size(); ++i)
     {
         if (i > 0)
         {
@@ -180,7 +183,7 @@ TEST_F (UiDescription, EveryBitmapHasA1xAndA2xEntry)
 {
     static_assert (std::size (kBitmaps) == 57);
     const UiNode& bitmaps = section ("bitmaps");
-    EXPECT_EQ (bitmaps.members.size (), 114u);
+    EXPECT_EQ (bitmaps.members.size(), 114u);
     for (const auto& b : kBitmaps)
     {
         const UiNode* one = bitmaps.find (b.name);
@@ -222,7 +225,7 @@ TEST_F (UiDescription, TheThirtyNineTemplatesAreTransparentContainers)
 {
     static_assert (std::size (kTemplates) == 39);
     const UiNode& templates = section ("templates");
-    EXPECT_EQ (templates.members.size (), 39u);
+    EXPECT_EQ (templates.members.size(), 39u);
     for (const auto& t : kTemplates)
     {
         const UiNode* node = templates.find (t.name);
@@ -235,7 +238,7 @@ TEST_F (UiDescription, TheThirtyNineTemplatesAreTransparentContainers)
     const UiNode* view = templates.find ("view");
     EXPECT_EQ (view->attr ("minSize"), "810, 480");
     EXPECT_EQ (view->attr ("maxSize"), "810, 480");
-    EXPECT_EQ (children ("view").size (), 60u);
+    EXPECT_EQ (children ("view").size(), 60u);
     EXPECT_EQ (templates.find ("scope1")->attr ("mouse-enabled"), "false");
     EXPECT_EQ (templates.find ("scope2")->attr ("mouse-enabled"), "false");
 }
@@ -382,7 +385,7 @@ constexpr NoteCase kNotes[] = {
 };
 // clang-format on
 
-std::map<std::string, std::vector<ViewCase>> expectedViews ()
+std::map<std::string, std::vector<ViewCase>> expectedViews()
 {
     std::map<std::string, std::vector<ViewCase>> views;
     views["view"] = kRootViews;
@@ -404,30 +407,31 @@ std::map<std::string, std::vector<ViewCase>> expectedViews ()
                           {"CTextEdit", t.tag, 10, 17, 40, 16, nullptr, nullptr, nullptr}};
     for (const auto& n : kNotes)
     {
-        const ViewCase slider {"CustomHSlider", n.slider, 0, 35, 60, 20, n.bitmap, n.handle, "0.049"};
-        const ViewCase menu {"COptionMenu", n.menu, 10, 5, 40, 20, "bg_notes", nullptr, nullptr};
+        const ViewCase slider{"CustomHSlider", n.slider, 0,      35, 60, 20,
+                              n.bitmap,        n.handle, "0.049"};
+        const ViewCase menu{"COptionMenu", n.menu, 10, 5, 40, 20, "bg_notes", nullptr, nullptr};
         if (std::string (n.templ) == "note_delay_att")
             views[n.templ] = {menu, slider};
         else
             views[n.templ] = {slider, menu};
     }
-    for (const char* empty : {"dummy", "duck_labels_1", "duck_labels_2", "duck_labels_3",
-                              "duck_labels_4", "att_linear_db", "att_ez_lo_hi", "att_ez_hi",
-                              "att_ez_lo", "rel_linear_db", "rel_ez_lo_hi", "rel_ez_hi",
-                              "rel_ez_lo"})
+    for (const char* empty :
+         {"dummy", "duck_labels_1", "duck_labels_2", "duck_labels_3", "duck_labels_4",
+          "att_linear_db", "att_ez_lo_hi", "att_ez_hi", "att_ez_lo", "rel_linear_db",
+          "rel_ez_lo_hi", "rel_ez_hi", "rel_ez_lo"})
         views[empty] = {};
     return views;
 }
 
 TEST_F (UiDescription, EveryViewHasItsClassBindingPlaceBitmapsAndWheelStep)
 {
-    const auto expected = expectedViews ();
-    EXPECT_EQ (expected.size (), 37u); // all templates but the two scope column sets
+    const auto expected = expectedViews();
+    EXPECT_EQ (expected.size(), 37u); // all templates but the two scope column sets
     for (const auto& [templ, rows] : expected)
     {
         const auto views = children (templ);
-        ASSERT_EQ (views.size (), rows.size ()) << templ;
-        for (std::size_t i = 0; i < rows.size (); ++i)
+        ASSERT_EQ (views.size(), rows.size()) << templ;
+        for (std::size_t i = 0; i < rows.size(); ++i)
         {
             const ViewCase& want = rows[i];
             const auto& [cls, node] = views[i];
@@ -447,7 +451,7 @@ TEST_F (UiDescription, EveryViewHasItsClassBindingPlaceBitmapsAndWheelStep)
             EXPECT_EQ (node->attr ("size"), pairText (want.w, want.h));
             EXPECT_EQ (node->attr ("bitmap"), want.bitmap ? want.bitmap : "");
             const std::string second = bitmap2Attribute (cls);
-            if (!second.empty ())
+            if (!second.empty())
             {
                 EXPECT_EQ (node->attr (second), want.bitmap2 ? want.bitmap2 : "");
             }
@@ -458,11 +462,11 @@ TEST_F (UiDescription, EveryViewHasItsClassBindingPlaceBitmapsAndWheelStep)
 
 TEST_F (UiDescription, ScopeColumnsAreBoundToTheHistoryTagsOnePixelApart)
 {
-    for (const auto& [templ, prefix, bitmap] :
-         {std::tuple {"scope1", "~Max", "vu_scope_max"}, std::tuple {"scope2", "~Min", "vu_scope_min"}})
+    for (const auto& [templ, prefix, bitmap] : {std::tuple{"scope1", "~Max", "vu_scope_max"},
+                                                std::tuple{"scope2", "~Min", "vu_scope_min"}})
     {
         const auto views = children (templ);
-        ASSERT_EQ (views.size (), 288u) << templ;
+        ASSERT_EQ (views.size(), 288u) << templ;
         for (int c = 0; c < 288; ++c)
         {
             const auto& [cls, node] = views[static_cast<std::size_t> (c)];
@@ -513,12 +517,12 @@ constexpr SwitchCase kSwitches[] = {
 TEST_F (UiDescription, SwitchContainersFadeBetweenTheirTemplates)
 {
     std::vector<ViewRef> switches;
-    for (const auto& v : allViews ())
+    for (const auto& v : allViews())
         if (v.cls == "UIViewSwitchContainer")
             switches.push_back (v);
-    ASSERT_EQ (switches.size (), std::size (kSwitches));
+    ASSERT_EQ (switches.size(), std::size (kSwitches));
     const UiNode& templates = section ("templates");
-    for (std::size_t i = 0; i < switches.size (); ++i)
+    for (std::size_t i = 0; i < switches.size(); ++i)
     {
         const SwitchCase& want = kSwitches[i];
         const UiNode& node = *switches[i].node;
@@ -541,7 +545,8 @@ bool isFilterKnob (const std::string& tag)
     return tag == "Lo-CutFreq" || tag == "TriggerLevel" || tag == "Hi-CutFreq";
 }
 
-void expectAttrs (const ViewRef& v, std::initializer_list<std::pair<const char*, const char*>> attrs)
+void expectAttrs (const ViewRef& v,
+                  std::initializer_list<std::pair<const char*, const char*>> attrs)
 {
     for (const auto& [name, value] : attrs)
         EXPECT_EQ (v.node->attr (name), value)
@@ -551,7 +556,7 @@ void expectAttrs (const ViewRef& v, std::initializer_list<std::pair<const char*,
 TEST_F (UiDescription, ViewsOfOneClassShareTheirAttributes)
 {
     int customSliders = 0;
-    for (const auto& v : allViews ())
+    for (const auto& v : allViews())
     {
         const std::string tag = v.node->attr ("control-tag");
         EXPECT_EQ (v.node->attr ("opacity"), "1");
@@ -560,13 +565,20 @@ TEST_F (UiDescription, ViewsOfOneClassShareTheirAttributes)
         if (v.cls == "COnOffButton")
             expectAttrs (v, {{"wants-focus", "true"}});
         else if (v.cls == "CKickButton")
-            expectAttrs (v, {{"size", "20, 20"}, {"sub-pixmaps", "0"}, {"height-of-one-image", "20"},
+            expectAttrs (v, {{"size", "20, 20"},
+                             {"sub-pixmaps", "0"},
+                             {"height-of-one-image", "20"},
                              {"wants-focus", "false"}});
         else if (v.cls == "CAnimKnob")
         {
-            expectAttrs (v, {{"size", "60, 60"}, {"sub-pixmaps", "136"}, {"height-of-one-image", "60"},
-                             {"knob-range", "200"}, {"value-inset", "0"}, {"inverse-bitmap", "false"},
-                             {"zoom-factor", "1"}, {"wants-focus", "false"}});
+            expectAttrs (v, {{"size", "60, 60"},
+                             {"sub-pixmaps", "136"},
+                             {"height-of-one-image", "60"},
+                             {"knob-range", "200"},
+                             {"value-inset", "0"},
+                             {"inverse-bitmap", "false"},
+                             {"zoom-factor", "1"},
+                             {"wants-focus", "false"}});
             if (isFilterKnob (tag))
                 expectAttrs (v, {{"angle-start", "135"}, {"angle-range", "270"}});
             else
@@ -574,43 +586,64 @@ TEST_F (UiDescription, ViewsOfOneClassShareTheirAttributes)
         }
         else if (v.cls == "CTextEdit")
         {
-            expectAttrs (v, {{"font", "~ NormalFont"}, {"text-alignment", "center"},
-                             {"back-color", "~ BlackCColor"}, {"text-shadow-offset", "1, 1"},
+            expectAttrs (v, {{"font", "~ NormalFont"},
+                             {"text-alignment", "center"},
+                             {"back-color", "~ BlackCColor"},
+                             {"text-shadow-offset", "1, 1"},
                              {"value-precision", "2"}});
             if (tag == "OutputGain")
-                expectAttrs (v, {{"bitmap", "bg_notes"}, {"style-round-rect", "false"},
-                                 {"frame-width", "0"}, {"font-color", "#f0f0f0"},
-                                 {"transparent", "true"}, {"style-doubleclick", "true"},
+                expectAttrs (v, {{"bitmap", "bg_notes"},
+                                 {"style-round-rect", "false"},
+                                 {"frame-width", "0"},
+                                 {"font-color", "#f0f0f0"},
+                                 {"transparent", "true"},
+                                 {"style-doubleclick", "true"},
                                  {"wants-focus", "false"}});
             else if (tag == "SkipPattern")
-                expectAttrs (v, {{"bitmap", "bg_notes"}, {"style-round-rect", "false"},
-                                 {"frame-width", "1"}, {"font-color", "~ WhiteCColor"},
-                                 {"transparent", "false"}, {"style-doubleclick", "false"},
+                expectAttrs (v, {{"bitmap", "bg_notes"},
+                                 {"style-round-rect", "false"},
+                                 {"frame-width", "1"},
+                                 {"font-color", "~ WhiteCColor"},
+                                 {"transparent", "false"},
+                                 {"style-doubleclick", "false"},
                                  {"wants-focus", "true"}});
             else
-                expectAttrs (v, {{"bitmap", ""}, {"style-round-rect", "true"},
-                                 {"round-rect-radius", "6"}, {"frame-width", "1"},
-                                 {"font-color", "#f0f0f0"}, {"transparent", "true"},
-                                 {"style-doubleclick", "true"}, {"wants-focus", "false"}});
+                expectAttrs (v, {{"bitmap", ""},
+                                 {"style-round-rect", "true"},
+                                 {"round-rect-radius", "6"},
+                                 {"frame-width", "1"},
+                                 {"font-color", "#f0f0f0"},
+                                 {"transparent", "true"},
+                                 {"style-doubleclick", "true"},
+                                 {"wants-focus", "false"}});
         }
         else if (v.cls == "COptionMenu")
         {
-            expectAttrs (v, {{"font", "~ NormalFont"}, {"font-color", "#f0f0f0"},
-                             {"text-alignment", "center"}, {"menu-popup-style", "true"},
-                             {"menu-check-style", "true"}, {"back-color", "~ TransparentCColor"},
+            expectAttrs (v, {{"font", "~ NormalFont"},
+                             {"font-color", "#f0f0f0"},
+                             {"text-alignment", "center"},
+                             {"menu-popup-style", "true"},
+                             {"menu-check-style", "true"},
+                             {"back-color", "~ TransparentCColor"},
                              {"wants-focus", "true"}});
             if (tag == "AttackShape" || tag == "ReleaseShape")
-                expectAttrs (v, {{"bitmap", "envelope"}, {"style-no-frame", "true"},
+                expectAttrs (v, {{"bitmap", "envelope"},
+                                 {"style-no-frame", "true"},
                                  {"style-round-rect", "false"}});
             else
-                expectAttrs (v, {{"bitmap", "bg_notes"}, {"style-no-frame", "false"},
-                                 {"frame-width", "1"}, {"style-round-rect", "true"}});
+                expectAttrs (v, {{"bitmap", "bg_notes"},
+                                 {"style-no-frame", "false"},
+                                 {"frame-width", "1"},
+                                 {"style-round-rect", "true"}});
         }
         else if (v.cls == "CSlider" || v.cls == "CustomHSlider")
         {
-            expectAttrs (v, {{"mode", "use global"}, {"reverse-orientation", "false"},
-                             {"draw-frame", "false"}, {"draw-value", "false"},
-                             {"bitmap-offset", "0, 0"}, {"handle-offset", "0, 0"},
+            expectAttrs (v, {{"mode", "use global"},
+                             {"reverse-orientation", "false"},
+                             {"draw-frame", "false"},
+                             {"draw-value", "false"},
+                             {"bitmap-offset", "0, 0"},
+                             {"handle-offset", "0, 0"},
                              {"zoom-factor", "1"}});
             if (v.cls == "CustomHSlider")
             {
@@ -624,12 +657,16 @@ TEST_F (UiDescription, ViewsOfOneClassShareTheirAttributes)
         else if (v.cls == "CVuMeter")
             expectAttrs (v, {{"decrease-step-value", "1"}});
         else if (v.cls == "CMovieBitmap")
-            expectAttrs (v, {{"sub-pixmaps", "2"}, {"height-of-one-image", "20"},
-                             {"wants-focus", "false"}});
+            expectAttrs (
+                v, {{"sub-pixmaps", "2"}, {"height-of-one-image", "20"}, {"wants-focus", "false"}});
         else if (v.cls == "CAnimationSplashScreen")
-            expectAttrs (v, {{"splash-origin", "0, 0"}, {"splash-size", "810, 480"},
-                             {"animation-index", "0"}, {"animation-time", "500"},
-                             {"min-value", "0"}, {"max-value", "1"}, {"default-value", "0.5"}});
+            expectAttrs (v, {{"splash-origin", "0, 0"},
+                             {"splash-size", "810, 480"},
+                             {"animation-index", "0"},
+                             {"animation-time", "500"},
+                             {"min-value", "0"},
+                             {"max-value", "1"},
+                             {"default-value", "0.5"}});
     }
     EXPECT_EQ (customSliders, 9);
 }
@@ -729,10 +766,10 @@ const TooltipCase kTooltips[] = {
 
 TEST_F (UiDescription, TooltipsFollowTheirViews)
 {
-    for (const auto& v : allViews ())
+    for (const auto& v : allViews())
     {
         const std::string tag = v.node->attr ("control-tag");
-        if (tag.empty () || tag[0] == '~')
+        if (tag.empty() || tag[0] == '~')
         {
             EXPECT_FALSE (v.node->hasAttr ("tooltip")) << v.templ << " " << v.cls;
             continue;
@@ -747,7 +784,8 @@ TEST_F (UiDescription, TooltipsFollowTheirViews)
         ASSERT_NE (match, nullptr) << "no tooltip row for " << tag;
         if (match->text)
         {
-            EXPECT_EQ (v.node->attr ("tooltip"), match->text) << v.templ << " " << v.cls << " " << tag;
+            EXPECT_EQ (v.node->attr ("tooltip"), match->text)
+                << v.templ << " " << v.cls << " " << tag;
         }
         else
         {
@@ -762,7 +800,7 @@ TEST_F (UiDescription, EveryTagIsBoundAndEveryReferenceResolves)
     const UiNode& bitmaps = section ("bitmaps");
     const UiNode& templates = section ("templates");
     std::set<std::string> bound;
-    for (const auto& v : allViews ())
+    for (const auto& v : allViews())
     {
         if (v.node->hasAttr ("control-tag"))
         {
@@ -790,13 +828,14 @@ TEST_F (UiDescription, EveryTagIsBoundAndEveryReferenceResolves)
         }
     for (const auto& [key, value] : tags.members)
         EXPECT_TRUE (bound.count (key)) << "no view bound to " << key;
-    EXPECT_EQ (bound.size (), 639u);
+    EXPECT_EQ (bound.size(), 639u);
 }
 
 TEST_F (UiDescription, TooltipsAreStoredInJsonStringNotation)
 {
     const std::string text = readFile (KLARVINE_UIDESC);
-    EXPECT_NE (text.find (R"(The same \"Skip Pattern\" is repeated on\neach bar.)"), std::string::npos);
+    EXPECT_NE (text.find (R"(The same \"Skip Pattern\" is repeated on\neach bar.)"),
+               std::string::npos);
     EXPECT_NE (text.find (R"("Lo-CutFreq": "16")"), std::string::npos);
 }
 

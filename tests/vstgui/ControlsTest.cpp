@@ -1,4 +1,5 @@
-// Mouse and keyboard behaviour of the stock controls, driven through a frame as the platform drives it.
+// Mouse and keyboard behaviour of the stock controls, driven through a frame as the platform drives
+// it.
 #include "TestSupport.h"
 #include "vstgui/lib/cframe.h"
 #include "vstgui/lib/controls/cbuttons.h"
@@ -15,20 +16,24 @@
 using namespace VSTGUI;
 using Events = std::vector<std::string>;
 
-namespace {
+namespace
+{
 
 struct Bench
 {
-    Bench () : frame (new CFrame (CRect (0, 0, 300, 200))), offscreen (std::make_unique<OffscreenFrame> (frame, 1.)) {}
-    ~Bench ()
+    Bench()
+        : frame (new CFrame (CRect (0, 0, 300, 200))),
+          offscreen (std::make_unique<OffscreenFrame> (frame, 1.))
+    {
+    }
+    ~Bench()
     {
         for (auto* c : controls)
             c->setListener (nullptr);
-        offscreen.reset ();
+        offscreen.reset();
         delete frame;
     }
-    template <typename T>
-    T* add (T* control, int32 tag)
+    template <typename T> T* add (T* control, int32 tag)
     {
         control->setTag (tag);
         control->setListener (&rec);
@@ -65,56 +70,57 @@ TEST (Controls, ButtonsBracketTheirEdits)
     auto* onOff = b.add (new COnOffButton (CRect (0, 0, 20, 20)), 6);
     auto* kick = b.add (new CKickButton (CRect (30, 0, 50, 20), nullptr, -1, 20, nullptr), 59);
     b.offscreen->click (CPoint (10, 10));
-    EXPECT_EQ (b.rec.events, (Events {"begin 6", "value 6", "end 6"}));
-    EXPECT_EQ (onOff->getValue (), 1.f);
+    EXPECT_EQ (b.rec.events, (Events{"begin 6", "value 6", "end 6"}));
+    EXPECT_EQ (onOff->getValue(), 1.f);
     b.offscreen->click (CPoint (10, 10));
-    EXPECT_EQ (onOff->getValue (), 0.f);
+    EXPECT_EQ (onOff->getValue(), 0.f);
 
     // The kick button is pressed while held, released after: 1 then 0 inside one bracket.
-    b.rec.events.clear ();
-    b.rec.values.clear ();
+    b.rec.events.clear();
+    b.rec.values.clear();
     b.offscreen->click (CPoint (40, 10));
-    EXPECT_EQ (b.rec.events, (Events {"begin 59", "value 59", "value 59", "end 59"}));
-    EXPECT_EQ (b.rec.values, (std::vector<float> {1.f, 0.f}));
+    EXPECT_EQ (b.rec.events, (Events{"begin 59", "value 59", "value 59", "end 59"}));
+    EXPECT_EQ (b.rec.values, (std::vector<float>{1.f, 0.f}));
     // Pressed, dragged out and released outside: it ends up released all the same.
-    b.rec.events.clear ();
+    b.rec.events.clear();
     b.offscreen->drag (CPoint (40, 10), CPoint (100, 100));
-    EXPECT_EQ (b.rec.events.back (), "end 59");
-    EXPECT_EQ (kick->getValue (), 0.f);
+    EXPECT_EQ (b.rec.events.back(), "end 59");
+    EXPECT_EQ (kick->getValue(), 0.f);
 
     // A view that takes no mouse passes the click through to nothing.
     onOff->setMouseEnabled (false);
-    b.rec.events.clear ();
+    b.rec.events.clear();
     b.offscreen->click (CPoint (10, 10));
-    EXPECT_TRUE (b.rec.events.empty ());
+    EXPECT_TRUE (b.rec.events.empty());
 }
 
 TEST (Controls, SliderAndKnobDrags)
 {
     Bench b;
-    auto* slider = b.add (new CHorizontalSlider (CRect (0, 0, 110, 20), nullptr, -1, 0, 0, nullptr, nullptr), 11);
+    auto* slider = b.add (
+        new CHorizontalSlider (CRect (0, 0, 110, 20), nullptr, -1, 0, 0, nullptr, nullptr), 11);
     slider->setValueNormalized (0.5f);
     // Free click: the press does not move the value, the drag does, one pixel per 1/travel.
     b.offscreen->drag (CPoint (5, 10), CPoint (27, 10));
-    EXPECT_NEAR (slider->getValueNormalized (), 0.5f + 22.f / 110.f, 1e-6);
-    EXPECT_EQ (b.rec.events.front (), "begin 11");
-    EXPECT_EQ (b.rec.events.back (), "end 11");
+    EXPECT_NEAR (slider->getValueNormalized(), 0.5f + 22.f / 110.f, 1e-6);
+    EXPECT_EQ (b.rec.events.front(), "begin 11");
+    EXPECT_EQ (b.rec.events.back(), "end 11");
 
     auto* knob = b.add (new CAnimKnob (CRect (150, 0, 210, 60), nullptr, -1, 136, 60, nullptr), 12);
     knob->setKnobRange (200);
     knob->setValueNormalized (0.2f);
     CKnobBase::setKnobMode (kLinearMode);
-    b.rec.events.clear ();
+    b.rec.events.clear();
     b.offscreen->drag (CPoint (180, 30), CPoint (180, -20)); // 50 pixels up
-    EXPECT_NEAR (knob->getValueNormalized (), 0.45f, 1e-6);
-    EXPECT_EQ (b.rec.events.front (), "begin 12");
-    EXPECT_EQ (b.rec.events.back (), "end 12");
+    EXPECT_NEAR (knob->getValueNormalized(), 0.45f, 1e-6);
+    EXPECT_EQ (b.rec.events.front(), "begin 12");
+    EXPECT_EQ (b.rec.events.back(), "end 12");
     // Circular mode: the value follows the angle of the mouse around the centre.
     CKnobBase::setKnobMode (kCircularMode);
     knob->setStartAngle (3.14159265f * 0.75f);
     knob->setRangeAngle (3.14159265f * 1.5f);
     b.offscreen->click (CPoint (180, 0)); // straight up: the middle of a 135..405 degree sweep
-    EXPECT_NEAR (knob->getValueNormalized (), 0.5f, 1e-3);
+    EXPECT_NEAR (knob->getValueNormalized(), 0.5f, 1e-3);
     CKnobBase::setKnobMode (kCircularMode);
 }
 
@@ -123,48 +129,52 @@ TEST (Controls, TextFieldTakesTypedValuesAndRestoresBadOnes)
     Bench b;
     auto* edit = b.add (new CTextEdit (CRect (0, 0, 60, 16), nullptr, -1), 13);
     edit->setStyle (CParamDisplay::kDoubleClickStyle);
-    edit->setValueToStringFunction ([] (float v, std::string& s, CParamDisplay*) {
-        s = std::to_string (static_cast<int> (v * 100));
-        return true;
-    });
-    edit->setStringToValueFunction ([] (const std::string& s, float& v, CTextEdit*) {
-        char* end = nullptr;
-        const long n = std::strtol (s.c_str (), &end, 10);
-        if (end == s.c_str ())
-            return false;
-        v = n / 100.f;
-        return true;
-    });
+    edit->setValueToStringFunction (
+        [] (float v, std::string& s, CParamDisplay*)
+        {
+            s = std::to_string (static_cast<int> (v * 100));
+            return true;
+        });
+    edit->setStringToValueFunction (
+        [] (const std::string& s, float& v, CTextEdit*)
+        {
+            char* end = nullptr;
+            const long n = std::strtol (s.c_str(), &end, 10);
+            if (end == s.c_str())
+                return false;
+            v = n / 100.f;
+            return true;
+        });
     edit->setValue (0.25f);
-    EXPECT_EQ (edit->getText (), "25");
+    EXPECT_EQ (edit->getText(), "25");
     // A single click does not open a double-click field.
     b.offscreen->click (CPoint (10, 8));
-    EXPECT_FALSE (edit->isEditing ());
+    EXPECT_FALSE (edit->isEditing());
     b.offscreen->click (CPoint (10, 8), kLButton | kDoubleClick);
-    ASSERT_TRUE (edit->isEditing ());
+    ASSERT_TRUE (edit->isEditing());
     b.typeText ("70");
     b.key (VKEY_RETURN);
-    EXPECT_FALSE (edit->isEditing ());
-    EXPECT_FLOAT_EQ (edit->getValue (), 0.7f);
-    EXPECT_EQ (edit->getText (), "70");
-    EXPECT_EQ (b.rec.events, (Events {"begin 13", "value 13", "end 13"}));
+    EXPECT_FALSE (edit->isEditing());
+    EXPECT_FLOAT_EQ (edit->getValue(), 0.7f);
+    EXPECT_EQ (edit->getText(), "70");
+    EXPECT_EQ (b.rec.events, (Events{"begin 13", "value 13", "end 13"}));
 
-    b.rec.events.clear ();
+    b.rec.events.clear();
     b.offscreen->click (CPoint (10, 8), kLButton | kDoubleClick);
     b.typeText ("abc");
     b.key (VKEY_RETURN);
-    EXPECT_EQ (edit->getText (), "70");
-    EXPECT_TRUE (b.rec.events.empty ());
+    EXPECT_EQ (edit->getText(), "70");
+    EXPECT_TRUE (b.rec.events.empty());
 
     // Escape drops the typing; a click elsewhere takes it.
     b.offscreen->click (CPoint (10, 8), kLButton | kDoubleClick);
     b.typeText ("10");
     b.key (VKEY_ESCAPE);
-    EXPECT_FLOAT_EQ (edit->getValue (), 0.7f);
+    EXPECT_FLOAT_EQ (edit->getValue(), 0.7f);
     b.offscreen->click (CPoint (10, 8), kLButton | kDoubleClick);
     b.typeText ("10");
     b.offscreen->click (CPoint (200, 150));
-    EXPECT_FLOAT_EQ (edit->getValue (), 0.1f);
+    EXPECT_FLOAT_EQ (edit->getValue(), 0.1f);
 }
 
 TEST (Controls, OptionMenuPicksFromItsList)
@@ -173,27 +183,27 @@ TEST (Controls, OptionMenuPicksFromItsList)
     auto* menu = b.add (new COptionMenu (CRect (10, 10, 75, 30)), 8);
     for (const char* e : {"Linear", "S-Curve", "Arched", "Scooped"})
         menu->addEntry (e);
-    EXPECT_EQ (menu->getMax (), 3.f);
+    EXPECT_EQ (menu->getMax(), 3.f);
     b.offscreen->click (CPoint (20, 20));
-    ASSERT_TRUE (menu->isPopupOpen ());
-    EXPECT_TRUE (b.rec.events.empty ());
+    ASSERT_TRUE (menu->isPopupOpen());
+    EXPECT_TRUE (b.rec.events.empty());
     // Third row: the list starts below the menu, one row per entry.
     b.offscreen->click (CPoint (30, 30 + 2.5 * COptionMenu::kItemHeight));
-    EXPECT_FALSE (menu->isPopupOpen ());
-    EXPECT_EQ (menu->getCurrentIndex (), 2);
-    EXPECT_EQ (b.rec.events, (Events {"begin 8", "value 8", "end 8"}));
+    EXPECT_FALSE (menu->isPopupOpen());
+    EXPECT_EQ (menu->getCurrentIndex(), 2);
+    EXPECT_EQ (b.rec.events, (Events{"begin 8", "value 8", "end 8"}));
     // A click outside the list closes it without a change.
-    b.rec.events.clear ();
+    b.rec.events.clear();
     b.offscreen->click (CPoint (20, 20));
     b.offscreen->click (CPoint (250, 10));
-    EXPECT_FALSE (menu->isPopupOpen ());
-    EXPECT_TRUE (b.rec.events.empty ());
+    EXPECT_FALSE (menu->isPopupOpen());
+    EXPECT_TRUE (b.rec.events.empty());
     // Hiding the menu closes its open list.
     b.offscreen->click (CPoint (20, 20));
     menu->setVisible (false);
     b.offscreen->advance (16);
-    EXPECT_FALSE (menu->isPopupOpen ());
-    EXPECT_EQ (b.frame->getModalView (), nullptr);
+    EXPECT_FALSE (menu->isPopupOpen());
+    EXPECT_EQ (b.frame->getModalView(), nullptr);
 }
 
 TEST (Controls, MeterLightsWholeLedsAndFallsByItsStep)
@@ -203,17 +213,18 @@ TEST (Controls, MeterLightsWholeLedsAndFallsByItsStep)
     {
         float v;
         CCoord lit;
-    } cases[] = {{0.f, 0}, {1.f, 265}, {0.5f, 132}, {1.f / 531, 0}, {2.f / 531, 0}, {3.f / 531, 1}, {0.999f, 264}};
+    } cases[] = {{0.f, 0},       {1.f, 265},     {0.5f, 132},  {1.f / 531, 0},
+                 {2.f / 531, 0}, {3.f / 531, 1}, {0.999f, 264}};
     meter.setDecreaseStepValue (1.f);
     for (auto& c : cases)
     {
         meter.setValue (c.v);
-        EXPECT_EQ (meter.getLitLength (), c.lit) << c.v;
+        EXPECT_EQ (meter.getLitLength(), c.lit) << c.v;
     }
     meter.setDecreaseStepValue (0.1f);
     meter.setValue (1.f);
     meter.setValue (0.f);
-    EXPECT_FLOAT_EQ (meter.getValue (), 0.9f);
+    EXPECT_FLOAT_EQ (meter.getValue(), 0.9f);
 }
 
 TEST (Controls, TooltipShowsAfterRestingAndHidesOnClick)
@@ -223,9 +234,9 @@ TEST (Controls, TooltipShowsAfterRestingAndHidesOnClick)
     onOff->setTooltipText ("Toggle A/B settings.");
     b.offscreen->hover (CPoint (10, 10));
     b.offscreen->advance (CFrame::kTooltipDelayMs - 32);
-    EXPECT_EQ (b.frame->getShownTooltip (), "");
+    EXPECT_EQ (b.frame->getShownTooltip(), "");
     b.offscreen->advance (48);
-    EXPECT_EQ (b.frame->getShownTooltip (), "Toggle A/B settings.");
+    EXPECT_EQ (b.frame->getShownTooltip(), "Toggle A/B settings.");
     b.offscreen->click (CPoint (10, 10));
-    EXPECT_EQ (b.frame->getShownTooltip (), "");
+    EXPECT_EQ (b.frame->getShownTooltip(), "");
 }

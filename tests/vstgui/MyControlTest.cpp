@@ -11,7 +11,8 @@
 
 using namespace VSTGUI;
 
-namespace {
+namespace
+{
 
 struct WheelCase
 {
@@ -34,9 +35,9 @@ struct Fixture
         frame->addView (v);
         offscreenFrame = std::make_unique<OffscreenFrame> (frame, 1.);
     }
-    ~Fixture ()
+    ~Fixture()
     {
-        offscreenFrame.reset ();
+        offscreenFrame.reset();
         delete frame;
     }
     CFrame* frame;
@@ -54,7 +55,7 @@ CControl* makeDescribedSlider (bool reversed)
     a.setAttribute ("wheel-inc-value", "0.049");
     a.setAttribute ("control-tag", "44");
     UIDescription none;
-    return dynamic_cast<CControl*> (UIViewFactory ().createView (a, &none));
+    return dynamic_cast<CControl*> (UIViewFactory().createView (a, &none));
 }
 
 } // namespace
@@ -97,16 +98,17 @@ TEST (MyControl, WheelTable)
             e.modifiers.add (ModifierKey::Shift);
         slider->onMouseWheelEvent (e);
         EXPECT_TRUE (e.consumed);
-        EXPECT_NEAR (slider->getValueNormalized (), c.expected, 1e-6);
-        const std::vector<std::string> open = c.reported ? std::vector<std::string> {"begin 44", "value 44"}
-                                                         : std::vector<std::string> {"begin 44"};
+        EXPECT_NEAR (slider->getValueNormalized(), c.expected, 1e-6);
+        const std::vector<std::string> open = c.reported
+                                                  ? std::vector<std::string>{"begin 44", "value 44"}
+                                                  : std::vector<std::string>{"begin 44"};
         EXPECT_EQ (rec.events, open);
         // The gesture ends half a second after the last step.
         f.offscreenFrame->advance (480);
-        EXPECT_EQ (rec.events.size (), open.size ());
+        EXPECT_EQ (rec.events.size(), open.size());
         f.offscreenFrame->advance (40);
-        ASSERT_FALSE (rec.events.empty ());
-        EXPECT_EQ (rec.events.back (), "end 44");
+        ASSERT_FALSE (rec.events.empty());
+        EXPECT_EQ (rec.events.back(), "end 44");
         slider->setListener (nullptr);
     }
 }
@@ -115,14 +117,14 @@ TEST (MyControl, DescriptionStylesItLeftAndHorizontal)
 {
     auto* s = dynamic_cast<CSlider*> (makeDescribedSlider (false));
     ASSERT_NE (s, nullptr);
-    EXPECT_EQ (s->getStyle (), kLeft | kHorizontal);
-    EXPECT_FALSE (s->isInverseStyle ());
-    EXPECT_FLOAT_EQ (s->getWheelInc (), 0.049f);
-    EXPECT_EQ (s->getTag (), 44);
+    EXPECT_EQ (s->getStyle(), kLeft | kHorizontal);
+    EXPECT_FALSE (s->isInverseStyle());
+    EXPECT_FLOAT_EQ (s->getWheelInc(), 0.049f);
+    EXPECT_EQ (s->getTag(), 44);
     delete s;
     MyControl bare (CRect (0, 0, 70, 70));
-    EXPECT_EQ (bare.getStyle (), kRight | kHorizontal);
-    EXPECT_TRUE (bare.isInverseStyle ());
+    EXPECT_EQ (bare.getStyle(), kRight | kHorizontal);
+    EXPECT_TRUE (bare.isInverseStyle());
 }
 
 TEST (MyControl, DiffersFromTheStockSlider)
@@ -147,8 +149,8 @@ TEST (MyControl, DiffersFromTheStockSlider)
         e.deltaY = c.dy;
         s->onMouseWheelEvent (e);
         EXPECT_EQ (e.consumed, c.consumed);
-        EXPECT_NEAR (s->getValueNormalized (), c.expected, 1e-6);
-        EXPECT_EQ (rec.events.empty (), !c.consumed); // no gesture for an ignored event
+        EXPECT_NEAR (s->getValueNormalized(), c.expected, 1e-6);
+        EXPECT_EQ (rec.events.empty(), !c.consumed); // no gesture for an ignored event
         s->setListener (nullptr);
     }
 }

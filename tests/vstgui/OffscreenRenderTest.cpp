@@ -1,4 +1,5 @@
-// Headless rendering of a small description: probed pixels show the expected bitmap frames at 1x and 2x.
+// Headless rendering of a small description: probed pixels show the expected bitmap frames at 1x
+// and 2x.
 #include "TestSupport.h"
 #include "vstgui/lib/cframe.h"
 #include "vstgui/lib/controls/ccontrol.h"
@@ -9,7 +10,8 @@
 
 using namespace VSTGUI;
 
-namespace {
+namespace
+{
 
 const char* kPanel = R"({"vstgui-ui-description": {
   "bitmaps": {
@@ -30,10 +32,10 @@ const char* kPanel = R"({"vstgui-ui-description": {
   }
 }})";
 
-const CColor kBack1 {10, 20, 30}, kBack2 {40, 50, 60};
-const CColor kOff1 {200, 0, 0}, kOn1 {0, 200, 0}, kOff2 {200, 0, 200}, kOn2 {0, 200, 200};
-const CColor kK0 {255, 255, 0}, kK1 {0, 255, 255}, kK2 {255, 0, 255};
-const CColor kVuOn {250, 250, 250}, kVuOff {5, 5, 5};
+const CColor kBack1{10, 20, 30}, kBack2{40, 50, 60};
+const CColor kOff1{200, 0, 0}, kOn1{0, 200, 0}, kOff2{200, 0, 200}, kOn2{0, 200, 200};
+const CColor kK0{255, 255, 0}, kK1{0, 255, 255}, kK2{255, 0, 255};
+const CColor kVuOn{250, 250, 250}, kVuOff{5, 5, 5};
 
 struct Panel
 {
@@ -54,19 +56,19 @@ struct Panel
         frame->addView (root);
         offscreen = std::make_unique<OffscreenFrame> (frame, scale);
     }
-    ~Panel ()
+    ~Panel()
     {
-        offscreen.reset ();
+        offscreen.reset();
         delete frame;
-        TestSupport::clearResources ();
+        TestSupport::clearResources();
     }
     CControl* control (std::size_t i) const
     {
-        return dynamic_cast<CControl*> (frame->getView (0)->asViewContainer ()->getView (i));
+        return dynamic_cast<CControl*> (frame->getView (0)->asViewContainer()->getView (i));
     }
     uint32_t at (double x, double y) const
     {
-        const double s = offscreen->getScaleFactor ();
+        const double s = offscreen->getScaleFactor();
         return offscreen->getPixel (static_cast<int32> (x * s), static_cast<int32> (y * s));
     }
     UIDescription desc;
@@ -88,8 +90,8 @@ TEST (OffscreenRender, ProbedPixelsShowTheFramesAtBothScales)
     {
         SCOPED_TRACE (s.scale);
         Panel p (s.scale);
-        ASSERT_TRUE (p.offscreen->render ());
-        EXPECT_EQ (p.offscreen->getPixelWidth (), static_cast<int32> (100 * s.scale));
+        ASSERT_TRUE (p.offscreen->render());
+        EXPECT_EQ (p.offscreen->getPixelWidth(), static_cast<int32> (100 * s.scale));
         EXPECT_EQ (p.at (2, 2), argb (s.back));
         EXPECT_EQ (p.at (15, 15), argb (s.off));
         EXPECT_EQ (p.at (29.5, 29.5), argb (s.off)); // the last pixel of the button, no bleeding
@@ -98,14 +100,14 @@ TEST (OffscreenRender, ProbedPixelsShowTheFramesAtBothScales)
         p.control (0)->setValue (1.f);
         p.control (1)->setValueNormalized (0.5f);
         p.control (2)->setValueNormalized (0.25f);
-        ASSERT_TRUE (p.offscreen->render ());
+        ASSERT_TRUE (p.offscreen->render());
         EXPECT_EQ (p.at (15, 15), argb (s.on));
         EXPECT_EQ (p.at (45, 15), argb (kK1));
-        EXPECT_EQ (p.at (75, 59), argb (kVuOn));  // 15 of 60 LEDs lit from the bottom
+        EXPECT_EQ (p.at (75, 59), argb (kVuOn)); // 15 of 60 LEDs lit from the bottom
         EXPECT_EQ (p.at (75, 45.2), argb (kVuOn));
         EXPECT_EQ (p.at (75, 44.8), argb (kVuOff));
         p.control (1)->setValueNormalized (1.f);
-        ASSERT_TRUE (p.offscreen->render ());
+        ASSERT_TRUE (p.offscreen->render());
         EXPECT_EQ (p.at (45, 15), argb (kK2));
     }
 }

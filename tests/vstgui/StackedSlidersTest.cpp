@@ -11,7 +11,8 @@
 
 using namespace VSTGUI;
 
-namespace {
+namespace
+{
 
 // Two line sliders over one area, 100 pixels of travel for a 2-pixel line, the lower one in a
 // switch that can hide it, and a read-only horizontal slider between them.
@@ -37,34 +38,38 @@ const char* kLines = R"({"vstgui-ui-description": {
 
 struct Lines
 {
-    Lines ()
+    Lines()
     {
-        TestSupport::addResource ("SOLID.PNG", TestSupport::makeStripPng (100, 2, {CColor {250, 200, 0}}));
-        TestSupport::addResource ("DOTTED.PNG", TestSupport::makeStripPng (100, 2, {CColor {250, 120, 0}}));
-        TestSupport::addResource ("BAR.PNG", TestSupport::makeStripPng (1, 100, {CColor {255, 255, 255}}));
-        EXPECT_TRUE (desc.parse (kLines, std::char_traits<char>::length (kLines))) << desc.getError ();
+        TestSupport::addResource ("SOLID.PNG",
+                                  TestSupport::makeStripPng (100, 2, {CColor{250, 200, 0}}));
+        TestSupport::addResource ("DOTTED.PNG",
+                                  TestSupport::makeStripPng (100, 2, {CColor{250, 120, 0}}));
+        TestSupport::addResource ("BAR.PNG",
+                                  TestSupport::makeStripPng (1, 100, {CColor{255, 255, 255}}));
+        EXPECT_TRUE (desc.parse (kLines, std::char_traits<char>::length (kLines)))
+            << desc.getError();
         frame = new CFrame (CRect (0, 0, 120, 120));
         frame->addView (desc.createView ("view", nullptr));
         offscreen = std::make_unique<OffscreenFrame> (frame, 1.);
-        auto* root = frame->getView (0)->asViewContainer ();
+        auto* root = frame->getView (0)->asViewContainer();
         sw = dynamic_cast<UIViewSwitchContainer*> (root->getView (0));
-        release = dynamic_cast<CSlider*> (sw->getView (0)->asViewContainer ()->getView (0));
-        attack = dynamic_cast<CSlider*> (root->getView (1)->asViewContainer ()->getView (1));
+        release = dynamic_cast<CSlider*> (sw->getView (0)->asViewContainer()->getView (0));
+        attack = dynamic_cast<CSlider*> (root->getView (1)->asViewContainer()->getView (1));
         release->setListener (&rec);
         attack->setListener (&rec);
     }
-    ~Lines ()
+    ~Lines()
     {
         release->setListener (nullptr);
         attack->setListener (nullptr);
-        offscreen.reset ();
+        offscreen.reset();
         delete frame;
-        TestSupport::clearResources ();
+        TestSupport::clearResources();
     }
     // The tag of the slider that a press at this height takes, or -1.
     int32 pressed (double y)
     {
-        rec.events.clear ();
+        rec.events.clear();
         offscreen->click (CPoint (60, 10 + y));
         for (const auto& e : rec.events)
             if (e.rfind ("begin ", 0) == 0)
@@ -93,17 +98,17 @@ TEST (StackedSliders, APressNearTheLowerLineDragsItElsewhereTheUpperOneTakesIt)
         double y;
         int32 tag;
     } cases[] = {
-        {60, 14}, {61, 14}, {57, 14}, {64.5, 14}, {56.5, 13}, {65, 13},
-        {20, 13}, {90, 13}, {0, 13},  {101, 13},
+        {60, 14}, {61, 14}, {57, 14}, {64.5, 14}, {56.5, 13},
+        {65, 13}, {20, 13}, {90, 13}, {0, 13},    {101, 13},
     };
     for (const auto& c : cases)
         EXPECT_EQ (l.pressed (c.y), c.tag) << "press at row " << c.y;
 
     // The drag moves the line it took: 10 pixels up of 100 raise the release line by 0.1.
-    l.rec.events.clear ();
+    l.rec.events.clear();
     l.offscreen->drag (CPoint (60, 10 + 61), CPoint (60, 10 + 51));
-    EXPECT_NEAR (l.release->getValueNormalized (), 0.5f, 1e-5);
-    EXPECT_NEAR (l.attack->getValueNormalized (), 0.8f, 1e-6);
+    EXPECT_NEAR (l.release->getValueNormalized(), 0.5f, 1e-5);
+    EXPECT_NEAR (l.attack->getValueNormalized(), 0.8f, 1e-6);
 }
 
 TEST (StackedSliders, TheLowerLineWinsWhereBothLinesAreNear)

@@ -1,16 +1,17 @@
 // The JSON description: order of repeated children, templates, bitmaps, and hostile input refused.
+#include "vstgui/uidescription/uidescription.h"
 #include "TestSupport.h"
 #include "vstgui/lib/cbitmap.h"
 #include "vstgui/lib/controls/cbuttons.h"
 #include "vstgui/lib/cviewcontainer.h"
-#include "vstgui/uidescription/uidescription.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
 using namespace VSTGUI;
 
-namespace {
+namespace
+{
 
 const char* kSmall = R"({"vstgui-ui-description": {
   "version": "1",
@@ -44,19 +45,21 @@ const char* kSmall = R"({"vstgui-ui-description": {
 std::unique_ptr<CView> build (const std::string& json, const char* templateName = "view")
 {
     UIDescription d;
-    if (!d.parse (json.data (), json.size ()))
+    if (!d.parse (json.data(), json.size()))
         return nullptr;
     return std::unique_ptr<CView> (d.createView (templateName, nullptr));
 }
 
 struct Resources
 {
-    Resources ()
+    Resources()
     {
-        TestSupport::addResource ("STRIP.PNG", TestSupport::makeStripPng (10, 10, {kRedCColor, kGreenCColor}));
-        TestSupport::addResource ("STRIP_2X.PNG", TestSupport::makeStripPng (20, 20, {kBlueCColor, kWhiteCColor}));
+        TestSupport::addResource ("STRIP.PNG",
+                                  TestSupport::makeStripPng (10, 10, {kRedCColor, kGreenCColor}));
+        TestSupport::addResource ("STRIP_2X.PNG",
+                                  TestSupport::makeStripPng (20, 20, {kBlueCColor, kWhiteCColor}));
     }
-    ~Resources () { TestSupport::clearResources (); }
+    ~Resources() { TestSupport::clearResources(); }
 };
 
 } // namespace
@@ -66,22 +69,22 @@ TEST (UIDescription, RepeatedChildrenKeepTheirOrderAndTemplatesResolve)
     Resources res;
     auto view = build (kSmall);
     ASSERT_TRUE (view);
-    auto* root = view->asViewContainer ();
+    auto* root = view->asViewContainer();
     ASSERT_NE (root, nullptr);
-    EXPECT_EQ (root->getViewSize (), CRect (0, 0, 100, 50));
+    EXPECT_EQ (root->getViewSize(), CRect (0, 0, 100, 50));
     // The unknown class and the missing template are left out; the rest keep the file's order.
-    ASSERT_EQ (root->getNbViews (), 4u);
-    EXPECT_EQ (root->getView (0)->getTooltipText (), "first");
-    EXPECT_EQ (root->getView (1)->getTooltipText (), "second\nline");
-    EXPECT_EQ (root->getView (3)->getTooltipText (), "third \"quoted\"");
-    auto* inner = root->getView (2)->asViewContainer ();
+    ASSERT_EQ (root->getNbViews(), 4u);
+    EXPECT_EQ (root->getView (0)->getTooltipText(), "first");
+    EXPECT_EQ (root->getView (1)->getTooltipText(), "second\nline");
+    EXPECT_EQ (root->getView (3)->getTooltipText(), "third \"quoted\"");
+    auto* inner = root->getView (2)->asViewContainer();
     ASSERT_NE (inner, nullptr);
-    EXPECT_EQ (inner->getViewSize (), CRect (20, 0, 30, 10)); // template size, reference's origin
-    ASSERT_EQ (inner->getNbViews (), 1u);
+    EXPECT_EQ (inner->getViewSize(), CRect (20, 0, 30, 10)); // template size, reference's origin
+    ASSERT_EQ (inner->getNbViews(), 1u);
     auto* button = dynamic_cast<COnOffButton*> (inner->getView (0));
     ASSERT_NE (button, nullptr);
-    EXPECT_EQ (button->getTag (), 6);
-    ASSERT_NE (button->getDrawBackground (), nullptr);
+    EXPECT_EQ (button->getTag(), 6);
+    ASSERT_NE (button->getDrawBackground(), nullptr);
 }
 
 TEST (UIDescription, BitmapsComeOnlyFromTheLookupWithTheir2xVariant)
@@ -91,15 +94,15 @@ TEST (UIDescription, BitmapsComeOnlyFromTheLookupWithTheir2xVariant)
     ASSERT_TRUE (d.parse (kSmall, std::char_traits<char>::length (kSmall)));
     auto strip = d.getBitmap ("strip");
     ASSERT_TRUE (strip);
-    EXPECT_EQ (strip->getNumBitmaps (), 2u);
-    EXPECT_EQ (strip->getWidth (), 10);
-    EXPECT_EQ (strip->getHeight (), 20);
-    EXPECT_EQ (strip->getBestPlatformBitmapForScaleFactor (2.)->getScaleFactor (), 2.);
-    EXPECT_EQ (strip->getBestPlatformBitmapForScaleFactor (1.)->getScaleFactor (), 1.);
+    EXPECT_EQ (strip->getNumBitmaps(), 2u);
+    EXPECT_EQ (strip->getWidth(), 10);
+    EXPECT_EQ (strip->getHeight(), 20);
+    EXPECT_EQ (strip->getBestPlatformBitmapForScaleFactor (2.)->getScaleFactor(), 2.);
+    EXPECT_EQ (strip->getBestPlatformBitmapForScaleFactor (1.)->getScaleFactor(), 1.);
     // A 2x file that is not twice the size is not used as the 2x image.
     auto wrong = d.getBitmap ("wrong2x");
     ASSERT_TRUE (wrong);
-    EXPECT_EQ (wrong->getNumBitmaps (), 1u);
+    EXPECT_EQ (wrong->getNumBitmaps(), 1u);
     EXPECT_FALSE (d.getBitmap ("outside")); // paths never reach the file system
     EXPECT_FALSE (d.getBitmap ("nothing"));
     EXPECT_EQ (d.getTagForName ("Gain"), 11);
@@ -108,21 +111,23 @@ TEST (UIDescription, BitmapsComeOnlyFromTheLookupWithTheir2xVariant)
 
 TEST (UIDescription, HostileDescriptionsBuildNothing)
 {
-    auto wrap = [] (const std::string& templates) {
-        return R"({"vstgui-ui-description": {"version": "1", "templates": {)" + templates + "}}}";
-    };
-    auto chain = [&] (int count, int fanOut) {
+    auto wrap = [] (const std::string& templates)
+    { return R"({"vstgui-ui-description": {"version": "1", "templates": {)" + templates + "}}}"; };
+    auto chain = [&] (int count, int fanOut)
+    {
         std::string t;
         for (int i = 0; i < count; ++i)
         {
             std::string children;
             for (int k = 0; k < fanOut; ++k)
-                children += std::string (k ? "," : "") + R"("CViewContainer": {"attributes": {"template": "t)" +
+                children += std::string (k ? "," : "") +
+                            R"("CViewContainer": {"attributes": {"template": "t)" +
                             std::to_string (i + 1) + R"("}})";
             t += (i ? "," : "") + std::string ("\"") + (i ? "t" + std::to_string (i) : "view") +
                  R"(": {"attributes": {"size": "10, 10"}, "children": {)" + children + "}}";
         }
-        return wrap (t + R"(, "t)" + std::to_string (count) + R"(": {"attributes": {"size": "1, 1"}})");
+        return wrap (t + R"(, "t)" + std::to_string (count) +
+                     R"(": {"attributes": {"size": "1, 1"}})");
     };
     std::string deepJson = R"({"vstgui-ui-description": {"templates": {"view": )";
     for (int i = 0; i < 80; ++i)
@@ -146,10 +151,17 @@ TEST (UIDescription, HostileDescriptionsBuildNothing)
         {"null value", wrap (R"("view": {"attributes": {"tooltip": null}})")},
         {"array value", wrap (R"("view": {"attributes": {"size": ["1", "2"]}})")},
         {"templates not an object", R"({"vstgui-ui-description": {"templates": "view"}})"},
-        {"bitmap entry a string", R"({"vstgui-ui-description": {"bitmaps": {"a": "a.png"}, "templates": {}}})"},
-        {"self reference", wrap (R"("view": {"attributes": {"size": "10, 10"}, "children": {"CView": {"attributes": {"template": "view"}}}})")},
-        {"cycle through another", wrap (R"("view": {"children": {"CView": {"attributes": {"template": "b"}}}}, "b": {"children": {"CView": {"attributes": {"template": "view"}}}})")},
-        {"cycle through a switch", wrap (R"("view": {"children": {"UIViewSwitchContainer": {"attributes": {"template-names": "dummy,view"}}}}, "dummy": {})")},
+        {"bitmap entry a string",
+         R"({"vstgui-ui-description": {"bitmaps": {"a": "a.png"}, "templates": {}}})"},
+        {"self reference",
+         wrap (
+             R"("view": {"attributes": {"size": "10, 10"}, "children": {"CView": {"attributes": {"template": "view"}}}})")},
+        {"cycle through another",
+         wrap (
+             R"("view": {"children": {"CView": {"attributes": {"template": "b"}}}}, "b": {"children": {"CView": {"attributes": {"template": "view"}}}})")},
+        {"cycle through a switch",
+         wrap (
+             R"("view": {"children": {"UIViewSwitchContainer": {"attributes": {"template-names": "dummy,view"}}}}, "dummy": {})")},
         {"nesting too deep", deepJson},
         {"templates nested too deep", chain (40, 1)},
         {"exponential expansion", chain (20, 2)},

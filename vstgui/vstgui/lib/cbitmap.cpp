@@ -4,14 +4,17 @@
 #include <algorithm>
 #include <cmath>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 CBitmap::CBitmap (std::unique_ptr<PlatformBitmap> base)
 {
     if (base)
     {
-        size = {base->getPixelWidth () / base->getScaleFactor (), base->getPixelHeight () / base->getScaleFactor ()};
-        Variant v {base->getScaleFactor (), base->getPixelWidth (), base->getPixelHeight (), nullptr, std::move (base)};
+        size = {base->getPixelWidth() / base->getScaleFactor(),
+                base->getPixelHeight() / base->getScaleFactor()};
+        Variant v{base->getScaleFactor(), base->getPixelWidth(), base->getPixelHeight(), nullptr,
+                  std::move (base)};
         variants.push_back (std::move (v));
     }
 }
@@ -33,16 +36,17 @@ SharedPointer<CBitmap> CBitmap::fromPNGs (const std::vector<std::pair<Bytes, dou
     {
         int32 w = 0, h = 0;
         if (!bytes || !(scale >= 1. && scale <= 4.) ||
-            !PlatformBitmap::readPNGSize (bytes->data (), bytes->size (), w, h))
+            !PlatformBitmap::readPNGSize (bytes->data(), bytes->size(), w, h))
             continue;
         found.push_back ({scale, w, h, bytes, nullptr});
     }
-    if (found.empty ())
+    if (found.empty())
         return nullptr;
     // The coarsest image fixes the size; finer ones join when they match it.
-    std::sort (found.begin (), found.end (), [] (auto& a, auto& b) { return a.scale < b.scale; });
+    std::sort (found.begin(), found.end(), [] (auto& a, auto& b) { return a.scale < b.scale; });
     SharedPointer<CBitmap> bitmap (new CBitmap);
-    bitmap->size = {found.front ().pixelWidth / found.front ().scale, found.front ().pixelHeight / found.front ().scale};
+    bitmap->size = {found.front().pixelWidth / found.front().scale,
+                    found.front().pixelHeight / found.front().scale};
     for (auto& v : found)
         if (bitmap->fits (v.scale, v.pixelWidth, v.pixelHeight))
             bitmap->variants.push_back (std::move (v));
@@ -51,10 +55,11 @@ SharedPointer<CBitmap> CBitmap::fromPNGs (const std::vector<std::pair<Bytes, dou
 
 bool CBitmap::addBitmap (std::unique_ptr<PlatformBitmap> variant)
 {
-    if (!variant || !fits (variant->getScaleFactor (), variant->getPixelWidth (), variant->getPixelHeight ()))
+    if (!variant ||
+        !fits (variant->getScaleFactor(), variant->getPixelWidth(), variant->getPixelHeight()))
         return false;
-    Variant v {variant->getScaleFactor (), variant->getPixelWidth (), variant->getPixelHeight (), nullptr,
-               std::move (variant)};
+    Variant v{variant->getScaleFactor(), variant->getPixelWidth(), variant->getPixelHeight(),
+              nullptr, std::move (variant)};
     variants.push_back (std::move (v));
     return true;
 }
@@ -80,15 +85,16 @@ const PlatformBitmap* CBitmap::getBestPlatformBitmapForScaleFactor (double scale
             return nullptr;
         if (!best->bitmap && best->png)
         {
-            best->bitmap = PlatformBitmap::createFromPNG (best->png->data (), best->png->size (), best->scale);
-            if (best->bitmap && (best->bitmap->getPixelWidth () != best->pixelWidth ||
-                                 best->bitmap->getPixelHeight () != best->pixelHeight))
-                best->bitmap.reset ();
+            best->bitmap =
+                PlatformBitmap::createFromPNG (best->png->data(), best->png->size(), best->scale);
+            if (best->bitmap && (best->bitmap->getPixelWidth() != best->pixelWidth ||
+                                 best->bitmap->getPixelHeight() != best->pixelHeight))
+                best->bitmap.reset();
             if (!best->bitmap)
                 best->failed = true;
         }
         if (best->bitmap)
-            return best->bitmap.get ();
+            return best->bitmap.get();
     }
 }
 

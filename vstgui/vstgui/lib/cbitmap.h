@@ -1,39 +1,43 @@
-// Stand-in for VSTGUI's CBitmap: one picture in up to two resolutions (1x and 2x), decoded from PNG.
+// Stand-in for VSTGUI's CBitmap: one picture in up to two resolutions (1x and 2x), decoded from
+// PNG.
 #pragma once
 
 #include "crect.h"
 #include <utility>
 #include <vector>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 // One decoded image at one scale factor; the pixels live in the drawing backend.
 class PlatformBitmap
 {
 public:
-    ~PlatformBitmap ();
+    ~PlatformBitmap();
     PlatformBitmap (const PlatformBitmap&) = delete;
     PlatformBitmap& operator= (const PlatformBitmap&) = delete;
 
     // Decodes PNG bytes; null when they are no PNG or the image is absurdly large.
-    static std::unique_ptr<PlatformBitmap> createFromPNG (const unsigned char* data, std::size_t size,
-                                                          double scaleFactor);
+    static std::unique_ptr<PlatformBitmap> createFromPNG (const unsigned char* data,
+                                                          std::size_t size, double scaleFactor);
     // A blank image of the given pixel size (for tests and generated pictures).
-    static std::unique_ptr<PlatformBitmap> create (int32 pixelWidth, int32 pixelHeight, double scaleFactor);
+    static std::unique_ptr<PlatformBitmap> create (int32 pixelWidth, int32 pixelHeight,
+                                                   double scaleFactor);
     // The pixel size a PNG's header declares; false when it is no PNG or absurdly large.
-    static bool readPNGSize (const unsigned char* data, std::size_t size, int32& width, int32& height);
+    static bool readPNGSize (const unsigned char* data, std::size_t size, int32& width,
+                             int32& height);
 
-    int32 getPixelWidth () const { return pixelWidth; }
-    int32 getPixelHeight () const { return pixelHeight; }
-    double getScaleFactor () const { return scaleFactor; }
-    void* getNativeSurface () const { return surface; } // cairo_surface_t*
+    int32 getPixelWidth() const { return pixelWidth; }
+    int32 getPixelHeight() const { return pixelHeight; }
+    double getScaleFactor() const { return scaleFactor; }
+    void* getNativeSurface() const { return surface; } // cairo_surface_t*
 
 private:
-    PlatformBitmap () = default;
-    void* surface {nullptr};
-    int32 pixelWidth {0};
-    int32 pixelHeight {0};
-    double scaleFactor {1.};
+    PlatformBitmap() = default;
+    void* surface{nullptr};
+    int32 pixelWidth{0};
+    int32 pixelHeight{0};
+    double scaleFactor{1.};
 };
 
 class CBitmap
@@ -47,13 +51,14 @@ public:
     static SharedPointer<CBitmap> fromPNGs (const std::vector<std::pair<Bytes, double>>& files);
 
     // Size in view coordinates (pixels of the 1x image).
-    CCoord getWidth () const { return size.x; }
-    CCoord getHeight () const { return size.y; }
+    CCoord getWidth() const { return size.x; }
+    CCoord getHeight() const { return size.y; }
 
-    // Adds a higher-resolution variant; refused unless its size matches the 1x size times its scale.
+    // Adds a higher-resolution variant; refused unless its size matches the 1x size times its
+    // scale.
     bool addBitmap (std::unique_ptr<PlatformBitmap> variant);
     const PlatformBitmap* getBestPlatformBitmapForScaleFactor (double scaleFactor) const;
-    std::size_t getNumBitmaps () const { return variants.size (); }
+    std::size_t getNumBitmaps() const { return variants.size(); }
 
 private:
     struct Variant
@@ -63,9 +68,9 @@ private:
         int32 pixelHeight;
         Bytes png;
         mutable std::unique_ptr<PlatformBitmap> bitmap;
-        mutable bool failed {false};
+        mutable bool failed{false};
     };
-    CBitmap () = default;
+    CBitmap() = default;
     bool fits (double scale, int32 w, int32 h) const;
 
     std::vector<Variant> variants;

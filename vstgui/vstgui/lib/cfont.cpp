@@ -1,7 +1,8 @@
 // The stock fonts: VSTGUI's names mapped onto the system's sans-serif family.
 #include "cfont.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 CFontRef getStockFont (const std::string& name)
 {

@@ -4,15 +4,19 @@
 #include "vstguifwd.h"
 #include <string>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class CFontDesc
 {
 public:
-    CFontDesc (std::string n = "Sans", CCoord s = 12, int32 st = 0) : name (std::move (n)), size (s), style (st) {}
-    const std::string& getName () const { return name; }
-    CCoord getSize () const { return size; }
-    int32 getStyle () const { return style; }
+    CFontDesc (std::string n = "Sans", CCoord s = 12, int32 st = 0)
+        : name (std::move (n)), size (s), style (st)
+    {
+    }
+    const std::string& getName() const { return name; }
+    CCoord getSize() const { return size; }
+    int32 getStyle() const { return style; }
 
     enum Style : int32
     {
@@ -31,6 +35,9 @@ using CFontRef = SharedPointer<CFontDesc>;
 
 // The stock fonts the description can name ("~ NormalFont" and its siblings).
 CFontRef getStockFont (const std::string& name);
-inline CFontRef kNormalFont () { return getStockFont ("~ NormalFont"); }
+inline CFontRef kNormalFont()
+{
+    return getStockFont ("~ NormalFont");
+}
 
 } // namespace VSTGUI

@@ -7,37 +7,41 @@
 #include <cmath>
 #include <sstream>
 
-namespace VSTGUI {
-
-CFrame::CFrame (const CRect& size) : CViewContainer (size) { setRootFrame (this); }
-
-CFrame::~CFrame ()
+namespace VSTGUI
 {
-    close ();
-    removeAll ();
+
+CFrame::CFrame (const CRect& size) : CViewContainer (size)
+{
+    setRootFrame (this);
+}
+
+CFrame::~CFrame()
+{
+    close();
+    removeAll();
     for (auto* t : timers)
     {
         t->running = false;
         t->frame = nullptr;
     }
-    timers.clear ();
+    timers.clear();
 }
 
 bool CFrame::open (IPlatformFrame* platform)
 {
     platformFrame = platform;
-    invalid ();
+    invalid();
     return true;
 }
 
-void CFrame::close ()
+void CFrame::close()
 {
     cancelInteractionsInside (this);
-    endModalView ();
-    flushDeferred ();
-    animator.finishAll ();
-    flushDeferred ();
-    hideTooltip ();
+    endModalView();
+    flushDeferred();
+    animator.finishAll();
+    flushDeferred();
+    hideTooltip();
     hoverView = nullptr;
     platformFrame = nullptr;
 }
@@ -45,8 +49,8 @@ void CFrame::close ()
 void CFrame::invalidRect (const CRect& rect)
 {
     CRect r = rect;
-    r.bound (CRect (0, 0, getViewSize ().getWidth (), getViewSize ().getHeight ()));
-    if (platformFrame && !r.isEmpty ())
+    r.bound (CRect (0, 0, getViewSize().getWidth(), getViewSize().getHeight()));
+    if (platformFrame && !r.isEmpty())
         platformFrame->invalidRect (r);
 }
 
@@ -58,16 +62,16 @@ CPoint CFrame::toParentOf (const CView* view, CPoint where) const
 
 void CFrame::platformDrawRect (CDrawContext* context, const CRect& rect)
 {
-    context->saveGlobalState ();
+    context->saveGlobalState();
     context->setClipRect (rect);
     drawRect (context, rect);
     drawTooltip (context);
-    context->restoreGlobalState ();
+    context->restoreGlobalState();
 }
 
 CMouseEventResult CFrame::platformOnMouseDown (CPoint where, const CButtonState& buttons)
 {
-    hideTooltip ();
+    hideTooltip();
     hoverView = nullptr;
     mousePos = where;
     CMouseEventResult r = kMouseEventNotHandled;
@@ -83,13 +87,13 @@ CMouseEventResult CFrame::platformOnMouseDown (CPoint where, const CButtonState&
         if (focusView)
         {
             CPoint p = toParentOf (focusView, where);
-            if (!focusView->getViewSize ().pointInside (p))
+            if (!focusView->getViewSize().pointInside (p))
                 setFocusView (nullptr);
         }
         CPoint p = where;
         r = CViewContainer::onMouseDown (p, buttons);
     }
-    flushDeferred ();
+    flushDeferred();
     return r;
 }
 
@@ -108,12 +112,12 @@ CMouseEventResult CFrame::platformOnMouseMoved (CPoint where, const CButtonState
         CView* v = findTooltipView (where);
         if (v != hoverView)
         {
-            hideTooltip ();
+            hideTooltip();
             hoverView = v;
-            hoverSince = getTicks ();
+            hoverSince = getTicks();
         }
     }
-    flushDeferred ();
+    flushDeferred();
     return r;
 }
 
@@ -127,20 +131,20 @@ CMouseEventResult CFrame::platformOnMouseUp (CPoint where, const CButtonState& b
         captureView = nullptr;
         r = v->onMouseUp (p, buttons);
     }
-    flushDeferred ();
+    flushDeferred();
     return r;
 }
 
-void CFrame::platformOnMouseExited ()
+void CFrame::platformOnMouseExited()
 {
     mouseInside = false;
     hoverView = nullptr;
-    hideTooltip ();
+    hideTooltip();
 }
 
 bool CFrame::platformOnMouseWheel (MouseWheelEvent& event)
 {
-    hideTooltip ();
+    hideTooltip();
     hoverView = nullptr;
     if (captureView)
         return false; // a drag in progress owns the control
@@ -152,7 +156,7 @@ bool CFrame::platformOnMouseWheel (MouseWheelEvent& event)
     }
     else
         CViewContainer::onMouseWheelEvent (event);
-    flushDeferred ();
+    flushDeferred();
     return event.consumed;
 }
 
@@ -160,56 +164,58 @@ bool CFrame::platformOnKeyDown (VstKeyCode& key)
 {
     CView* target = focusView ? focusView : modalView;
     const bool handled = target && target->onKeyDown (key) != -1;
-    flushDeferred ();
+    flushDeferred();
     return handled;
 }
 
-void CFrame::idle ()
+void CFrame::idle()
 {
-    const uint64_t now = getTicks ();
+    const uint64_t now = getTicks();
     auto due = timers;
     for (auto* t : due)
     {
-        if (std::find (timers.begin (), timers.end (), t) == timers.end () || !t->running || now < t->due)
+        if (std::find (timers.begin(), timers.end(), t) == timers.end() || !t->running ||
+            now < t->due)
             continue;
         t->due = now + t->interval;
         if (t->callback)
             t->callback (t);
     }
     animator.update (now);
-    if (hoverView && tooltipText.empty () && mouseInside && now - hoverSince >= kTooltipDelayMs &&
-        hoverView->isVisibleInFrame ())
+    if (hoverView && tooltipText.empty() && mouseInside && now - hoverSince >= kTooltipDelayMs &&
+        hoverView->isVisibleInFrame())
     {
-        tooltipText = hoverView->getTooltipText ();
+        tooltipText = hoverView->getTooltipText();
         tooltipRect = {}; // measured when drawn
-        invalid ();
+        invalid();
     }
-    flushDeferred ();
+    flushDeferred();
 }
 
 void CFrame::cancelInteractionsInside (CView* root)
 {
-    auto inside = [&] (CView* v) {
+    auto inside = [&] (CView* v)
+    {
         if (!v)
             return false;
         if (v == root)
             return true;
-        auto* c = root->asViewContainer ();
+        auto* c = root->asViewContainer();
         return c && c->isChild (v, true);
     };
     if (inside (captureView))
     {
         CView* v = captureView;
         captureView = nullptr;
-        v->onMouseCancel ();
+        v->onMouseCancel();
     }
-    root->cancelInteraction ();
+    root->cancelInteraction();
     if (inside (focusView))
         setFocusView (nullptr);
     if (inside (hoverView))
     {
         hoverView = nullptr;
-        hideTooltip ();
+        hideTooltip();
     }
 }
 
@@ -220,22 +226,22 @@ void CFrame::setFocusView (CView* view)
     CView* old = focusView;
     focusView = view;
     if (old)
-        old->looseFocus ();
+        old->looseFocus();
     if (view && focusView == view)
-        view->takeFocus ();
+        view->takeFocus();
 }
 
 bool CFrame::setModalView (CView* view)
 {
     if (modalView || !view)
         return false;
-    hideTooltip ();
+    hideTooltip();
     addView (view);
     modalView = view;
     return true;
 }
 
-void CFrame::endModalView ()
+void CFrame::endModalView()
 {
     if (!modalView)
         return;
@@ -246,10 +252,10 @@ void CFrame::endModalView ()
     toDelete.push_back (v);
 }
 
-void CFrame::flushDeferred ()
+void CFrame::flushDeferred()
 {
     auto list = std::move (toDelete);
-    toDelete.clear ();
+    toDelete.clear();
     for (auto* v : list)
         removeView (v, true);
 }
@@ -259,14 +265,14 @@ void CFrame::onViewRemoved (CView* view)
     if (captureView == view)
     {
         captureView = nullptr;
-        view->onMouseCancel ();
+        view->onMouseCancel();
     }
     if (focusView == view)
         focusView = nullptr;
     if (hoverView == view)
     {
         hoverView = nullptr;
-        hideTooltip ();
+        hideTooltip();
     }
     if (modalView == view)
         modalView = nullptr;
@@ -275,23 +281,26 @@ void CFrame::onViewRemoved (CView* view)
 
 void CFrame::addTimer (CVSTGUITimer* t)
 {
-    if (std::find (timers.begin (), timers.end (), t) == timers.end ())
+    if (std::find (timers.begin(), timers.end(), t) == timers.end())
         timers.push_back (t);
 }
 
-void CFrame::removeTimer (CVSTGUITimer* t) { timers.erase (std::remove (timers.begin (), timers.end (), t), timers.end ()); }
-
-void CFrame::hideTooltip ()
+void CFrame::removeTimer (CVSTGUITimer* t)
 {
-    if (tooltipText.empty ())
+    timers.erase (std::remove (timers.begin(), timers.end(), t), timers.end());
+}
+
+void CFrame::hideTooltip()
+{
+    if (tooltipText.empty())
         return;
-    tooltipText.clear ();
-    invalid ();
+    tooltipText.clear();
+    invalid();
 }
 
 void CFrame::drawTooltip (CDrawContext* context)
 {
-    if (tooltipText.empty ())
+    if (tooltipText.empty())
         return;
     std::vector<std::string> lines;
     std::stringstream ss (tooltipText);
@@ -302,13 +311,13 @@ void CFrame::drawTooltip (CDrawContext* context)
     for (auto& l : lines)
         width = std::max (width, context->getStringWidth (l));
     const CCoord lineHeight = 14, pad = 4;
-    CRect r (0, 0, width + 2 * pad, lineHeight * lines.size () + 2 * pad);
-    const CRect bounds (0, 0, getViewSize ().getWidth (), getViewSize ().getHeight ());
+    CRect r (0, 0, width + 2 * pad, lineHeight * lines.size() + 2 * pad);
+    const CRect bounds (0, 0, getViewSize().getWidth(), getViewSize().getHeight());
     CPoint at (mousePos.x + 8, mousePos.y + 18);
-    if (at.x + r.getWidth () > bounds.right)
-        at.x = std::max<CCoord> (0, bounds.right - r.getWidth ());
-    if (at.y + r.getHeight () > bounds.bottom)
-        at.y = std::max<CCoord> (0, mousePos.y - 4 - r.getHeight ());
+    if (at.x + r.getWidth() > bounds.right)
+        at.x = std::max<CCoord> (0, bounds.right - r.getWidth());
+    if (at.y + r.getHeight() > bounds.bottom)
+        at.y = std::max<CCoord> (0, mousePos.y - 4 - r.getHeight());
     r.moveTo ({std::round (at.x), std::round (at.y)});
     tooltipRect = r;
     context->setFillColor ({255, 255, 225, 255});

@@ -5,7 +5,8 @@
 #include "cviewcontainer.h"
 #include "platform/iplatformframe.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class CVSTGUITimer;
 
@@ -13,45 +14,46 @@ class CFrame : public CViewContainer
 {
 public:
     explicit CFrame (const CRect& size);
-    ~CFrame () override;
+    ~CFrame() override;
 
     bool open (IPlatformFrame* platform);
-    void close (); // ends every gesture, closes overlays and detaches from the platform
-    IPlatformFrame* getPlatformFrame () const { return platformFrame; }
-    double getScaleFactor () const { return platformFrame ? platformFrame->getScaleFactor () : 1.; }
-    uint64_t getTicks () const { return platformFrame ? platformFrame->getTicks () : 0; }
+    void close(); // ends every gesture, closes overlays and detaches from the platform
+    IPlatformFrame* getPlatformFrame() const { return platformFrame; }
+    double getScaleFactor() const { return platformFrame ? platformFrame->getScaleFactor() : 1.; }
+    uint64_t getTicks() const { return platformFrame ? platformFrame->getTicks() : 0; }
 
     // Called by the platform, in frame coordinates.
     void platformDrawRect (CDrawContext* context, const CRect& rect);
     CMouseEventResult platformOnMouseDown (CPoint where, const CButtonState& buttons);
     CMouseEventResult platformOnMouseMoved (CPoint where, const CButtonState& buttons);
     CMouseEventResult platformOnMouseUp (CPoint where, const CButtonState& buttons);
-    void platformOnMouseExited ();
+    void platformOnMouseExited();
     bool platformOnMouseWheel (MouseWheelEvent& event);
     bool platformOnKeyDown (VstKeyCode& key);
     // Timers, animations and tooltips; the platform calls this about sixty times a second.
-    void idle ();
+    void idle();
 
     void invalidRect (const CRect& rect) override;
 
     // The view that gets moves and the release after it took a press.
     void setMouseCaptureView (CView* view) { captureView = view; }
-    CView* getMouseCaptureView () const { return captureView; }
-    // Cancels the gesture of any view inside root (root included), as when root is hidden or removed.
+    CView* getMouseCaptureView() const { return captureView; }
+    // Cancels the gesture of any view inside root (root included), as when root is hidden or
+    // removed.
     void cancelInteractionsInside (CView* root);
 
     void setFocusView (CView* view);
-    CView* getFocusView () const { return focusView; }
+    CView* getFocusView() const { return focusView; }
 
     // A modal overlay (menu list, splash picture) takes every mouse event until it ends.
     bool setModalView (CView* view);
-    CView* getModalView () const { return modalView; }
-    void endModalView (); // removes and deletes the overlay after the current event
+    CView* getModalView() const { return modalView; }
+    void endModalView(); // removes and deletes the overlay after the current event
 
-    Animation::Animator* getAnimator () { return &animator; }
+    Animation::Animator* getAnimator() { return &animator; }
 
     // The tooltip currently shown, empty when none.
-    const std::string& getShownTooltip () const { return tooltipText; }
+    const std::string& getShownTooltip() const { return tooltipText; }
     static constexpr uint32 kTooltipDelayMs = 1000;
 
     // Called by views as they leave the tree.
@@ -61,23 +63,23 @@ private:
     friend class CVSTGUITimer;
     void addTimer (CVSTGUITimer* t);
     void removeTimer (CVSTGUITimer* t);
-    void hideTooltip ();
+    void hideTooltip();
     void drawTooltip (CDrawContext* context);
-    void flushDeferred ();
+    void flushDeferred();
     CPoint toParentOf (const CView* view, CPoint frameWhere) const;
 
-    IPlatformFrame* platformFrame {nullptr};
-    CView* captureView {nullptr};
-    CView* focusView {nullptr};
-    CView* modalView {nullptr};
+    IPlatformFrame* platformFrame{nullptr};
+    CView* captureView{nullptr};
+    CView* focusView{nullptr};
+    CView* modalView{nullptr};
     std::vector<CView*> toDelete;
     std::vector<CVSTGUITimer*> timers;
     Animation::Animator animator;
 
     CPoint mousePos;
-    bool mouseInside {false};
-    CView* hoverView {nullptr};
-    uint64_t hoverSince {0};
+    bool mouseInside{false};
+    CView* hoverView{nullptr};
+    uint64_t hoverSince{0};
     std::string tooltipText;
     CRect tooltipRect;
 };

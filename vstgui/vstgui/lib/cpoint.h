@@ -3,7 +3,8 @@
 
 #include "vstguifwd.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class CPoint
 {

@@ -4,24 +4,28 @@
 #include "cpoint.h"
 #include <algorithm>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class CRect
 {
 public:
-    constexpr CRect () = default;
-    constexpr CRect (CCoord l, CCoord t, CCoord r, CCoord b) : left (l), top (t), right (r), bottom (b) {}
+    constexpr CRect() = default;
+    constexpr CRect (CCoord l, CCoord t, CCoord r, CCoord b)
+        : left (l), top (t), right (r), bottom (b)
+    {
+    }
     constexpr CRect (const CPoint& origin, const CPoint& size)
-    : left (origin.x), top (origin.y), right (origin.x + size.x), bottom (origin.y + size.y)
+        : left (origin.x), top (origin.y), right (origin.x + size.x), bottom (origin.y + size.y)
     {
     }
 
-    CCoord getWidth () const { return right - left; }
-    CCoord getHeight () const { return bottom - top; }
-    CPoint getTopLeft () const { return {left, top}; }
-    CPoint getSize () const { return {getWidth (), getHeight ()}; }
-    CPoint getCenter () const { return {left + getWidth () / 2, top + getHeight () / 2}; }
-    bool isEmpty () const { return right <= left || bottom <= top; }
+    CCoord getWidth() const { return right - left; }
+    CCoord getHeight() const { return bottom - top; }
+    CPoint getTopLeft() const { return {left, top}; }
+    CPoint getSize() const { return {getWidth(), getHeight()}; }
+    CPoint getCenter() const { return {left + getWidth() / 2, top + getHeight() / 2}; }
+    bool isEmpty() const { return right <= left || bottom <= top; }
 
     CRect& setWidth (CCoord w)
     {
@@ -51,7 +55,10 @@ public:
         bottom -= dy;
         return *this;
     }
-    bool pointInside (const CPoint& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    bool pointInside (const CPoint& p) const
+    {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
     bool rectOverlap (const CRect& r) const
     {
         return r.right > left && r.left < right && r.bottom > top && r.top < bottom;
@@ -66,9 +73,9 @@ public:
     }
     CRect& unite (const CRect& r)
     {
-        if (isEmpty ())
+        if (isEmpty())
             return *this = r;
-        if (r.isEmpty ())
+        if (r.isEmpty())
             return *this;
         left = std::min (left, r.left);
         top = std::min (top, r.top);
@@ -82,10 +89,10 @@ public:
     }
     bool operator!= (const CRect& r) const { return !(*this == r); }
 
-    CCoord left {0};
-    CCoord top {0};
-    CCoord right {0};
-    CCoord bottom {0};
+    CCoord left{0};
+    CCoord top{0};
+    CCoord right{0};
+    CCoord bottom{0};
 };
 
 } // namespace VSTGUI

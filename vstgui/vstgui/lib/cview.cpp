@@ -1,21 +1,22 @@
 // Base view behaviour: geometry, visibility, invalidation up the tree, listeners.
 #include "cview.h"
+#include "../uidescription/icontroller.h"
 #include "cdrawcontext.h"
 #include "cframe.h"
 #include "cviewcontainer.h"
 #include "iviewlistener.h"
-#include "../uidescription/icontroller.h"
 
 #include <algorithm>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 CView::CView (const CRect& r) : viewSize (r) {}
 
-CView::~CView ()
+CView::~CView()
 {
     forEachListener ([this] (IViewListener* l) { l->viewWillDelete (this); });
-    viewListeners.clear ();
+    viewListeners.clear();
     delete viewController;
 }
 
@@ -25,10 +26,10 @@ void CView::setViewSize (const CRect& rect, bool invalidate)
         return;
     const CRect old = viewSize;
     if (invalidate)
-        invalid ();
+        invalid();
     viewSize = rect;
     if (invalidate)
-        invalid ();
+        invalid();
     forEachListener ([&] (IViewListener* l) { l->viewSizeChanged (this, old); });
 }
 
@@ -46,7 +47,10 @@ CPoint& CView::frameToLocal (CPoint& point) const
     return point;
 }
 
-void CView::setMouseEnabled (bool state) { mouseEnabledState = state; }
+void CView::setMouseEnabled (bool state)
+{
+    mouseEnabledState = state;
+}
 
 void CView::setVisible (bool state)
 {
@@ -54,7 +58,7 @@ void CView::setVisible (bool state)
         return;
     if (!state)
     {
-        invalid ();
+        invalid();
         visibleState = false;
         if (parentFrame)
             parentFrame->cancelInteractionsInside (this);
@@ -62,7 +66,7 @@ void CView::setVisible (bool state)
     else
     {
         visibleState = true;
-        invalid ();
+        invalid();
     }
 }
 
@@ -72,25 +76,25 @@ void CView::setAlphaValue (float a)
     if (a == alphaValue)
         return;
     alphaValue = a;
-    invalid ();
+    invalid();
 }
 
 void CView::setTransparency (bool state)
 {
     transparentState = state;
-    invalid ();
+    invalid();
 }
 
 void CView::setBackground (const CBitmapRef& bitmap)
 {
     backgroundBitmap = bitmap;
-    invalid ();
+    invalid();
 }
 
 bool CView::attached (CViewContainer* p)
 {
     parentView = p;
-    parentFrame = p ? p->getFrame () : nullptr;
+    parentFrame = p ? p->getFrame() : nullptr;
     forEachListener ([this] (IViewListener* l) { l->viewAttached (this); });
     return true;
 }
@@ -105,7 +109,7 @@ bool CView::removed (CViewContainer*)
     return true;
 }
 
-bool CView::isVisibleInFrame () const
+bool CView::isVisibleInFrame() const
 {
     for (const CView* v = this; v; v = v->parentView)
         if (!v->visibleState)
@@ -120,9 +124,12 @@ void CView::draw (CDrawContext* context)
     setDirty (false);
 }
 
-void CView::drawRect (CDrawContext* context, const CRect&) { draw (context); }
+void CView::drawRect (CDrawContext* context, const CRect&)
+{
+    draw (context);
+}
 
-void CView::invalid ()
+void CView::invalid()
 {
     setDirty (false);
     invalidRect (viewSize);
@@ -134,34 +141,54 @@ void CView::invalidRect (const CRect& rect)
         parentView->invalidRect (rect);
 }
 
-bool CView::hitTest (const CPoint& where, const CButtonState&) { return viewSize.pointInside (where); }
+bool CView::hitTest (const CPoint& where, const CButtonState&)
+{
+    return viewSize.pointInside (where);
+}
 
-CMouseEventResult CView::onMouseDown (CPoint&, const CButtonState&) { return kMouseEventNotImplemented; }
-CMouseEventResult CView::onMouseMoved (CPoint&, const CButtonState&) { return kMouseEventNotImplemented; }
-CMouseEventResult CView::onMouseUp (CPoint&, const CButtonState&) { return kMouseEventNotImplemented; }
-CMouseEventResult CView::onMouseCancel () { return kMouseEventHandled; }
+CMouseEventResult CView::onMouseDown (CPoint&, const CButtonState&)
+{
+    return kMouseEventNotImplemented;
+}
+CMouseEventResult CView::onMouseMoved (CPoint&, const CButtonState&)
+{
+    return kMouseEventNotImplemented;
+}
+CMouseEventResult CView::onMouseUp (CPoint&, const CButtonState&)
+{
+    return kMouseEventNotImplemented;
+}
+CMouseEventResult CView::onMouseCancel()
+{
+    return kMouseEventHandled;
+}
 void CView::onMouseWheelEvent (MouseWheelEvent&) {}
-int32 CView::onKeyDown (VstKeyCode&) { return -1; }
+int32 CView::onKeyDown (VstKeyCode&)
+{
+    return -1;
+}
 
-void CView::takeFocus ()
+void CView::takeFocus()
 {
     forEachListener ([this] (IViewListener* l) { l->viewTookFocus (this); });
 }
 
-void CView::looseFocus ()
+void CView::looseFocus()
 {
     forEachListener ([this] (IViewListener* l) { l->viewLostFocus (this); });
 }
 
 void CView::registerViewListener (IViewListener* listener)
 {
-    if (listener && std::find (viewListeners.begin (), viewListeners.end (), listener) == viewListeners.end ())
+    if (listener &&
+        std::find (viewListeners.begin(), viewListeners.end(), listener) == viewListeners.end())
         viewListeners.push_back (listener);
 }
 
 void CView::unregisterViewListener (IViewListener* listener)
 {
-    viewListeners.erase (std::remove (viewListeners.begin (), viewListeners.end (), listener), viewListeners.end ());
+    viewListeners.erase (std::remove (viewListeners.begin(), viewListeners.end(), listener),
+                         viewListeners.end());
 }
 
 void CView::setController (IController* c)

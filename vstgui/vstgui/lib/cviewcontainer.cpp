@@ -5,45 +5,50 @@
 
 #include <algorithm>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 CViewContainer::CViewContainer (const CRect& r) : CView (r) {}
 
-CViewContainer::~CViewContainer () { removeAll (); }
+CViewContainer::~CViewContainer()
+{
+    removeAll();
+}
 
 bool CViewContainer::addView (CView* view)
 {
-    if (!view || view == this || std::find (children.begin (), children.end (), view) != children.end ())
+    if (!view || view == this ||
+        std::find (children.begin(), children.end(), view) != children.end())
         return false;
     children.push_back (view);
-    if (isAttached ())
+    if (isAttached())
         view->attached (this);
-    view->invalid ();
+    view->invalid();
     return true;
 }
 
 bool CViewContainer::removeView (CView* view, bool withDelete)
 {
-    auto it = std::find (children.begin (), children.end (), view);
-    if (it == children.end ())
+    auto it = std::find (children.begin(), children.end(), view);
+    if (it == children.end())
         return false;
-    view->invalid ();
-    if (isAttached ())
+    view->invalid();
+    if (isAttached())
         view->removed (this);
-    children.erase (std::find (children.begin (), children.end (), view));
+    children.erase (std::find (children.begin(), children.end(), view));
     if (withDelete)
         delete view;
     return true;
 }
 
-void CViewContainer::removeAll ()
+void CViewContainer::removeAll()
 {
-    while (!children.empty ())
+    while (!children.empty())
     {
-        CView* v = children.back ();
-        if (isAttached ())
+        CView* v = children.back();
+        if (isAttached())
             v->removed (this);
-        children.pop_back ();
+        children.pop_back();
         delete v;
     }
 }
@@ -55,7 +60,7 @@ bool CViewContainer::isChild (const CView* view, bool deep) const
         if (c == view)
             return true;
         if (deep)
-            if (auto* cc = c->asViewContainer (); cc && cc->isChild (view, true))
+            if (auto* cc = c->asViewContainer(); cc && cc->isChild (view, true))
                 return true;
     }
     return false;
@@ -64,7 +69,7 @@ bool CViewContainer::isChild (const CView* view, bool deep) const
 void CViewContainer::setBackgroundColor (const CColor& color)
 {
     backgroundColor = color;
-    invalid ();
+    invalid();
 }
 
 bool CViewContainer::attached (CViewContainer* p)
@@ -89,77 +94,80 @@ void CViewContainer::drawBackgroundRect (CDrawContext* context, const CRect& rec
         context->setFillColor (backgroundColor);
         context->drawRect (rect, kDrawFilled);
     }
-    if (auto* b = getDrawBackground ())
-        context->drawBitmap (*b, CRect (0, 0, getViewSize ().getWidth (), getViewSize ().getHeight ()));
+    if (auto* b = getDrawBackground())
+        context->drawBitmap (*b, CRect (0, 0, getViewSize().getWidth(), getViewSize().getHeight()));
 }
 
 void CViewContainer::drawRect (CDrawContext* context, const CRect& updateRect)
 {
-    const CRect& size = getViewSize ();
-    context->saveGlobalState ();
+    const CRect& size = getViewSize();
+    context->saveGlobalState();
     context->setClipRect (size);
-    context->translate (size.getTopLeft ());
+    context->translate (size.getTopLeft());
     CRect local = updateRect;
     local.offset (-size.left, -size.top);
-    local.bound (CRect (0, 0, size.getWidth (), size.getHeight ()));
+    local.bound (CRect (0, 0, size.getWidth(), size.getHeight()));
     drawBackgroundRect (context, local);
-    const float alpha = context->getGlobalAlpha ();
+    const float alpha = context->getGlobalAlpha();
     for (auto* c : children)
     {
-        if (!c->isVisible () || c->getAlphaValue () <= 0.f || !c->getViewSize ().rectOverlap (local))
+        if (!c->isVisible() || c->getAlphaValue() <= 0.f || !c->getViewSize().rectOverlap (local))
             continue;
         CRect r = local;
-        r.bound (c->getViewSize ());
-        context->saveGlobalState ();
-        context->setGlobalAlpha (alpha * c->getAlphaValue ());
-        context->setClipRect (c->getViewSize ());
+        r.bound (c->getViewSize());
+        context->saveGlobalState();
+        context->setGlobalAlpha (alpha * c->getAlphaValue());
+        context->setClipRect (c->getViewSize());
         c->drawRect (context, r);
-        context->restoreGlobalState ();
+        context->restoreGlobalState();
     }
-    context->restoreGlobalState ();
+    context->restoreGlobalState();
     setDirty (false);
 }
 
-void CViewContainer::invalid ()
+void CViewContainer::invalid()
 {
     setDirty (false);
-    invalidRect (CRect (0, 0, getViewSize ().getWidth (), getViewSize ().getHeight ()));
+    invalidRect (CRect (0, 0, getViewSize().getWidth(), getViewSize().getHeight()));
 }
 
 void CViewContainer::invalidRect (const CRect& rect)
 {
-    if (!isVisible ())
+    if (!isVisible())
         return;
     CRect r = rect;
-    r.offset (getViewSize ().left, getViewSize ().top);
-    r.bound (getViewSize ());
-    if (r.isEmpty ())
+    r.offset (getViewSize().left, getViewSize().top);
+    r.bound (getViewSize());
+    if (r.isEmpty())
         return;
     CView::invalidRect (r);
 }
 
-void CViewContainer::setVisible (bool state) { CView::setVisible (state); }
+void CViewContainer::setVisible (bool state)
+{
+    CView::setVisible (state);
+}
 
-void CViewContainer::cancelInteraction ()
+void CViewContainer::cancelInteraction()
 {
     for (auto* c : children)
-        c->cancelInteraction ();
+        c->cancelInteraction();
 }
 
 CMouseEventResult CViewContainer::onMouseDown (CPoint& where, const CButtonState& buttons)
 {
-    const CPoint local (where.x - getViewSize ().left, where.y - getViewSize ().top);
-    for (auto it = children.rbegin (); it != children.rend (); ++it)
+    const CPoint local (where.x - getViewSize().left, where.y - getViewSize().top);
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
     {
         CView* c = *it;
-        if (!c->isVisible () || !c->getMouseEnabled () || !c->hitTest (local, buttons))
+        if (!c->isVisible() || !c->getMouseEnabled() || !c->hitTest (local, buttons))
             continue;
         CPoint p = local;
         const CMouseEventResult r = c->onMouseDown (p, buttons);
         if (r == kMouseEventHandled || r == kMouseDownEventHandledButDontNeedMovedOrUpEvents)
         {
-            if (r == kMouseEventHandled && !c->asViewContainer () && getFrame ())
-                getFrame ()->setMouseCaptureView (c);
+            if (r == kMouseEventHandled && !c->asViewContainer() && getFrame())
+                getFrame()->setMouseCaptureView (c);
             return r;
         }
     }
@@ -168,11 +176,12 @@ CMouseEventResult CViewContainer::onMouseDown (CPoint& where, const CButtonState
 
 void CViewContainer::onMouseWheelEvent (MouseWheelEvent& event)
 {
-    const CPoint local (event.mousePosition.x - getViewSize ().left, event.mousePosition.y - getViewSize ().top);
-    for (auto it = children.rbegin (); it != children.rend (); ++it)
+    const CPoint local (event.mousePosition.x - getViewSize().left,
+                        event.mousePosition.y - getViewSize().top);
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
     {
         CView* c = *it;
-        if (!c->isVisible () || !c->getMouseEnabled () || !c->hitTest (local))
+        if (!c->isVisible() || !c->getMouseEnabled() || !c->hitTest (local))
             continue;
         MouseWheelEvent e = event;
         e.mousePosition = local;
@@ -187,18 +196,18 @@ void CViewContainer::onMouseWheelEvent (MouseWheelEvent& event)
 
 CView* CViewContainer::findTooltipView (const CPoint& where) const
 {
-    const CPoint local (where.x - getViewSize ().left, where.y - getViewSize ().top);
-    for (auto it = children.rbegin (); it != children.rend (); ++it)
+    const CPoint local (where.x - getViewSize().left, where.y - getViewSize().top);
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
     {
         CView* c = *it;
-        if (!c->isVisible () || !c->getViewSize ().pointInside (local))
+        if (!c->isVisible() || !c->getViewSize().pointInside (local))
             continue;
-        if (auto* cc = c->asViewContainer ())
+        if (auto* cc = c->asViewContainer())
         {
             if (CView* v = cc->findTooltipView (local))
                 return v;
         }
-        if (!c->getTooltipText ().empty ())
+        if (!c->getTooltipText().empty())
             return c;
     }
     return nullptr;

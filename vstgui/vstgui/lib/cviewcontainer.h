@@ -4,35 +4,39 @@
 #include "ccolor.h"
 #include "cview.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class CViewContainer : public CView
 {
 public:
     explicit CViewContainer (const CRect& size);
-    ~CViewContainer () override;
+    ~CViewContainer() override;
 
-    CViewContainer* asViewContainer () override { return this; }
+    CViewContainer* asViewContainer() override { return this; }
 
     // Children are drawn first to last; the container deletes them.
     bool addView (CView* view);
     bool removeView (CView* view, bool withDelete = true);
-    void removeAll ();
-    std::size_t getNbViews () const { return children.size (); }
-    CView* getView (std::size_t index) const { return index < children.size () ? children[index] : nullptr; }
-    const std::vector<CView*>& getChildren () const { return children; }
+    void removeAll();
+    std::size_t getNbViews() const { return children.size(); }
+    CView* getView (std::size_t index) const
+    {
+        return index < children.size() ? children[index] : nullptr;
+    }
+    const std::vector<CView*>& getChildren() const { return children; }
     bool isChild (const CView* view, bool deep = false) const;
 
     void setBackgroundColor (const CColor& color);
-    const CColor& getBackgroundColor () const { return backgroundColor; }
+    const CColor& getBackgroundColor() const { return backgroundColor; }
 
     bool attached (CViewContainer* parent) override;
     bool removed (CViewContainer* parent) override;
     void drawRect (CDrawContext* context, const CRect& updateRect) override;
-    void invalid () override;
+    void invalid() override;
     void invalidRect (const CRect& rect) override; // rect in this container's own coordinates
     void setVisible (bool state) override;
-    void cancelInteraction () override;
+    void cancelInteraction() override;
 
     CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override;
     void onMouseWheelEvent (MouseWheelEvent& event) override;
@@ -45,7 +49,7 @@ protected:
 
 private:
     std::vector<CView*> children;
-    CColor backgroundColor {kTransparentCColor};
+    CColor backgroundColor{kTransparentCColor};
 };
 
 } // namespace VSTGUI

@@ -2,26 +2,30 @@
 #include "cvstguitimer.h"
 #include "cframe.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 CVSTGUITimer::CVSTGUITimer (CFrame* f, uint32 intervalMs, Callback cb)
-: frame (f), interval (intervalMs), callback (std::move (cb))
+    : frame (f), interval (intervalMs), callback (std::move (cb))
 {
 }
 
-CVSTGUITimer::~CVSTGUITimer () { stop (); }
+CVSTGUITimer::~CVSTGUITimer()
+{
+    stop();
+}
 
-void CVSTGUITimer::start ()
+void CVSTGUITimer::start()
 {
     if (!frame)
         return;
-    due = frame->getTicks () + interval;
+    due = frame->getTicks() + interval;
     if (!running)
         frame->addTimer (this);
     running = true;
 }
 
-void CVSTGUITimer::stop ()
+void CVSTGUITimer::stop()
 {
     if (running && frame)
         frame->removeTimer (this);

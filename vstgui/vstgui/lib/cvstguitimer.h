@@ -4,20 +4,21 @@
 #include "vstguifwd.h"
 #include <functional>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class CVSTGUITimer
 {
 public:
     using Callback = std::function<void (CVSTGUITimer*)>;
     CVSTGUITimer (CFrame* frame, uint32 intervalMs, Callback callback);
-    ~CVSTGUITimer ();
+    ~CVSTGUITimer();
     CVSTGUITimer (const CVSTGUITimer&) = delete;
     CVSTGUITimer& operator= (const CVSTGUITimer&) = delete;
 
-    void start ();
-    void stop ();
-    bool isRunning () const { return running; }
+    void start();
+    void stop();
+    bool isRunning() const { return running; }
     void setInterval (uint32 ms) { interval = ms; }
 
 private:
@@ -25,8 +26,8 @@ private:
     CFrame* frame;
     uint32 interval;
     Callback callback;
-    uint64_t due {0};
-    bool running {false};
+    uint64_t due{0};
+    bool running{false};
 };
 
 } // namespace VSTGUI

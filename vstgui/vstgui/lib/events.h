@@ -3,7 +3,8 @@
 
 #include "cpoint.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 enum class ModifierKey : uint32
 {
@@ -15,23 +16,23 @@ enum class ModifierKey : uint32
 
 struct Modifiers
 {
-    Modifiers () = default;
+    Modifiers() = default;
     explicit Modifiers (uint32 bits) : data (bits) {}
     bool has (ModifierKey k) const { return (data & static_cast<uint32> (k)) != 0; }
-    bool empty () const { return data == 0; }
+    bool empty() const { return data == 0; }
     void add (ModifierKey k) { data |= static_cast<uint32> (k); }
-    void clear () { data = 0; }
+    void clear() { data = 0; }
 
-    uint32 data {0};
+    uint32 data{0};
 };
 
 struct MouseWheelEvent
 {
     CPoint mousePosition;
-    double deltaX {0.};
-    double deltaY {0.};
+    double deltaX{0.};
+    double deltaY{0.};
     Modifiers modifiers;
-    bool consumed {false};
+    bool consumed{false};
 };
 
 // Keys as the old keyboard API delivers them: a character or a virtual key.
@@ -54,9 +55,9 @@ enum VirtualKey : uint8_t
 
 struct VstKeyCode
 {
-    int32 character {0};
-    uint8_t virt {0};
-    uint8_t modifier {0};
+    int32 character{0};
+    uint8_t virt{0};
+    uint8_t modifier{0};
 };
 
 } // namespace VSTGUI

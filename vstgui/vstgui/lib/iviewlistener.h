@@ -3,12 +3,13 @@
 
 #include "vstguifwd.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class IViewListener
 {
 public:
-    virtual ~IViewListener () = default;
+    virtual ~IViewListener() = default;
     virtual void viewSizeChanged (CView* view, const CRect& oldSize) = 0;
     virtual void viewAttached (CView* view) = 0;
     virtual void viewRemoved (CView* view) = 0;

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 using CCoord = double;
 using int32 = int32_t;
@@ -26,8 +27,7 @@ class IUIDescription;
 class UIDescription;
 class UIAttributes;
 
-template <typename T>
-using SharedPointer = std::shared_ptr<T>;
+template <typename T> using SharedPointer = std::shared_ptr<T>;
 
 enum CMouseEventResult
 {
@@ -54,13 +54,13 @@ class CButtonState
 {
 public:
     CButtonState (int32 s = 0) : state (s) {}
-    int32 getButtonState () const { return state & (kLButton | kMButton | kRButton); }
-    int32 getModifierState () const { return state & (kShift | kControl | kAlt | kApple); }
-    bool isLeftButton () const { return (state & kLButton) != 0; }
-    bool isDoubleClick () const { return (state & kDoubleClick) != 0; }
+    int32 getButtonState() const { return state & (kLButton | kMButton | kRButton); }
+    int32 getModifierState() const { return state & (kShift | kControl | kAlt | kApple); }
+    bool isLeftButton() const { return (state & kLButton) != 0; }
+    bool isDoubleClick() const { return (state & kDoubleClick) != 0; }
     int32 operator& (int32 mask) const { return state & mask; }
     bool operator== (const CButtonState& o) const { return state == o.state; }
-    int32 get () const { return state; }
+    int32 get() const { return state; }
 
 private:
     int32 state;

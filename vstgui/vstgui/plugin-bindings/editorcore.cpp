@@ -1,23 +1,27 @@
 // Building, opening and closing an editor frame.
 #include "editorcore.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 EditorCore::EditorCore (IParameterHost& host) : binding (host) {}
 
-EditorCore::~EditorCore () { close (); }
+EditorCore::~EditorCore()
+{
+    close();
+}
 
 bool EditorCore::build (std::shared_ptr<UIDescription> desc, const std::string& templateName)
 {
-    close ();
+    close();
     if (!desc)
         return false;
     CView* root = desc->createView (templateName, &binding);
     if (!root)
         return false;
-    CRect size = root->getViewSize ();
+    CRect size = root->getViewSize();
     size.moveTo ({0, 0});
-    if (size.isEmpty ())
+    if (size.isEmpty())
     {
         delete root;
         return false;
@@ -35,21 +39,23 @@ bool EditorCore::open (IPlatformFrame* platform)
     if (!frame || !platform)
         return false;
     frame->open (platform);
-    timer = std::make_unique<CVSTGUITimer> (frame, kSyncIntervalMs, [this] (CVSTGUITimer*) {
-        binding.sync (true);
-        if (idleHook)
-            idleHook ();
-    });
-    timer->start ();
+    timer = std::make_unique<CVSTGUITimer> (frame, kSyncIntervalMs,
+                                            [this] (CVSTGUITimer*)
+                                            {
+                                                binding.sync (true);
+                                                if (idleHook)
+                                                    idleHook();
+                                            });
+    timer->start();
     return true;
 }
 
-void EditorCore::close ()
+void EditorCore::close()
 {
-    timer.reset ();
+    timer.reset();
     if (frame)
     {
-        frame->close ();
+        frame->close();
         delete frame;
         frame = nullptr;
     }

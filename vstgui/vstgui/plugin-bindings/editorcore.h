@@ -10,39 +10,40 @@
 #include <functional>
 #include <memory>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class EditorCore
 {
 public:
     explicit EditorCore (IParameterHost& host);
-    ~EditorCore ();
+    ~EditorCore();
     EditorCore (const EditorCore&) = delete;
     EditorCore& operator= (const EditorCore&) = delete;
 
     // Builds the frame from an already read description; false (and no frame) when the template
     // is missing or cannot be built.
     bool build (std::shared_ptr<UIDescription> description, const std::string& templateName);
-    CFrame* getFrame () const { return frame; }
-    ParameterBinding& getBinding () { return binding; }
-    UIDescription* getDescription () const { return description.get (); }
+    CFrame* getFrame() const { return frame; }
+    ParameterBinding& getBinding() { return binding; }
+    UIDescription* getDescription() const { return description.get(); }
 
     // Starts the frame on a backend and the sixty-per-second timer; the backend outlives this
     // until close.
     bool open (IPlatformFrame* platform);
     // Ends every gesture and tears the views down; safe to call more than once.
-    void close ();
+    void close();
 
     // Called from the timer after the parameters were followed.
-    void setIdleHook (std::function<void ()> hook) { idleHook = std::move (hook); }
+    void setIdleHook (std::function<void()> hook) { idleHook = std::move (hook); }
     static constexpr uint32 kSyncIntervalMs = 16;
 
 private:
     ParameterBinding binding;
     std::shared_ptr<UIDescription> description;
-    CFrame* frame {nullptr};
+    CFrame* frame{nullptr};
     std::unique_ptr<CVSTGUITimer> timer;
-    std::function<void ()> idleHook;
+    std::function<void()> idleHook;
 };
 
 } // namespace VSTGUI

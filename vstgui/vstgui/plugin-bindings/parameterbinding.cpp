@@ -8,17 +8,18 @@
 #include <algorithm>
 #include <cmath>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 ParameterBinding::ParameterBinding (IParameterHost& h) : host (h) {}
 
-ParameterBinding::~ParameterBinding ()
+ParameterBinding::~ParameterBinding()
 {
     for (auto& [tag, b] : bindings)
         for (auto* c : b.controls)
         {
             c->unregisterViewListener (this);
-            if (c->getListener () == this)
+            if (c->getListener() == this)
                 c->setListener (nullptr);
         }
     for (auto* s : switches)
@@ -30,10 +31,11 @@ ParameterBinding::Binding* ParameterBinding::find (int32 tag)
     if (tag < 0)
         return nullptr;
     auto it = bindings.find (static_cast<uint32> (tag));
-    return it == bindings.end () ? nullptr : &it->second;
+    return it == bindings.end() ? nullptr : &it->second;
 }
 
-IController* ParameterBinding::createSubController (UTF8StringPtr name, const IUIDescription* description)
+IController* ParameterBinding::createSubController (UTF8StringPtr name,
+                                                    const IUIDescription* description)
 {
     return subControllers ? subControllers (name, description) : nullptr;
 }
@@ -47,9 +49,9 @@ CView* ParameterBinding::verifyView (CView* view, const UIAttributes&, const IUI
         return view;
     }
     auto* control = dynamic_cast<CControl*> (view);
-    if (!control || control->getTag () < 0 || control->getListener () != this)
+    if (!control || control->getTag() < 0 || control->getListener() != this)
         return view;
-    const auto tag = static_cast<uint32> (control->getTag ());
+    const auto tag = static_cast<uint32> (control->getTag());
     ParameterDescription desc;
     if (!host.getParameterDescription (tag, desc))
         return view; // bound to nothing: the control keeps its own range
@@ -62,7 +64,8 @@ CView* ParameterBinding::verifyView (CView* view, const UIAttributes&, const IUI
     {
         control->setMin (0.f);
         control->setMax (static_cast<float> (desc.stepCount));
-        control->setDefaultValue (static_cast<float> (host.normalizedParamToPlain (tag, desc.defaultNormalized)));
+        control->setDefaultValue (
+            static_cast<float> (host.normalizedParamToPlain (tag, desc.defaultNormalized)));
     }
     else
     {
@@ -74,7 +77,7 @@ CView* ParameterBinding::verifyView (CView* view, const UIAttributes&, const IUI
         control->setMouseEnabled (false);
     if (auto* menu = dynamic_cast<COptionMenu*> (control); menu && desc.stepCount > 0)
     {
-        menu->removeAllEntry ();
+        menu->removeAllEntry();
         for (int32 i = 0; i <= desc.stepCount; ++i)
         {
             std::string entry;
@@ -82,30 +85,36 @@ CView* ParameterBinding::verifyView (CView* view, const UIAttributes&, const IUI
             menu->addEntry (entry);
         }
     }
-    if (auto* display = dynamic_cast<CParamDisplay*> (control); display && !dynamic_cast<COptionMenu*> (control))
+    if (auto* display = dynamic_cast<CParamDisplay*> (control);
+        display && !dynamic_cast<COptionMenu*> (control))
     {
-        display->setValueToStringFunction ([this, tag] (float v, std::string& text, CParamDisplay* d) {
-            Binding* bb = find (static_cast<int32> (tag));
-            if (!bb)
-                return false;
-            const double n = bb->description.stepCount > 0 ? host.plainParamToNormalized (tag, v)
-                                                            : static_cast<double> (d->getValueNormalized ());
-            return host.getParamStringByValue (tag, n, text);
-        });
-        if (auto* edit = dynamic_cast<CTextEdit*> (control))
-            edit->setStringToValueFunction ([this, tag] (const std::string& text, float& v, CTextEdit* e) {
+        display->setValueToStringFunction (
+            [this, tag] (float v, std::string& text, CParamDisplay* d)
+            {
                 Binding* bb = find (static_cast<int32> (tag));
-                double n = 0.;
-                if (!bb || !host.getParamValueByString (tag, text, n) || !std::isfinite (n))
+                if (!bb)
                     return false;
-                // A typed value outside the range is clamped before it becomes an edit.
-                n = std::clamp (n, 0., 1.);
-                if (bb->description.stepCount > 0)
-                    v = static_cast<float> (host.normalizedParamToPlain (tag, n));
-                else
-                    v = e->getMin () + static_cast<float> (n) * (e->getMax () - e->getMin ());
-                return true;
+                const double n = bb->description.stepCount > 0
+                                     ? host.plainParamToNormalized (tag, v)
+                                     : static_cast<double> (d->getValueNormalized());
+                return host.getParamStringByValue (tag, n, text);
             });
+        if (auto* edit = dynamic_cast<CTextEdit*> (control))
+            edit->setStringToValueFunction (
+                [this, tag] (const std::string& text, float& v, CTextEdit* e)
+                {
+                    Binding* bb = find (static_cast<int32> (tag));
+                    double n = 0.;
+                    if (!bb || !host.getParamValueByString (tag, text, n) || !std::isfinite (n))
+                        return false;
+                    // A typed value outside the range is clamped before it becomes an edit.
+                    n = std::clamp (n, 0., 1.);
+                    if (bb->description.stepCount > 0)
+                        v = static_cast<float> (host.normalizedParamToPlain (tag, n));
+                    else
+                        v = e->getMin() + static_cast<float> (n) * (e->getMax() - e->getMin());
+                    return true;
+                });
     }
     return view;
 }
@@ -113,8 +122,9 @@ CView* ParameterBinding::verifyView (CView* view, const UIAttributes&, const IUI
 double ParameterBinding::normalizedOf (CControl* control, const Binding& b)
 {
     if (b.description.stepCount > 0)
-        return host.plainParamToNormalized (static_cast<uint32> (control->getTag ()), control->getValue ());
-    return control->getValueNormalized ();
+        return host.plainParamToNormalized (static_cast<uint32> (control->getTag()),
+                                            control->getValue());
+    return control->getValueNormalized();
 }
 
 void ParameterBinding::show (CControl* control, uint32 tag, const Binding& b, double normalized)
@@ -124,17 +134,17 @@ void ParameterBinding::show (CControl* control, uint32 tag, const Binding& b, do
     else
         control->setValueNormalized (static_cast<float> (normalized));
     if (auto* edit = dynamic_cast<CTextEdit*> (control))
-        edit->updateText ();
-    if (control->isDirty ())
-        control->invalid ();
+        edit->updateText();
+    if (control->isDirty())
+        control->invalid();
 }
 
 void ParameterBinding::valueChanged (CControl* control)
 {
-    Binding* b = find (control->getTag ());
+    Binding* b = find (control->getTag());
     if (!b)
         return;
-    const auto tag = static_cast<uint32> (control->getTag ());
+    const auto tag = static_cast<uint32> (control->getTag());
     const double n = std::clamp (normalizedOf (control, *b), 0., 1.);
     // A change outside a gesture still reaches the host bracketed.
     const bool bracket = b->editCount == 0;
@@ -149,24 +159,24 @@ void ParameterBinding::valueChanged (CControl* control)
     for (auto* other : b->controls)
         if (other != control)
             show (other, tag, *b, b->last);
-    updateSwitches (control->getTag (), true);
+    updateSwitches (control->getTag(), true);
 }
 
 void ParameterBinding::controlBeginEdit (CControl* control)
 {
-    if (Binding* b = find (control->getTag ()); b && b->editCount++ == 0)
-        host.beginEdit (static_cast<uint32> (control->getTag ()));
+    if (Binding* b = find (control->getTag()); b && b->editCount++ == 0)
+        host.beginEdit (static_cast<uint32> (control->getTag()));
 }
 
 void ParameterBinding::controlEndEdit (CControl* control)
 {
-    if (Binding* b = find (control->getTag ()); b && b->editCount > 0 && --b->editCount == 0)
-        host.endEdit (static_cast<uint32> (control->getTag ()));
+    if (Binding* b = find (control->getTag()); b && b->editCount > 0 && --b->editCount == 0)
+        host.endEdit (static_cast<uint32> (control->getTag()));
 }
 
 void ParameterBinding::sync (bool animate)
 {
-    CKnobBase::setKnobMode (host.getKnobMode ());
+    CKnobBase::setKnobMode (host.getKnobMode());
     for (auto& [tag, b] : bindings)
     {
         const double n = host.getParamNormalized (tag);
@@ -184,25 +194,25 @@ void ParameterBinding::sync (bool animate)
 void ParameterBinding::updateSwitches (int32 tag, bool animate)
 {
     Binding* b = find (tag);
-    if (!b || b->controls.empty ())
+    if (!b || b->controls.empty())
         return;
     // A switch follows the first control bound to its tag.
-    const float v = b->controls.front ()->getValueNormalized ();
+    const float v = b->controls.front()->getValueNormalized();
     for (auto* s : switches)
-        if (s->getSwitchControlTag () == tag)
+        if (s->getSwitchControlTag() == tag)
             s->setSwitchValue (v, animate);
 }
 
 std::vector<CControl*> ParameterBinding::getControls (uint32 tag) const
 {
     auto it = bindings.find (tag);
-    return it == bindings.end () ? std::vector<CControl*> {} : it->second.controls;
+    return it == bindings.end() ? std::vector<CControl*>{} : it->second.controls;
 }
 
 bool ParameterBinding::isBound (const CControl* control) const
 {
     for (auto& [tag, b] : bindings)
-        if (std::find (b.controls.begin (), b.controls.end (), control) != b.controls.end ())
+        if (std::find (b.controls.begin(), b.controls.end(), control) != b.controls.end())
             return true;
     return false;
 }
@@ -210,22 +220,22 @@ bool ParameterBinding::isBound (const CControl* control) const
 int32 ParameterBinding::openEdits (uint32 tag) const
 {
     auto it = bindings.find (tag);
-    return it == bindings.end () ? 0 : it->second.editCount;
+    return it == bindings.end() ? 0 : it->second.editCount;
 }
 
 void ParameterBinding::viewWillDelete (CView* view)
 {
     // Called from the view's destructor: only the pointer may be used here.
-    switches.erase (std::remove (switches.begin (), switches.end (), view), switches.end ());
+    switches.erase (std::remove (switches.begin(), switches.end(), view), switches.end());
     for (auto& [tag, b] : bindings)
     {
-        auto it = std::find (b.views.begin (), b.views.end (), view);
-        if (it == b.views.end ())
+        auto it = std::find (b.views.begin(), b.views.end(), view);
+        if (it == b.views.end())
             continue;
-        b.controls.erase (b.controls.begin () + (it - b.views.begin ()));
+        b.controls.erase (b.controls.begin() + (it - b.views.begin()));
         b.views.erase (it);
         // The last control of a tag gone mid-gesture does not leave the host's edit open.
-        if (b.controls.empty () && b.editCount > 0)
+        if (b.controls.empty() && b.editCount > 0)
         {
             b.editCount = 0;
             host.endEdit (tag);

@@ -9,24 +9,28 @@
 #include <map>
 #include <vector>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class UIViewSwitchContainer;
 
 class ParameterBinding : public IController, public ViewListenerAdapter
 {
 public:
-    using SubControllerFactory = std::function<IController* (UTF8StringPtr name, const IUIDescription*)>;
+    using SubControllerFactory =
+        std::function<IController*(UTF8StringPtr name, const IUIDescription*)>;
 
     explicit ParameterBinding (IParameterHost& host);
-    ~ParameterBinding () override;
+    ~ParameterBinding() override;
 
     // Sub-controllers by name (none unless set).
     void setSubControllerFactory (SubControllerFactory f) { subControllers = std::move (f); }
 
     // IController: every view of the description passes through here.
-    CView* verifyView (CView* view, const UIAttributes& attributes, const IUIDescription* description) override;
-    IController* createSubController (UTF8StringPtr name, const IUIDescription* description) override;
+    CView* verifyView (CView* view, const UIAttributes& attributes,
+                       const IUIDescription* description) override;
+    IController* createSubController (UTF8StringPtr name,
+                                      const IUIDescription* description) override;
 
     // IControlListener
     void valueChanged (CControl* control) override;
@@ -51,9 +55,9 @@ private:
         ParameterDescription description;
         std::vector<CControl*> controls;
         std::vector<CView*> views; // the same objects, for the moment they are no controls any more
-        double last {-1.};
-        bool known {false};
-        int32 editCount {0};
+        double last{-1.};
+        bool known{false};
+        int32 editCount{0};
     };
     Binding* find (int32 tag);
     double normalizedOf (CControl* control, const Binding& b);

@@ -5,19 +5,20 @@
 #include "../lib/vstguifwd.h"
 #include <string>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 struct ParameterDescription
 {
-    double defaultNormalized {0.};
-    int32 stepCount {0};
-    bool readOnly {false};
+    double defaultNormalized{0.};
+    int32 stepCount{0};
+    bool readOnly{false};
 };
 
 class IParameterHost
 {
 public:
-    virtual ~IParameterHost () = default;
+    virtual ~IParameterHost() = default;
     // False when no parameter has this tag.
     virtual bool getParameterDescription (uint32 tag, ParameterDescription& out) = 0;
     virtual double getParamNormalized (uint32 tag) = 0;
@@ -32,7 +33,7 @@ public:
     virtual void performEdit (uint32 tag, double value) = 0;
     virtual void endEdit (uint32 tag) = 0;
     // The knob mode the host asked for (CKnobMode).
-    virtual int32 getKnobMode () const = 0;
+    virtual int32 getKnobMode() const = 0;
 };
 
 } // namespace VSTGUI

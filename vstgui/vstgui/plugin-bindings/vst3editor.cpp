@@ -5,13 +5,13 @@
 #include "../lib/platform/linux/x11frame.h"
 #include "vst3parameterhost.h"
 
-
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 using namespace Steinberg;
 
@@ -20,10 +20,10 @@ class VST3EditorParameterHost : public VST3ParameterHost
 {
 public:
     explicit VST3EditorParameterHost (Vst::EditController* c)
-    : VST3ParameterHost (
-          c, [c] () -> Vst::IComponentHandler* { return c->getComponentHandler (); },
-          [] { return static_cast<int32> (Vst::EditController::getHostKnobMode ()); }),
-      controller (c)
+        : VST3ParameterHost (
+              c, [c]() -> Vst::IComponentHandler* { return c->getComponentHandler(); },
+              [] { return static_cast<int32> (Vst::EditController::getHostKnobMode()); }),
+          controller (c)
     {
     }
     void beginEdit (uint32 tag) override { controller->beginEdit (tag); }
@@ -40,40 +40,41 @@ class VST3Editor::RunLoopHandler : public Linux::IEventHandler, public Linux::IT
 {
 public:
     explicit RunLoopHandler (VST3Editor* e) : editor (e) {}
-    void detach () { editor = nullptr; }
+    void detach() { editor = nullptr; }
 
     void PLUGIN_API onFDIsSet (Linux::FileDescriptor) override
     {
         if (editor && editor->window)
-            editor->window->processEvents ();
+            editor->window->processEvents();
     }
-    void PLUGIN_API onTimer () override
+    void PLUGIN_API onTimer() override
     {
         if (editor && editor->window)
-            editor->window->tick ();
+            editor->window->tick();
     }
 
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
     {
         if (!obj)
             return kInvalidArgument;
-        if (FUnknownPrivate::iidEqual (iid, Linux::IEventHandler_iid) || FUnknownPrivate::iidEqual (iid, FUnknown_iid))
+        if (FUnknownPrivate::iidEqual (iid, Linux::IEventHandler_iid) ||
+            FUnknownPrivate::iidEqual (iid, FUnknown_iid))
         {
-            addRef ();
+            addRef();
             *obj = static_cast<Linux::IEventHandler*> (this);
             return kResultOk;
         }
         if (FUnknownPrivate::iidEqual (iid, Linux::ITimerHandler_iid))
         {
-            addRef ();
+            addRef();
             *obj = static_cast<Linux::ITimerHandler*> (this);
             return kResultOk;
         }
         *obj = nullptr;
         return kNoInterface;
     }
-    uint32 PLUGIN_API addRef () override { return ++refs; }
-    uint32 PLUGIN_API release () override
+    uint32 PLUGIN_API addRef() override { return ++refs; }
+    uint32 PLUGIN_API release() override
     {
         const uint32 r = --refs;
         if (r == 0)
@@ -82,38 +83,49 @@ public:
     }
 
 private:
-    virtual ~RunLoopHandler () = default;
+    virtual ~RunLoopHandler() = default;
     VST3Editor* editor;
-    std::atomic<uint32> refs {1};
+    std::atomic<uint32> refs{1};
 };
 
-VST3Editor::VST3Editor (Vst::EditController* editController, UTF8StringPtr tmpl, UTF8StringPtr xmlFile)
-: EditorView (editController), templateName (tmpl ? tmpl : "")
+VST3Editor::VST3Editor (Vst::EditController* editController, UTF8StringPtr tmpl,
+                        UTF8StringPtr xmlFile)
+    : EditorView (editController), templateName (tmpl ? tmpl : "")
 {
     const std::string file = xmlFile ? xmlFile : "";
-    const std::string path = !file.empty () && file[0] == '/' ? file : getModuleResourcePath (file.c_str ());
-    auto desc = std::make_shared<UIDescription> ();
+    const std::string path =
+        !file.empty() && file[0] == '/' ? file : getModuleResourcePath (file.c_str());
+    auto desc = std::make_shared<UIDescription>();
     UIAttributes attrs;
     CPoint templateSize;
-    if (!path.empty () && desc->parseFile (path) && desc->getTemplateAttributes (templateName, attrs) &&
-        attrs.getPointAttribute ("size", templateSize) && templateSize.x > 0 && templateSize.y > 0 &&
-        templateSize.x <= UIDescription::kMaxCoordinate && templateSize.y <= UIDescription::kMaxCoordinate)
+    if (!path.empty() && desc->parseFile (path) &&
+        desc->getTemplateAttributes (templateName, attrs) &&
+        attrs.getPointAttribute ("size", templateSize) && templateSize.x > 0 &&
+        templateSize.y > 0 && templateSize.x <= UIDescription::kMaxCoordinate &&
+        templateSize.y <= UIDescription::kMaxCoordinate)
     {
         description = std::move (desc);
         size = templateSize;
     }
-    ViewRect r = pixelRect ();
+    ViewRect r = pixelRect();
     setRect (r);
 }
 
-VST3Editor::~VST3Editor () { closeWindow (); }
-
-ViewRect VST3Editor::pixelRect () const
+VST3Editor::~VST3Editor()
 {
-    return ViewRect (0, 0, static_cast<int32> (std::ceil (size.x * scale)), static_cast<int32> (std::ceil (size.y * scale)));
+    closeWindow();
 }
 
-uint32 VST3Editor::getWindow () const { return window ? window->getWindow () : 0; }
+ViewRect VST3Editor::pixelRect() const
+{
+    return ViewRect (0, 0, static_cast<int32> (std::ceil (size.x * scale)),
+                     static_cast<int32> (std::ceil (size.y * scale)));
+}
+
+uint32 VST3Editor::getWindow() const
+{
+    return window ? window->getWindow() : 0;
+}
 
 tresult PLUGIN_API VST3Editor::queryInterface (const TUID iid, void** obj)
 {
@@ -121,7 +133,7 @@ tresult PLUGIN_API VST3Editor::queryInterface (const TUID iid, void** obj)
         return kInvalidArgument;
     if (FUnknownPrivate::iidEqual (iid, IPlugViewContentScaleSupport_iid))
     {
-        addRef ();
+        addRef();
         *obj = static_cast<IPlugViewContentScaleSupport*> (this);
         return kResultOk;
     }
@@ -130,28 +142,31 @@ tresult PLUGIN_API VST3Editor::queryInterface (const TUID iid, void** obj)
 
 tresult PLUGIN_API VST3Editor::isPlatformTypeSupported (FIDString type)
 {
-    return type && std::strcmp (type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
+    return type && std::strcmp (type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue
+                                                                          : kResultFalse;
 }
 
 bool VST3Editor::openWindow (uint32 parent)
 {
-    if (!description || !getController ())
+    if (!description || !getController())
         return false;
-    params = std::make_unique<VST3EditorParameterHost> (getController ());
+    params = std::make_unique<VST3EditorParameterHost> (getController());
     core = std::make_unique<EditorCore> (*params);
-    core->getBinding ().setSubControllerFactory ([this] (UTF8StringPtr name, const IUIDescription* d) {
-        return delegate ? delegate->createSubController (name, d, this) : nullptr;
-    });
-    core->setIdleHook ([this] {
-        if (delegate)
-            delegate->onEditorIdle (this);
-    });
+    core->getBinding().setSubControllerFactory (
+        [this] (UTF8StringPtr name, const IUIDescription* d)
+        { return delegate ? delegate->createSubController (name, d, this) : nullptr; });
+    core->setIdleHook (
+        [this]
+        {
+            if (delegate)
+                delegate->onEditorIdle (this);
+        });
     if (!core->build (description, templateName))
         return false;
-    window = X11Frame::create (core->getFrame (), parent, scale);
+    window = X11Frame::create (core->getFrame(), parent, scale);
     if (!window)
         return false;
-    core->open (window.get ());
+    core->open (window.get());
 
     FUnknownPtr<Linux::IRunLoop> runLoop (plugFrame);
     if (!runLoop)
@@ -159,33 +174,33 @@ bool VST3Editor::openWindow (uint32 parent)
     handler = new (std::nothrow) RunLoopHandler (this);
     if (!handler)
         return false;
-    if (runLoop->registerEventHandler (handler, window->getFileDescriptor ()) != kResultOk ||
+    if (runLoop->registerEventHandler (handler, window->getFileDescriptor()) != kResultOk ||
         runLoop->registerTimer (handler, EditorCore::kSyncIntervalMs) != kResultOk)
         return false;
-    window->redraw ();
+    window->redraw();
     if (delegate)
         delegate->didOpen (this);
     return true;
 }
 
-void VST3Editor::closeWindow ()
+void VST3Editor::closeWindow()
 {
     if (handler)
     {
-        if (FUnknownPtr<Linux::IRunLoop> runLoop {plugFrame})
+        if (FUnknownPtr<Linux::IRunLoop> runLoop{plugFrame})
         {
             runLoop->unregisterEventHandler (handler);
             runLoop->unregisterTimer (handler);
         }
-        handler->detach ();
-        handler->release ();
+        handler->detach();
+        handler->release();
         handler = nullptr;
     }
-    if (delegate && core && core->getFrame ())
+    if (delegate && core && core->getFrame())
         delegate->willClose (this);
-    window.reset (); // closes the frame: every gesture ends while the views still stand
-    core.reset ();
-    params.reset ();
+    window.reset(); // closes the frame: every gesture ends while the views still stand
+    core.reset();
+    params.reset();
 }
 
 tresult PLUGIN_API VST3Editor::attached (void* parent, FIDString type)
@@ -204,24 +219,24 @@ tresult PLUGIN_API VST3Editor::attached (void* parent, FIDString type)
     }
     if (!ok)
     {
-        closeWindow ();
+        closeWindow();
         return kResultFalse;
     }
     return EditorView::attached (parent, type);
 }
 
-tresult PLUGIN_API VST3Editor::removed ()
+tresult PLUGIN_API VST3Editor::removed()
 {
-    closeWindow ();
+    closeWindow();
     parentWindow = 0;
-    return EditorView::removed ();
+    return EditorView::removed();
 }
 
 tresult PLUGIN_API VST3Editor::getSize (ViewRect* out)
 {
     if (!out)
         return kInvalidArgument;
-    *out = pixelRect ();
+    *out = pixelRect();
     return kResultTrue;
 }
 
@@ -229,25 +244,26 @@ tresult PLUGIN_API VST3Editor::onSize (ViewRect* newSize)
 {
     if (!newSize)
         return kInvalidArgument;
-    const ViewRect r = pixelRect ();
-    return newSize->getWidth () == r.getWidth () && newSize->getHeight () == r.getHeight () ? kResultTrue
-                                                                                          : kResultFalse;
+    const ViewRect r = pixelRect();
+    return newSize->getWidth() == r.getWidth() && newSize->getHeight() == r.getHeight()
+               ? kResultTrue
+               : kResultFalse;
 }
 
 tresult PLUGIN_API VST3Editor::checkSizeConstraint (ViewRect* constraint)
 {
     if (!constraint)
         return kInvalidArgument;
-    const ViewRect r = pixelRect ();
-    constraint->right = constraint->left + r.getWidth ();
-    constraint->bottom = constraint->top + r.getHeight ();
+    const ViewRect r = pixelRect();
+    constraint->right = constraint->left + r.getWidth();
+    constraint->bottom = constraint->top + r.getHeight();
     return kResultTrue;
 }
 
 tresult PLUGIN_API VST3Editor::setFrame (IPlugFrame* frame)
 {
     if (!frame && handler)
-        closeWindow (); // the loop we registered with goes with the frame
+        closeWindow(); // the loop we registered with goes with the frame
     return EditorView::setFrame (frame);
 }
 
@@ -258,28 +274,28 @@ tresult PLUGIN_API VST3Editor::setContentScaleFactor (ScaleFactor factor)
     if (std::abs (factor - scale) < 1e-6)
         return kResultTrue;
     scale = factor;
-    setRect (pixelRect ());
+    setRect (pixelRect());
     if (window && core)
     {
         // A new window at the new scale; the views and their state stay.
-        if (FUnknownPtr<Linux::IRunLoop> runLoop {plugFrame}; runLoop && handler)
+        if (FUnknownPtr<Linux::IRunLoop> runLoop{plugFrame}; runLoop && handler)
             runLoop->unregisterEventHandler (handler);
-        window.reset ();
-        window = X11Frame::create (core->getFrame (), parentWindow, scale);
+        window.reset();
+        window = X11Frame::create (core->getFrame(), parentWindow, scale);
         if (!window)
         {
-            closeWindow ();
+            closeWindow();
             return kResultFalse;
         }
-        core->open (window.get ());
-        if (FUnknownPtr<Linux::IRunLoop> runLoop {plugFrame}; runLoop && handler)
-            runLoop->registerEventHandler (handler, window->getFileDescriptor ());
+        core->open (window.get());
+        if (FUnknownPtr<Linux::IRunLoop> runLoop{plugFrame}; runLoop && handler)
+            runLoop->registerEventHandler (handler, window->getFileDescriptor());
         if (plugFrame)
         {
-            ViewRect r = pixelRect ();
+            ViewRect r = pixelRect();
             plugFrame->resizeView (this, &r);
         }
-        window->redraw ();
+        window->redraw();
     }
     return kResultTrue;
 }

@@ -13,7 +13,8 @@
 #include <memory>
 #include <string>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class VST3Editor;
 class COptionMenu;
@@ -22,7 +23,7 @@ class COptionMenu;
 class VST3EditorDelegate
 {
 public:
-    virtual ~VST3EditorDelegate () = default;
+    virtual ~VST3EditorDelegate() = default;
     virtual CView* createCustomView (UTF8StringPtr /*name*/, const UIAttributes& /*attributes*/,
                                      const IUIDescription* /*description*/, VST3Editor* /*editor*/)
     {
@@ -33,17 +34,24 @@ public:
     {
         return view;
     }
-    virtual bool findParameter (const CPoint& /*pos*/, uint32& /*paramID*/, VST3Editor* /*editor*/) { return false; }
+    virtual bool findParameter (const CPoint& /*pos*/, uint32& /*paramID*/, VST3Editor* /*editor*/)
+    {
+        return false;
+    }
     virtual bool isPrivateParameter (uint32 /*paramID*/) { return false; }
     virtual void didOpen (VST3Editor* /*editor*/) {}
     virtual void willClose (VST3Editor* /*editor*/) {}
     // Called for a view with a "sub-controller" attribute; the view tree owns what this returns.
-    virtual IController* createSubController (UTF8StringPtr /*name*/, const IUIDescription* /*description*/,
+    virtual IController* createSubController (UTF8StringPtr /*name*/,
+                                              const IUIDescription* /*description*/,
                                               VST3Editor* /*editor*/)
     {
         return nullptr;
     }
-    virtual COptionMenu* createContextMenu (const CPoint& /*pos*/, VST3Editor* /*editor*/) { return nullptr; }
+    virtual COptionMenu* createContextMenu (const CPoint& /*pos*/, VST3Editor* /*editor*/)
+    {
+        return nullptr;
+    }
     // Ours: called from the editor's timer (about sixty times a second) on the UI thread, for
     // work the controller does there.
     virtual void onEditorIdle (VST3Editor* /*editor*/) {}
@@ -57,23 +65,24 @@ class VST3Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugVie
 public:
     // Reads the description (a bare file name is looked up in the bundle's Resources folder);
     // the views are built when the host attaches the view.
-    VST3Editor (Steinberg::Vst::EditController* editController, UTF8StringPtr templateName, UTF8StringPtr xmlFile);
-    ~VST3Editor () override;
+    VST3Editor (Steinberg::Vst::EditController* editController, UTF8StringPtr templateName,
+                UTF8StringPtr xmlFile);
+    ~VST3Editor() override;
 
     // False when the description could not be read or has no such template: no editor then.
-    bool hasDescription () const { return size.x > 0 && size.y > 0; }
+    bool hasDescription() const { return size.x > 0 && size.y > 0; }
     void setDelegate (std::unique_ptr<VST3EditorDelegate> d) { delegate = std::move (d); }
-    CFrame* getFrame () const { return core ? core->getFrame () : nullptr; }
-    double getContentScaleFactor () const { return scale; }
-    uint32 getWindow () const;
+    CFrame* getFrame() const { return core ? core->getFrame() : nullptr; }
+    double getContentScaleFactor() const { return scale; }
+    uint32 getWindow() const;
 
     // IPlugView
     Steinberg::tresult PLUGIN_API isPlatformTypeSupported (Steinberg::FIDString type) override;
     Steinberg::tresult PLUGIN_API attached (void* parent, Steinberg::FIDString type) override;
-    Steinberg::tresult PLUGIN_API removed () override;
+    Steinberg::tresult PLUGIN_API removed() override;
     Steinberg::tresult PLUGIN_API getSize (Steinberg::ViewRect* out) override;
     Steinberg::tresult PLUGIN_API onSize (Steinberg::ViewRect* newSize) override;
-    Steinberg::tresult PLUGIN_API canResize () override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API canResize() override { return Steinberg::kResultFalse; }
     Steinberg::tresult PLUGIN_API checkSizeConstraint (Steinberg::ViewRect* constraint) override;
     Steinberg::tresult PLUGIN_API setFrame (Steinberg::IPlugFrame* frame) override;
 
@@ -81,25 +90,25 @@ public:
     Steinberg::tresult PLUGIN_API setContentScaleFactor (ScaleFactor factor) override;
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
-    Steinberg::uint32 PLUGIN_API addRef () override { return EditorView::addRef (); }
-    Steinberg::uint32 PLUGIN_API release () override { return EditorView::release (); }
+    Steinberg::uint32 PLUGIN_API addRef() override { return EditorView::addRef(); }
+    Steinberg::uint32 PLUGIN_API release() override { return EditorView::release(); }
 
 private:
     class RunLoopHandler;
     bool openWindow (uint32 parent);
-    void closeWindow ();
-    Steinberg::ViewRect pixelRect () const;
+    void closeWindow();
+    Steinberg::ViewRect pixelRect() const;
 
     std::string templateName;
     std::shared_ptr<UIDescription> description;
     CPoint size;
-    double scale {1.};
+    double scale{1.};
     std::unique_ptr<VST3EditorDelegate> delegate;
     std::unique_ptr<VST3EditorParameterHost> params;
     std::unique_ptr<EditorCore> core;
     std::unique_ptr<X11Frame> window;
-    RunLoopHandler* handler {nullptr};
-    uint32 parentWindow {0};
+    RunLoopHandler* handler{nullptr};
+    uint32 parentWindow{0};
 };
 
 } // namespace VSTGUI

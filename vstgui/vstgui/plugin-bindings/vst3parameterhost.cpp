@@ -4,29 +4,31 @@
 
 #include <cmath>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 VST3ParameterHost::VST3ParameterHost (IEditController* c, HandlerSource h, KnobModeSource k)
-: controller (c), handler (std::move (h)), knobMode (std::move (k))
+    : controller (c), handler (std::move (h)), knobMode (std::move (k))
 {
 }
 
-void VST3ParameterHost::index ()
+void VST3ParameterHost::index()
 {
     if (indexed || !controller)
         return;
     indexed = true;
-    const int32 count = controller->getParameterCount ();
+    const int32 count = controller->getParameterCount();
     for (int32 i = 0; i < count; ++i)
     {
-        ParameterInfo info {};
+        ParameterInfo info{};
         if (controller->getParameterInfo (i, info) != kResultOk)
             continue;
         ParameterDescription d;
-        d.defaultNormalized = std::isfinite (info.defaultNormalizedValue) ? info.defaultNormalizedValue : 0.;
+        d.defaultNormalized =
+            std::isfinite (info.defaultNormalizedValue) ? info.defaultNormalizedValue : 0.;
         d.stepCount = info.stepCount > 0 ? info.stepCount : 0;
         d.readOnly = (info.flags & ParameterInfo::kIsReadOnly) != 0;
         parameters.emplace (info.id, d);
@@ -35,9 +37,9 @@ void VST3ParameterHost::index ()
 
 bool VST3ParameterHost::getParameterDescription (uint32 tag, ParameterDescription& out)
 {
-    index ();
+    index();
     auto it = parameters.find (tag);
-    if (it == parameters.end ())
+    if (it == parameters.end())
         return false;
     out = it->second;
     return true;
@@ -71,7 +73,8 @@ std::string VST3ParameterHost::toUtf8 (const TChar* text, std::size_t maxUnits)
     for (std::size_t i = 0; text && i < maxUnits && text[i]; ++i)
     {
         uint32 cp = static_cast<char16_t> (text[i]);
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < maxUnits && static_cast<char16_t> (text[i + 1]) >= 0xDC00 &&
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < maxUnits &&
+            static_cast<char16_t> (text[i + 1]) >= 0xDC00 &&
             static_cast<char16_t> (text[i + 1]) < 0xE000)
         {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<char16_t> (text[i + 1]) - 0xDC00);
@@ -108,18 +111,18 @@ void VST3ParameterHost::toUtf16 (const std::string& text, TChar* out, std::size_
     if (!out || capacity == 0)
         return;
     std::size_t n = 0, i = 0;
-    while (i < text.size () && n + 1 < capacity)
+    while (i < text.size() && n + 1 < capacity)
     {
         const auto c = static_cast<unsigned char> (text[i]);
         uint32 cp = 0xFFFD;
         std::size_t len = 1;
         if (c < 0x80)
             cp = c;
-        else if ((c >> 5) == 0x6 && i + 1 < text.size ())
+        else if ((c >> 5) == 0x6 && i + 1 < text.size())
             cp = ((c & 0x1F) << 6) | (text[i + 1] & 0x3F), len = 2;
-        else if ((c >> 4) == 0xE && i + 2 < text.size ())
+        else if ((c >> 4) == 0xE && i + 2 < text.size())
             cp = ((c & 0x0F) << 12) | ((text[i + 1] & 0x3F) << 6) | (text[i + 2] & 0x3F), len = 3;
-        else if ((c >> 3) == 0x1E && i + 3 < text.size ())
+        else if ((c >> 3) == 0x1E && i + 3 < text.size())
             cp = ((c & 0x07) << 18) | ((text[i + 1] & 0x3F) << 12) | ((text[i + 2] & 0x3F) << 6) |
                  (text[i + 3] & 0x3F),
             len = 4;
@@ -140,7 +143,7 @@ void VST3ParameterHost::toUtf16 (const std::string& text, TChar* out, std::size_
 
 bool VST3ParameterHost::getParamStringByValue (uint32 tag, double value, std::string& text)
 {
-    String128 s {};
+    String128 s{};
     if (!controller || controller->getParamStringByValue (tag, value, s) != kResultOk)
         return false;
     s[127] = 0;
@@ -150,7 +153,7 @@ bool VST3ParameterHost::getParamStringByValue (uint32 tag, double value, std::st
 
 bool VST3ParameterHost::getParamValueByString (uint32 tag, const std::string& text, double& value)
 {
-    String128 s {};
+    String128 s{};
     toUtf16 (text, s, 128);
     ParamValue v = 0.;
     if (!controller || controller->getParamValueByString (tag, s, v) != kResultOk)
@@ -161,22 +164,25 @@ bool VST3ParameterHost::getParamValueByString (uint32 tag, const std::string& te
 
 void VST3ParameterHost::beginEdit (uint32 tag)
 {
-    if (auto* h = handler ? handler () : nullptr)
+    if (auto* h = handler ? handler() : nullptr)
         h->beginEdit (tag);
 }
 
 void VST3ParameterHost::performEdit (uint32 tag, double value)
 {
-    if (auto* h = handler ? handler () : nullptr)
+    if (auto* h = handler ? handler() : nullptr)
         h->performEdit (tag, value);
 }
 
 void VST3ParameterHost::endEdit (uint32 tag)
 {
-    if (auto* h = handler ? handler () : nullptr)
+    if (auto* h = handler ? handler() : nullptr)
         h->endEdit (tag);
 }
 
-int32 VST3ParameterHost::getKnobMode () const { return knobMode ? knobMode () : kCircularMode; }
+int32 VST3ParameterHost::getKnobMode() const
+{
+    return knobMode ? knobMode() : kCircularMode;
+}
 
 } // namespace VSTGUI

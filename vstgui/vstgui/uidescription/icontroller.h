@@ -3,7 +3,8 @@
 
 #include "../lib/controls/icontrollistener.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class IController : public IControlListener
 {
@@ -15,11 +16,13 @@ public:
         return view;
     }
     virtual IControlListener* getControlListener (UTF8StringPtr /*controlTagName*/) { return this; }
-    virtual CView* createView (const UIAttributes& /*attributes*/, const IUIDescription* /*description*/)
+    virtual CView* createView (const UIAttributes& /*attributes*/,
+                               const IUIDescription* /*description*/)
     {
         return nullptr;
     }
-    virtual IController* createSubController (UTF8StringPtr /*name*/, const IUIDescription* /*description*/)
+    virtual IController* createSubController (UTF8StringPtr /*name*/,
+                                              const IUIDescription* /*description*/)
     {
         return nullptr;
     }

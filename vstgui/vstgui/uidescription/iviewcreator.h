@@ -5,19 +5,22 @@
 #include <string>
 #include <vector>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 using IdStringPtr = const char*;
 
 class IViewCreator
 {
 public:
-    virtual ~IViewCreator () = default;
-    virtual IdStringPtr getViewName () const = 0;
-    virtual IdStringPtr getBaseViewName () const = 0;
-    virtual CView* create (const UIAttributes& attributes, const IUIDescription* description) const = 0;
+    virtual ~IViewCreator() = default;
+    virtual IdStringPtr getViewName() const = 0;
+    virtual IdStringPtr getBaseViewName() const = 0;
+    virtual CView* create (const UIAttributes& attributes,
+                           const IUIDescription* description) const = 0;
     // Applies this class's own attributes; false when a value makes the view unusable.
-    virtual bool apply (CView* view, const UIAttributes& attributes, const IUIDescription* description) const = 0;
+    virtual bool apply (CView* view, const UIAttributes& attributes,
+                        const IUIDescription* description) const = 0;
     virtual bool getAttributeNames (std::vector<std::string>& names) const = 0;
 };
 

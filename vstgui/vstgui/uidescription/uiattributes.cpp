@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <limits>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
-namespace {
+namespace
+{
 std::string trim (const std::string& s)
 {
     const auto b = s.find_first_not_of (" \t\r\n");
@@ -32,7 +34,7 @@ void UIAttributes::setAttribute (const std::string& name, const std::string& val
 
 void UIAttributes::removeAttribute (const std::string& name)
 {
-    for (auto it = items.begin (); it != items.end (); ++it)
+    for (auto it = items.begin(); it != items.end(); ++it)
         if (it->first == name)
         {
             items.erase (it);
@@ -51,7 +53,7 @@ const std::string* UIAttributes::getAttributeValue (const std::string& name) con
 bool UIAttributes::parseDouble (const std::string& in, double& d)
 {
     const std::string s = trim (in);
-    if (s.empty () || s.size () > 64)
+    if (s.empty() || s.size() > 64)
         return false;
     // Plain decimal numbers only: no hexadecimal, no "inf" or "nan".
     for (char c : s)
@@ -59,8 +61,8 @@ bool UIAttributes::parseDouble (const std::string& in, double& d)
             return false;
     char* end = nullptr;
     errno = 0;
-    const double v = std::strtod (s.c_str (), &end);
-    if (end != s.c_str () + s.size () || errno == ERANGE || !std::isfinite (v))
+    const double v = std::strtod (s.c_str(), &end);
+    if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite (v))
         return false;
     d = v;
     return true;
@@ -93,8 +95,8 @@ bool UIAttributes::getDoubleAttribute (const std::string& name, double& d) const
 bool UIAttributes::getIntegerAttribute (const std::string& name, int32& i) const
 {
     double d;
-    if (!getDoubleAttribute (name, d) || d < std::numeric_limits<int32>::min () ||
-        d > std::numeric_limits<int32>::max ())
+    if (!getDoubleAttribute (name, d) || d < std::numeric_limits<int32>::min() ||
+        d > std::numeric_limits<int32>::max())
         return false;
     i = static_cast<int32> (d);
     return true;
@@ -114,18 +116,20 @@ bool UIAttributes::getBooleanAttribute (const std::string& name, bool& b) const
     return true;
 }
 
-bool UIAttributes::getStringArrayAttribute (const std::string& name, std::vector<std::string>& list) const
+bool UIAttributes::getStringArrayAttribute (const std::string& name,
+                                            std::vector<std::string>& list) const
 {
     const std::string* v = getAttributeValue (name);
     if (!v)
         return false;
-    list.clear ();
+    list.clear();
     std::size_t start = 0;
-    while (start <= v->size ())
+    while (start <= v->size())
     {
         const auto comma = v->find (',', start);
-        const std::string item = trim (v->substr (start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (!item.empty ())
+        const std::string item = trim (
+            v->substr (start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (!item.empty())
             list.push_back (item);
         if (comma == std::string::npos)
             break;

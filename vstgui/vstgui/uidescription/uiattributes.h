@@ -6,23 +6,28 @@
 #include <utility>
 #include <vector>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class UIAttributes
 {
 public:
     void setAttribute (const std::string& name, const std::string& value);
     void removeAttribute (const std::string& name);
-    bool hasAttribute (const std::string& name) const { return getAttributeValue (name) != nullptr; }
+    bool hasAttribute (const std::string& name) const
+    {
+        return getAttributeValue (name) != nullptr;
+    }
     const std::string* getAttributeValue (const std::string& name) const;
-    const std::vector<std::pair<std::string, std::string>>& all () const { return items; }
+    const std::vector<std::pair<std::string, std::string>>& all() const { return items; }
 
     // Typed reads; false (and the out value untouched) when absent or not of that kind.
-    bool getPointAttribute (const std::string& name, CPoint& p) const;      // "x, y"
+    bool getPointAttribute (const std::string& name, CPoint& p) const; // "x, y"
     bool getDoubleAttribute (const std::string& name, double& d) const;
     bool getIntegerAttribute (const std::string& name, int32& i) const;
-    bool getBooleanAttribute (const std::string& name, bool& b) const;    // "true" or "false"
-    bool getStringArrayAttribute (const std::string& name, std::vector<std::string>& list) const; // "a,b"
+    bool getBooleanAttribute (const std::string& name, bool& b) const; // "true" or "false"
+    bool getStringArrayAttribute (const std::string& name,
+                                  std::vector<std::string>& list) const; // "a,b"
 
     static bool parseDouble (const std::string& s, double& d);
     static bool parsePoint (const std::string& s, CPoint& p);

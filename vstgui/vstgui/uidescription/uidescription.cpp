@@ -12,11 +12,13 @@
 #include <cstdlib>
 #include <fstream>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 using Detail::UINode;
 
-namespace {
+namespace
+{
 
 int hexDigit (char c)
 {
@@ -31,13 +33,13 @@ int hexDigit (char c)
 
 bool parseTag (const std::string& s, int32& tag)
 {
-    if (s.empty () || s.size () > 10)
+    if (s.empty() || s.size() > 10)
         return false;
     std::size_t i = s[0] == '-' ? 1 : 0;
-    if (i == s.size ())
+    if (i == s.size())
         return false;
     int64_t v = 0;
-    for (; i < s.size (); ++i)
+    for (; i < s.size(); ++i)
     {
         if (s[i] < '0' || s[i] > '9')
             return false;
@@ -72,9 +74,12 @@ bool readAttributes (const UINode* node, UIAttributes& out)
 bool parseColorValue (const std::string& text, CColor& color)
 {
     static const std::pair<const char*, CColor> stock[] = {
-        {"~ TransparentCColor", kTransparentCColor}, {"~ BlackCColor", kBlackCColor},
-        {"~ WhiteCColor", kWhiteCColor},             {"~ GreyCColor", kGreyCColor},
-        {"~ RedCColor", kRedCColor},                 {"~ GreenCColor", kGreenCColor},
+        {"~ TransparentCColor", kTransparentCColor},
+        {"~ BlackCColor", kBlackCColor},
+        {"~ WhiteCColor", kWhiteCColor},
+        {"~ GreyCColor", kGreyCColor},
+        {"~ RedCColor", kRedCColor},
+        {"~ GreenCColor", kGreenCColor},
         {"~ BlueCColor", kBlueCColor},
     };
     for (auto& s : stock)
@@ -83,10 +88,10 @@ bool parseColorValue (const std::string& text, CColor& color)
             color = s.second;
             return true;
         }
-    if ((text.size () != 7 && text.size () != 9) || text[0] != '#')
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
         return false;
     uint8_t c[4] = {0, 0, 0, 255};
-    const std::size_t components = (text.size () - 1) / 2;
+    const std::size_t components = (text.size() - 1) / 2;
     for (std::size_t i = 0; i < components; ++i)
     {
         const int hi = hexDigit (text[1 + 2 * i]), lo = hexDigit (text[2 + 2 * i]);
@@ -102,12 +107,12 @@ struct UIDescription::Build
 {
     UIViewFactory factory;
     std::vector<std::string> templateStack;
-    std::size_t views {0};
-    bool failed {false};
+    std::size_t views{0};
+    bool failed{false};
 };
 
-UIDescription::UIDescription () = default;
-UIDescription::~UIDescription () = default;
+UIDescription::UIDescription() = default;
+UIDescription::~UIDescription() = default;
 
 bool UIDescription::parseFile (const std::string& path)
 {
@@ -118,45 +123,45 @@ bool UIDescription::parseFile (const std::string& path)
         return false;
     }
     in.seekg (0, std::ios::end);
-    const auto size = static_cast<std::streamoff> (in.tellg ());
-    if (size <= 0 || static_cast<std::size_t> (size) > Detail::UIJsonLimits {}.maxBytes)
+    const auto size = static_cast<std::streamoff> (in.tellg());
+    if (size <= 0 || static_cast<std::size_t> (size) > Detail::UIJsonLimits{}.maxBytes)
     {
         error = size <= 0 ? "empty description" : "description too large";
         return false;
     }
     in.seekg (0);
     std::string data (static_cast<std::size_t> (size), '\0');
-    if (!in.read (data.data (), size))
+    if (!in.read (data.data(), size))
     {
         error = "cannot read " + path;
         return false;
     }
-    return parse (data.data (), data.size ());
+    return parse (data.data(), data.size());
 }
 
 bool UIDescription::parse (const char* data, std::size_t size)
 {
-    root = std::make_unique<UINode> ();
-    controlTags.clear ();
-    colors.clear ();
-    bitmapEntries.clear ();
-    bitmapCache.clear ();
-    templates.clear ();
-    templateOrder.clear ();
-    if (!Detail::readUIJson (data, size, *root, error) || !load ())
+    root = std::make_unique<UINode>();
+    controlTags.clear();
+    colors.clear();
+    bitmapEntries.clear();
+    bitmapCache.clear();
+    templates.clear();
+    templateOrder.clear();
+    if (!Detail::readUIJson (data, size, *root, error) || !load())
     {
-        root.reset ();
-        controlTags.clear ();
-        colors.clear ();
-        bitmapEntries.clear ();
-        templates.clear ();
-        templateOrder.clear ();
+        root.reset();
+        controlTags.clear();
+        colors.clear();
+        bitmapEntries.clear();
+        templates.clear();
+        templateOrder.clear();
         return false;
     }
     return true;
 }
 
-bool UIDescription::load ()
+bool UIDescription::load()
 {
     const UINode* desc = root->find ("vstgui-ui-description");
     if (!desc || !desc->isObject)
@@ -164,7 +169,8 @@ bool UIDescription::load ()
         error = "no \"vstgui-ui-description\" object";
         return false;
     }
-    auto section = [&] (const char* name, const UINode*& out) {
+    auto section = [&] (const char* name, const UINode*& out)
+    {
         out = desc->find (name);
         if (out && !out->isObject)
         {
@@ -174,8 +180,8 @@ bool UIDescription::load ()
         return true;
     };
     const UINode *bitmaps, *colorsNode, *tags, *tmpl;
-    if (!section ("bitmaps", bitmaps) || !section ("colors", colorsNode) || !section ("control-tags", tags) ||
-        !section ("templates", tmpl))
+    if (!section ("bitmaps", bitmaps) || !section ("colors", colorsNode) ||
+        !section ("control-tags", tags) || !section ("templates", tmpl))
         return false;
     if (bitmaps)
         for (auto& [name, entry] : bitmaps->members)
@@ -209,7 +215,7 @@ bool UIDescription::load ()
                 }
                 scale = d;
             }
-            if (path && !path->value.empty ())
+            if (path && !path->value.empty())
                 bitmapEntries[base].push_back ({path->value, scale});
         }
     if (colorsNode)
@@ -250,14 +256,20 @@ bool UIDescription::load ()
     return true;
 }
 
-bool UIDescription::hasTemplate (const std::string& name) const { return templates.count (name) != 0; }
+bool UIDescription::hasTemplate (const std::string& name) const
+{
+    return templates.count (name) != 0;
+}
 
-std::vector<std::string> UIDescription::getTemplateNames () const { return templateOrder; }
+std::vector<std::string> UIDescription::getTemplateNames() const
+{
+    return templateOrder;
+}
 
 bool UIDescription::getTemplateAttributes (const std::string& name, UIAttributes& out) const
 {
     auto it = templates.find (name);
-    return it != templates.end () && readAttributes (it->second->find ("attributes"), out);
+    return it != templates.end() && readAttributes (it->second->find ("attributes"), out);
 }
 
 CView* UIDescription::createView (const std::string& templateName, IController* controller)
@@ -265,10 +277,10 @@ CView* UIDescription::createView (const std::string& templateName, IController* 
     if (!root)
         return nullptr;
     Build b;
-    controllerStack.clear ();
+    controllerStack.clear();
     controllerStack.push_back (controller);
     CView* view = buildTemplate (b, templateName, nullptr, 0);
-    controllerStack.clear ();
+    controllerStack.clear();
     if (b.failed)
     {
         delete view;
@@ -277,12 +289,13 @@ CView* UIDescription::createView (const std::string& templateName, IController* 
     return view;
 }
 
-CView* UIDescription::buildTemplate (Build& b, const std::string& name, const UIAttributes* overrides, std::size_t depth)
+CView* UIDescription::buildTemplate (Build& b, const std::string& name,
+                                     const UIAttributes* overrides, std::size_t depth)
 {
     auto it = templates.find (name);
-    if (it == templates.end ())
+    if (it == templates.end())
         return nullptr;
-    if (std::find (b.templateStack.begin (), b.templateStack.end (), name) != b.templateStack.end ())
+    if (std::find (b.templateStack.begin(), b.templateStack.end(), name) != b.templateStack.end())
     {
         error = "template \"" + name + "\" refers to itself";
         b.failed = true;
@@ -298,16 +311,17 @@ CView* UIDescription::buildTemplate (Build& b, const std::string& name, const UI
     if (!attrs.hasAttribute ("class"))
         attrs.setAttribute ("class", "CViewContainer");
     if (overrides)
-        for (auto& [k, v] : overrides->all ())
+        for (auto& [k, v] : overrides->all())
             if (k != "template" && k != "class")
                 attrs.setAttribute (k, v);
     b.templateStack.push_back (name);
     CView* view = buildView (b, attrs, it->second->find ("children"), depth);
-    b.templateStack.pop_back ();
+    b.templateStack.pop_back();
     return view;
 }
 
-CView* UIDescription::buildNode (Build& b, const std::string& key, const UINode& node, std::size_t depth)
+CView* UIDescription::buildNode (Build& b, const std::string& key, const UINode& node,
+                                 std::size_t depth)
 {
     if (!node.isObject)
     {
@@ -335,7 +349,8 @@ CView* UIDescription::buildNode (Build& b, const std::string& key, const UINode&
     return buildView (b, attrs, node.find ("children"), depth);
 }
 
-CView* UIDescription::buildView (Build& b, const UIAttributes& attrs, const UINode* children, std::size_t depth)
+CView* UIDescription::buildView (Build& b, const UIAttributes& attrs, const UINode* children,
+                                 std::size_t depth)
 {
     if (depth > kMaxViewDepth)
     {
@@ -353,27 +368,29 @@ CView* UIDescription::buildView (Build& b, const UIAttributes& attrs, const UINo
     if (!UIViewFactory::getViewCreator (cls))
         return nullptr; // a class this layer does not know is left out, as VSTGUI does
 
-    IController* parentController = getController ();
+    IController* parentController = getController();
     IController* sub = nullptr;
-    if (const std::string* name = attrs.getAttributeValue ("sub-controller"); name && parentController)
-        sub = parentController->createSubController (name->c_str (), this);
+    if (const std::string* name = attrs.getAttributeValue ("sub-controller");
+        name && parentController)
+        sub = parentController->createSubController (name->c_str(), this);
     if (sub)
         controllerStack.push_back (sub);
-    auto popSub = [&] {
+    auto popSub = [&]
+    {
         if (sub)
-            controllerStack.pop_back ();
+            controllerStack.pop_back();
     };
 
     CView* view = UIViewFactory::getViewCreator (cls)->create (attrs, this);
     if (!view)
     {
-        popSub ();
+        popSub();
         delete sub;
         return nullptr; // an abstract class: nothing to make
     }
     if (!b.factory.applyAttributeValues (view, cls, attrs, this))
     {
-        popSub ();
+        popSub();
         delete view;
         delete sub;
         error = "view \"" + cls + "\" has an unusable attribute";
@@ -384,11 +401,12 @@ CView* UIDescription::buildView (Build& b, const UIAttributes& attrs, const UINo
         view->setController (sub);
     if (auto* control = dynamic_cast<CControl*> (view))
     {
-        IController* c = getController ();
+        IController* c = getController();
         const std::string* tagName = attrs.getAttributeValue ("control-tag");
-        control->setListener (c ? c->getControlListener (tagName ? tagName->c_str () : nullptr) : nullptr);
+        control->setListener (c ? c->getControlListener (tagName ? tagName->c_str() : nullptr)
+                                : nullptr);
     }
-    if (auto* container = view->asViewContainer ())
+    if (auto* container = view->asViewContainer())
     {
         if (children)
         {
@@ -412,7 +430,7 @@ CView* UIDescription::buildView (Build& b, const UIAttributes& attrs, const UINo
         }
         if (auto* sw = dynamic_cast<UIViewSwitchContainer*> (view); sw && !b.failed)
         {
-            for (auto& name : sw->getTemplateNames ())
+            for (auto& name : sw->getTemplateNames())
             {
                 CView* t = buildTemplate (b, name, nullptr, depth + 1);
                 if (b.failed)
@@ -422,13 +440,14 @@ CView* UIDescription::buildView (Build& b, const UIAttributes& attrs, const UINo
                 }
                 // A missing template still takes its place, so the indices keep their meaning.
                 if (!t)
-                    t = new CViewContainer (CRect (0, 0, sw->getViewSize ().getWidth (), sw->getViewSize ().getHeight ()));
+                    t = new CViewContainer (
+                        CRect (0, 0, sw->getViewSize().getWidth(), sw->getViewSize().getHeight()));
                 sw->addView (t);
             }
-            sw->templatesAdded ();
+            sw->templatesAdded();
         }
     }
-    popSub ();
+    popSub();
     if (b.failed)
     {
         delete view;
@@ -448,20 +467,21 @@ CView* UIDescription::buildView (Build& b, const UIAttributes& attrs, const UINo
 
 CBitmapRef UIDescription::getBitmap (const std::string& name) const
 {
-    if (auto it = bitmapCache.find (name); it != bitmapCache.end ())
+    if (auto it = bitmapCache.find (name); it != bitmapCache.end())
         return it->second;
     CBitmapRef result;
     auto it = bitmapEntries.find (name);
-    if (it != bitmapEntries.end ())
+    if (it != bitmapEntries.end())
     {
         // Each file is decoded only when first drawn at a scale it suits.
         std::vector<std::pair<CBitmap::Bytes, double>> files;
         for (auto& e : it->second)
         {
-            ResourceData data {};
-            if (!findResource (e.path.c_str (), data))
+            ResourceData data{};
+            if (!findResource (e.path.c_str(), data))
                 continue;
-            files.emplace_back (std::make_shared<const std::vector<unsigned char>> (data.data, data.data + data.size),
+            files.emplace_back (std::make_shared<const std::vector<unsigned char>> (
+                                    data.data, data.data + data.size),
                                 e.scale);
         }
         result = CBitmap::fromPNGs (files);
@@ -470,11 +490,14 @@ CBitmapRef UIDescription::getBitmap (const std::string& name) const
     return result;
 }
 
-CFontRef UIDescription::getFont (const std::string& name) const { return getStockFont (name); }
+CFontRef UIDescription::getFont (const std::string& name) const
+{
+    return getStockFont (name);
+}
 
 bool UIDescription::getColor (const std::string& name, CColor& color) const
 {
-    if (auto it = colors.find (name); it != colors.end ())
+    if (auto it = colors.find (name); it != colors.end())
     {
         color = it->second;
         return true;
@@ -485,13 +508,13 @@ bool UIDescription::getColor (const std::string& name, CColor& color) const
 int32 UIDescription::getTagForName (const std::string& name) const
 {
     auto it = controlTags.find (name);
-    return it == controlTags.end () ? -1 : it->second;
+    return it == controlTags.end() ? -1 : it->second;
 }
 
 IControlListener* UIDescription::getControlListener (const std::string& name) const
 {
-    IController* c = getController ();
-    return c ? c->getControlListener (name.c_str ()) : nullptr;
+    IController* c = getController();
+    return c ? c->getControlListener (name.c_str()) : nullptr;
 }
 
 } // namespace VSTGUI

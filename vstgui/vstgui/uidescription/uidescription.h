@@ -1,4 +1,5 @@
-// Stand-in for VSTGUI's UIDescription: reads a JSON UI description and builds views from its templates.
+// Stand-in for VSTGUI's UIDescription: reads a JSON UI description and builds views from its
+// templates.
 #pragma once
 
 #include "iuidescription.h"
@@ -8,30 +9,33 @@
 #include <string>
 #include <vector>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
-namespace Detail {
+namespace Detail
+{
 struct UINode;
 }
 
 class UIDescription : public IUIDescription
 {
 public:
-    UIDescription ();
-    ~UIDescription () override;
+    UIDescription();
+    ~UIDescription() override;
 
-    // Reads the description from memory or from a file; false (with getError) when it is not usable.
+    // Reads the description from memory or from a file; false (with getError) when it is not
+    // usable.
     bool parse (const char* data, std::size_t size);
     bool parseFile (const std::string& path);
-    const std::string& getError () const { return error; }
+    const std::string& getError() const { return error; }
 
     // Builds the named template with its children; null when it is missing or cannot be built.
     // The controller (may be null) is asked for sub-controllers and verifies every view.
     CView* createView (const std::string& templateName, IController* controller);
     bool hasTemplate (const std::string& name) const;
-    std::vector<std::string> getTemplateNames () const;
+    std::vector<std::string> getTemplateNames() const;
     bool getTemplateAttributes (const std::string& name, UIAttributes& out) const;
-    const std::map<std::string, int32>& getControlTags () const { return controlTags; }
+    const std::map<std::string, int32>& getControlTags() const { return controlTags; }
 
     // IUIDescription
     CBitmapRef getBitmap (const std::string& name) const override;
@@ -39,7 +43,10 @@ public:
     bool getColor (const std::string& name, CColor& color) const override;
     int32 getTagForName (const std::string& name) const override;
     IControlListener* getControlListener (const std::string& name) const override;
-    IController* getController () const override { return controllerStack.empty () ? nullptr : controllerStack.back (); }
+    IController* getController() const override
+    {
+        return controllerStack.empty() ? nullptr : controllerStack.back();
+    }
 
     // Bounds that keep a hostile description from exhausting the machine.
     static constexpr std::size_t kMaxViews = 65536;
@@ -54,10 +61,13 @@ private:
     };
     struct Build;
 
-    bool load ();
-    CView* buildNode (Build& b, const std::string& key, const Detail::UINode& node, std::size_t depth);
-    CView* buildView (Build& b, const UIAttributes& attrs, const Detail::UINode* children, std::size_t depth);
-    CView* buildTemplate (Build& b, const std::string& name, const UIAttributes* overrides, std::size_t depth);
+    bool load();
+    CView* buildNode (Build& b, const std::string& key, const Detail::UINode& node,
+                      std::size_t depth);
+    CView* buildView (Build& b, const UIAttributes& attrs, const Detail::UINode* children,
+                      std::size_t depth);
+    CView* buildTemplate (Build& b, const std::string& name, const UIAttributes* overrides,
+                          std::size_t depth);
 
     std::unique_ptr<Detail::UINode> root;
     std::string error;

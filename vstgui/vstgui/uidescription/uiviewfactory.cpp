@@ -5,19 +5,21 @@
 
 #include <map>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
-namespace {
+namespace
+{
 using Registry = std::map<std::string, const IViewCreator*>;
 
-Registry& registry ()
+Registry& registry()
 {
     static Registry r;
     static bool builtins = false;
     if (!builtins)
     {
         builtins = true;
-        registerBuiltinViewCreators ();
+        registerBuiltinViewCreators();
     }
     return r;
 }
@@ -27,49 +29,51 @@ constexpr int kMaxBaseChain = 16;
 
 void UIViewFactory::registerViewCreator (const IViewCreator& c)
 {
-    Registry& r = registry ();
-    r[c.getViewName ()] = &c;
+    Registry& r = registry();
+    r[c.getViewName()] = &c;
 }
 
 void UIViewFactory::unregisterViewCreator (const IViewCreator& c)
 {
-    Registry& r = registry ();
-    auto it = r.find (c.getViewName ());
-    if (it != r.end () && it->second == &c)
+    Registry& r = registry();
+    auto it = r.find (c.getViewName());
+    if (it != r.end() && it->second == &c)
         r.erase (it);
 }
 
 const IViewCreator* UIViewFactory::getViewCreator (const std::string& className)
 {
-    Registry& r = registry ();
+    Registry& r = registry();
     auto it = r.find (className);
-    return it == r.end () ? nullptr : it->second;
+    return it == r.end() ? nullptr : it->second;
 }
 
-bool UIViewFactory::applyAttributeValues (CView* view, const std::string& className, const UIAttributes& attributes,
+bool UIViewFactory::applyAttributeValues (CView* view, const std::string& className,
+                                          const UIAttributes& attributes,
                                           const IUIDescription* description) const
 {
     // Base classes first, so a derived class's attributes have the last word.
     std::vector<const IViewCreator*> chain;
     std::string name = className;
-    while (!name.empty () && chain.size () < kMaxBaseChain)
+    while (!name.empty() && chain.size() < kMaxBaseChain)
     {
         const IViewCreator* c = getViewCreator (name);
         if (!c)
             break;
         chain.push_back (c);
-        const std::string base = c->getBaseViewName () ? c->getBaseViewName () : "";
+        const std::string base = c->getBaseViewName() ? c->getBaseViewName() : "";
         if (base == name)
             break;
         name = base;
     }
-    for (auto it = chain.rbegin (); it != chain.rend (); ++it)
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         if (!(*it)->apply (view, attributes, description))
             return false;
     return true;
 }
 
-CView* UIViewFactory::createView (const UIAttributes& attributes, const IUIDescription* description) const
+CView* UIViewFactory::createView (const UIAttributes& attributes,
+                                  const IUIDescription* description) const
 {
     const std::string* cls = attributes.getAttributeValue ("class");
     if (!cls)

@@ -1,9 +1,11 @@
-// Stand-in for VSTGUI's UIViewFactory: view classes by name, each applying its attributes after its base's.
+// Stand-in for VSTGUI's UIViewFactory: view classes by name, each applying its attributes after its
+// base's.
 #pragma once
 
 #include "iviewcreator.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class UIViewFactory
 {
@@ -16,11 +18,12 @@ public:
     // Creates the view of the "class" attribute and applies every attribute up its base chain.
     // Null when the class is unknown or an attribute makes the view unusable.
     CView* createView (const UIAttributes& attributes, const IUIDescription* description) const;
-    bool applyAttributeValues (CView* view, const std::string& className, const UIAttributes& attributes,
+    bool applyAttributeValues (CView* view, const std::string& className,
+                               const UIAttributes& attributes,
                                const IUIDescription* description) const;
 };
 
 // The built-in creators (views of this layer); called once by the factory's registry.
-void registerBuiltinViewCreators ();
+void registerBuiltinViewCreators();
 
 } // namespace VSTGUI

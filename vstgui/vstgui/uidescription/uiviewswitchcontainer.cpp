@@ -4,13 +4,14 @@
 
 #include <cmath>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 UIViewSwitchContainer::UIViewSwitchContainer (const CRect& size) : CViewContainer (size) {}
 
-void UIViewSwitchContainer::templatesAdded ()
+void UIViewSwitchContainer::templatesAdded()
 {
-    const int32 n = static_cast<int32> (getNbViews ());
+    const int32 n = static_cast<int32> (getNbViews());
     current = std::clamp (current, int32 (0), std::max (int32 (0), n - 1));
     for (int32 i = 0; i < n; ++i)
     {
@@ -32,12 +33,12 @@ int32 UIViewSwitchContainer::indexForValue (float normalized, int32 count)
 
 void UIViewSwitchContainer::setSwitchValue (float normalized, bool animate)
 {
-    setCurrentViewIndex (indexForValue (normalized, static_cast<int32> (getNbViews ())), animate);
+    setCurrentViewIndex (indexForValue (normalized, static_cast<int32> (getNbViews())), animate);
 }
 
 void UIViewSwitchContainer::setCurrentViewIndex (int32 index, bool animate)
 {
-    const int32 n = static_cast<int32> (getNbViews ());
+    const int32 n = static_cast<int32> (getNbViews());
     if (n == 0)
         return;
     index = std::clamp (index, int32 (0), n - 1);
@@ -46,18 +47,19 @@ void UIViewSwitchContainer::setCurrentViewIndex (int32 index, bool animate)
     CView* oldView = getView (current);
     CView* newView = getView (index);
     current = index;
-    CFrame* frame = getFrame ();
+    CFrame* frame = getFrame();
     // The template being left ends any gesture at once, so no edit is left open.
     if (frame)
         frame->cancelInteractionsInside (oldView);
-    auto* animator = frame ? frame->getAnimator () : nullptr;
-    if (animate && animator && animationTime > 0 && isVisibleInFrame ())
+    auto* animator = frame ? frame->getAnimator() : nullptr;
+    if (animate && animator && animationTime > 0 && isVisibleInFrame())
     {
-        if (!newView->isVisible ())
+        if (!newView->isVisible())
             newView->setAlphaValue (0.f);
         newView->setVisible (true);
-        animator->addAlphaFade (newView, 1.f, animationTime, frame->getTicks ());
-        animator->addAlphaFade (oldView, 0.f, animationTime, frame->getTicks (), [] (CView* v) { v->setVisible (false); });
+        animator->addAlphaFade (newView, 1.f, animationTime, frame->getTicks());
+        animator->addAlphaFade (oldView, 0.f, animationTime, frame->getTicks(),
+                                [] (CView* v) { v->setVisible (false); });
     }
     else
     {

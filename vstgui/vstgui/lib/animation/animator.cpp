@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
-namespace VSTGUI {
-namespace Animation {
+namespace VSTGUI
+{
+namespace Animation
+{
 
 void Animator::addAlphaFade (CView* view, float target, uint32 durationMs, uint64_t now, Done done)
 {
@@ -17,13 +19,13 @@ void Animator::addAlphaFade (CView* view, float target, uint32 durationMs, uint6
             done (view);
         return;
     }
-    items.push_back ({view, view->getAlphaValue (), target, now, durationMs, std::move (done)});
+    items.push_back ({view, view->getAlphaValue(), target, now, durationMs, std::move (done)});
 }
 
 void Animator::removeAnimations (CView* view, bool runDone)
 {
     std::vector<Item> taken;
-    for (auto it = items.begin (); it != items.end ();)
+    for (auto it = items.begin(); it != items.end();)
     {
         if (it->view == view)
         {
@@ -46,7 +48,7 @@ void Animator::removeAnimations (CView* view, bool runDone)
 void Animator::update (uint64_t now)
 {
     std::vector<Item> finished;
-    for (auto it = items.begin (); it != items.end ();)
+    for (auto it = items.begin(); it != items.end();)
     {
         const double t = now <= it->start ? 0. : double (now - it->start) / it->duration;
         if (t >= 1.)
@@ -64,9 +66,9 @@ void Animator::update (uint64_t now)
             i.done (i.view);
 }
 
-void Animator::finishAll ()
+void Animator::finishAll()
 {
-    while (!items.empty ())
+    while (!items.empty())
         update (UINT64_MAX);
 }
 

@@ -5,8 +5,10 @@
 #include <functional>
 #include <vector>
 
-namespace VSTGUI {
-namespace Animation {
+namespace VSTGUI
+{
+namespace Animation
+{
 
 class Animator
 {
@@ -20,8 +22,8 @@ public:
     // Steps every animation to time now; finished ones call their done callback.
     void update (uint64_t now);
     // Finishes every animation at once.
-    void finishAll ();
-    bool empty () const { return items.empty (); }
+    void finishAll();
+    bool empty() const { return items.empty(); }
 
 private:
     struct Item

@@ -3,7 +3,8 @@
 
 #include "ccontrol.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 // Two frames stacked vertically, off above on; a click toggles between min and max.
 class COnOffButton : public CControl
@@ -24,22 +25,26 @@ public:
     CKickButton (const CRect& size, IControlListener* listener, int32 tag, CCoord heightOfOneImage,
                  CBitmapRef background, const CPoint& offset = CPoint (0, 0));
 
-    void setHeightOfOneImage (CCoord h) { heightOfOneImage = h; invalid (); }
-    CCoord getHeightOfOneImage () const { return heightOfOneImage; }
+    void setHeightOfOneImage (CCoord h)
+    {
+        heightOfOneImage = h;
+        invalid();
+    }
+    CCoord getHeightOfOneImage() const { return heightOfOneImage; }
 
     void draw (CDrawContext* context) override;
     CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved (CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseUp (CPoint& where, const CButtonState& buttons) override;
-    CMouseEventResult onMouseCancel () override;
-    void cancelInteraction () override;
+    CMouseEventResult onMouseCancel() override;
+    void cancelInteraction() override;
 
 private:
-    void release ();
+    void release();
 
     CCoord heightOfOneImage;
     CPoint offset;
-    bool pressed {false};
+    bool pressed{false};
 };
 
 } // namespace VSTGUI

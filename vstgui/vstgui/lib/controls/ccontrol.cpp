@@ -6,19 +6,20 @@
 #include <algorithm>
 #include <cmath>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 ModifierKey CControl::kZoomModifier = ModifierKey::Shift;
 int32 CControl::kDefaultValueModifier = kControl;
 
 CControl::CControl (const CRect& size, IControlListener* l, int32 t, CBitmapRef background)
-: CView (size), tag (t), listener (l)
+    : CView (size), tag (t), listener (l)
 {
     if (background)
         setBackground (background);
 }
 
-CControl::~CControl () = default;
+CControl::~CControl() = default;
 
 void CControl::setValue (float val)
 {
@@ -35,7 +36,7 @@ void CControl::setValueNormalized (float val)
     setValue (vmin + val * (vmax - vmin));
 }
 
-float CControl::getValueNormalized () const
+float CControl::getValueNormalized() const
 {
     const float range = vmax - vmin;
     if (range == 0.f)
@@ -64,19 +65,19 @@ void CControl::setTag (int32 val)
         listener->controlTagDidChange (this);
 }
 
-void CControl::valueChanged ()
+void CControl::valueChanged()
 {
     if (listener)
         listener->valueChanged (this);
 }
 
-void CControl::beginEdit ()
+void CControl::beginEdit()
 {
     if (editing++ == 0 && listener)
         listener->controlBeginEdit (this);
 }
 
-void CControl::endEdit ()
+void CControl::endEdit()
 {
     if (editing == 0)
         return;
@@ -84,7 +85,10 @@ void CControl::endEdit ()
         listener->controlEndEdit (this);
 }
 
-bool CControl::isDirty () const { return value != oldValue || CView::isDirty (); }
+bool CControl::isDirty() const
+{
+    return value != oldValue || CView::isDirty();
+}
 
 void CControl::setDirty (bool state)
 {
@@ -93,61 +97,65 @@ void CControl::setDirty (bool state)
         oldValue = value;
 }
 
-void CControl::reportIfDirty ()
+void CControl::reportIfDirty()
 {
-    if (isDirty ())
+    if (isDirty())
     {
-        invalid ();
-        valueChanged ();
+        invalid();
+        valueChanged();
     }
 }
 
 bool CControl::checkDefaultValue (const CButtonState& buttons)
 {
-    if (!buttons.isLeftButton () || (buttons.getModifierState () & kDefaultValueModifier) == 0)
+    if (!buttons.isLeftButton() || (buttons.getModifierState() & kDefaultValueModifier) == 0)
         return false;
-    beginEdit ();
+    beginEdit();
     setValue (defaultValue);
-    reportIfDirty ();
-    endEdit ();
+    reportIfDirty();
+    endEdit();
     return true;
 }
 
 void CControl::onMouseWheelEditing (CControl* control)
 {
-    if (!control || !control->getFrame ())
+    if (!control || !control->getFrame())
         return;
-    if (!control->wheelEditTimer || control->wheelEditFrame != control->getFrame ())
+    if (!control->wheelEditTimer || control->wheelEditFrame != control->getFrame())
     {
-        control->endWheelEdit ();
-        control->wheelEditFrame = control->getFrame ();
-        control->wheelEditTimer = std::make_unique<CVSTGUITimer> (
-            control->getFrame (), kWheelEditTimeoutMs, [control] (CVSTGUITimer*) { control->endWheelEdit (); });
+        control->endWheelEdit();
+        control->wheelEditFrame = control->getFrame();
+        control->wheelEditTimer =
+            std::make_unique<CVSTGUITimer> (control->getFrame(), kWheelEditTimeoutMs,
+                                            [control] (CVSTGUITimer*) { control->endWheelEdit(); });
     }
     if (!control->wheelEditOpen)
     {
         control->wheelEditOpen = true;
-        control->beginEdit ();
+        control->beginEdit();
     }
-    control->wheelEditTimer->start (); // restarts the timeout
+    control->wheelEditTimer->start(); // restarts the timeout
 }
 
-void CControl::endWheelEdit ()
+void CControl::endWheelEdit()
 {
     // The timer stays alive: this may run inside its own callback.
     if (wheelEditTimer)
-        wheelEditTimer->stop ();
+        wheelEditTimer->stop();
     if (!wheelEditOpen)
         return;
     wheelEditOpen = false;
-    endEdit ();
+    endEdit();
 }
 
-void CControl::cancelInteraction () { endWheelEdit (); }
+void CControl::cancelInteraction()
+{
+    endWheelEdit();
+}
 
 bool CControl::removed (CViewContainer* parent)
 {
-    endWheelEdit ();
+    endWheelEdit();
     return CView::removed (parent);
 }
 

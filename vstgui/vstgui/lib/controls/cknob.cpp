@@ -4,9 +4,11 @@
 
 #include <cmath>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
-namespace {
+namespace
+{
 int32 gKnobMode = kCircularMode;
 constexpr float kPi = 3.14159265358979f;
 } // namespace
@@ -16,16 +18,20 @@ void CKnobBase::setKnobMode (int32 mode)
     if (mode >= kCircularMode && mode <= kLinearMode)
         gKnobMode = mode;
 }
-int32 CKnobBase::getKnobMode () { return gKnobMode; }
+int32 CKnobBase::getKnobMode()
+{
+    return gKnobMode;
+}
 
 CKnobBase::CKnobBase (const CRect& size, IControlListener* l, int32 t, CBitmapRef background)
-: CControl (size, l, t, std::move (background)), startAngle (3.f * kPi / 4.f), rangeAngle (3.f * kPi / 2.f)
+    : CControl (size, l, t, std::move (background)), startAngle (3.f * kPi / 4.f),
+      rangeAngle (3.f * kPi / 2.f)
 {
 }
 
 float CKnobBase::angleOf (const CPoint& where) const
 {
-    const CPoint c = getViewSize ().getCenter ();
+    const CPoint c = getViewSize().getCenter();
     float a = std::atan2 (static_cast<float> (where.y - c.y), static_cast<float> (where.x - c.x));
     if (a < 0)
         a += 2 * kPi;
@@ -35,7 +41,7 @@ float CKnobBase::angleOf (const CPoint& where) const
 float CKnobBase::valueFromPoint (const CPoint& where) const
 {
     if (rangeAngle == 0.f)
-        return getValueNormalized ();
+        return getValueNormalized();
     float rel = angleOf (where) - startAngle;
     while (rel < 0)
         rel += 2 * kPi;
@@ -53,21 +59,21 @@ float CKnobBase::valueFromPoint (const CPoint& where) const
 
 CMouseEventResult CKnobBase::onMouseDown (CPoint& where, const CButtonState& buttons)
 {
-    if (!buttons.isLeftButton ())
+    if (!buttons.isLeftButton())
         return kMouseEventNotHandled;
     if (checkDefaultValue (buttons))
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     dragging = true;
     dragMode = gKnobMode;
-    dragFine = (buttons.getModifierState () & kShift) != 0;
+    dragFine = (buttons.getModifierState() & kShift) != 0;
     dragStart = where;
-    dragStartValue = getValueNormalized ();
+    dragStartValue = getValueNormalized();
     dragLastAngle = angleOf (where);
-    beginEdit ();
+    beginEdit();
     if (dragMode == kCircularMode)
     {
         setValueNormalized (valueFromPoint (where));
-        reportIfDirty ();
+        reportIfDirty();
     }
     return kMouseEventHandled;
 }
@@ -76,60 +82,62 @@ CMouseEventResult CKnobBase::onMouseMoved (CPoint& where, const CButtonState& bu
 {
     if (!dragging)
         return kMouseEventNotHandled;
-    const bool fine = (buttons.getModifierState () & kShift) != 0;
+    const bool fine = (buttons.getModifierState() & kShift) != 0;
     switch (dragMode)
     {
-        case kLinearMode:
+    case kLinearMode:
+    {
+        if (fine != dragFine)
         {
-            if (fine != dragFine)
-            {
-                dragFine = fine;
-                dragStart = where;
-                dragStartValue = getValueNormalized ();
-            }
-            const CCoord diff = (dragStart.y - where.y) + (where.x - dragStart.x);
-            const CCoord range = fine ? knobRange * zoomFactor : knobRange;
-            setValueNormalized (dragStartValue + static_cast<float> (diff / range));
-            break;
+            dragFine = fine;
+            dragStart = where;
+            dragStartValue = getValueNormalized();
         }
-        case kCircularMode: setValueNormalized (valueFromPoint (where)); break;
-        case kRelativCircularMode:
-        {
-            const float a = angleOf (where);
-            float d = a - dragLastAngle;
-            if (d > kPi)
-                d -= 2 * kPi;
-            if (d < -kPi)
-                d += 2 * kPi;
-            dragLastAngle = a;
-            if (rangeAngle != 0.f)
-                setValueNormalized (getValueNormalized () + d / rangeAngle);
-            break;
-        }
+        const CCoord diff = (dragStart.y - where.y) + (where.x - dragStart.x);
+        const CCoord range = fine ? knobRange * zoomFactor : knobRange;
+        setValueNormalized (dragStartValue + static_cast<float> (diff / range));
+        break;
     }
-    reportIfDirty ();
+    case kCircularMode:
+        setValueNormalized (valueFromPoint (where));
+        break;
+    case kRelativCircularMode:
+    {
+        const float a = angleOf (where);
+        float d = a - dragLastAngle;
+        if (d > kPi)
+            d -= 2 * kPi;
+        if (d < -kPi)
+            d += 2 * kPi;
+        dragLastAngle = a;
+        if (rangeAngle != 0.f)
+            setValueNormalized (getValueNormalized() + d / rangeAngle);
+        break;
+    }
+    }
+    reportIfDirty();
     return kMouseEventHandled;
 }
 
 CMouseEventResult CKnobBase::onMouseUp (CPoint&, const CButtonState&)
 {
-    return onMouseCancel ();
+    return onMouseCancel();
 }
 
-CMouseEventResult CKnobBase::onMouseCancel ()
+CMouseEventResult CKnobBase::onMouseCancel()
 {
     if (dragging)
     {
         dragging = false;
-        endEdit ();
+        endEdit();
     }
     return kMouseEventHandled;
 }
 
-void CKnobBase::cancelInteraction ()
+void CKnobBase::cancelInteraction()
 {
-    onMouseCancel ();
-    CControl::cancelInteraction ();
+    onMouseCancel();
+    CControl::cancelInteraction();
 }
 
 void CKnobBase::onMouseWheelEvent (MouseWheelEvent& event)
@@ -138,23 +146,24 @@ void CKnobBase::onMouseWheelEvent (MouseWheelEvent& event)
     if (distance == 0.)
         return;
     onMouseWheelEditing (this);
-    float step = getWheelInc () * static_cast<float> (distance);
+    float step = getWheelInc() * static_cast<float> (distance);
     if (event.modifiers.has (kZoomModifier))
         step *= 0.1f;
-    setValueNormalized (getValueNormalized () + step);
-    reportIfDirty ();
+    setValueNormalized (getValueNormalized() + step);
+    reportIfDirty();
     event.consumed = true;
 }
 
-CAnimKnob::CAnimKnob (const CRect& size, IControlListener* l, int32 t, int32 n, CCoord h, CBitmapRef background,
-                      const CPoint& off)
-: CKnobBase (size, l, t, std::move (background)), subPixmaps (n > 0 ? n : 1), heightOfOneImage (h), offset (off)
+CAnimKnob::CAnimKnob (const CRect& size, IControlListener* l, int32 t, int32 n, CCoord h,
+                      CBitmapRef background, const CPoint& off)
+    : CKnobBase (size, l, t, std::move (background)), subPixmaps (n > 0 ? n : 1),
+      heightOfOneImage (h), offset (off)
 {
 }
 
-int32 CAnimKnob::getFrameIndex () const
+int32 CAnimKnob::getFrameIndex() const
 {
-    float v = getValueNormalized ();
+    float v = getValueNormalized();
     if (inverseBitmap)
         v = 1.f - v;
     const auto i = static_cast<int32> (std::floor (v * float (subPixmaps - 1) + 0.5f));
@@ -163,10 +172,10 @@ int32 CAnimKnob::getFrameIndex () const
 
 void CAnimKnob::draw (CDrawContext* context)
 {
-    if (auto* b = getDrawBackground ())
+    if (auto* b = getDrawBackground())
     {
-        const CCoord h = heightOfOneImage > 0 ? heightOfOneImage : getViewSize ().getHeight ();
-        context->drawBitmap (*b, getViewSize (), CPoint (offset.x, offset.y + getFrameIndex () * h));
+        const CCoord h = heightOfOneImage > 0 ? heightOfOneImage : getViewSize().getHeight();
+        context->drawBitmap (*b, getViewSize(), CPoint (offset.x, offset.y + getFrameIndex() * h));
     }
     setDirty (false);
 }

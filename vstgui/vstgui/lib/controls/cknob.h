@@ -3,7 +3,8 @@
 
 #include "ccontrol.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 // How a knob follows the mouse; the host chooses (IEditController2::setKnobMode).
 enum CKnobMode : int32
@@ -19,26 +20,34 @@ public:
     CKnobBase (const CRect& size, IControlListener* listener, int32 tag, CBitmapRef background);
 
     // Angles in radians, clockwise on screen from the positive x axis.
-    void setStartAngle (float a) { startAngle = a; invalid (); }
-    float getStartAngle () const { return startAngle; }
-    void setRangeAngle (float a) { rangeAngle = a; invalid (); }
-    float getRangeAngle () const { return rangeAngle; }
+    void setStartAngle (float a)
+    {
+        startAngle = a;
+        invalid();
+    }
+    float getStartAngle() const { return startAngle; }
+    void setRangeAngle (float a)
+    {
+        rangeAngle = a;
+        invalid();
+    }
+    float getRangeAngle() const { return rangeAngle; }
     void setInsetValue (CCoord v) { inset = v; }
     void setZoomFactor (float f) { zoomFactor = f > 0.f ? f : 1.f; }
-    float getZoomFactor () const { return zoomFactor; }
+    float getZoomFactor() const { return zoomFactor; }
     // Mouse travel, in pixels, for the whole range in linear mode.
     void setKnobRange (CCoord r) { knobRange = r > 0 ? r : 200; }
-    CCoord getKnobRange () const { return knobRange; }
+    CCoord getKnobRange() const { return knobRange; }
 
     static void setKnobMode (int32 mode);
-    static int32 getKnobMode ();
+    static int32 getKnobMode();
 
     CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved (CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseUp (CPoint& where, const CButtonState& buttons) override;
-    CMouseEventResult onMouseCancel () override;
+    CMouseEventResult onMouseCancel() override;
     void onMouseWheelEvent (MouseWheelEvent& event) override;
-    void cancelInteraction () override;
+    void cancelInteraction() override;
 
 protected:
     float valueFromPoint (const CPoint& where) const; // circular mode: the value under the mouse
@@ -46,40 +55,53 @@ protected:
 
     float startAngle;
     float rangeAngle;
-    CCoord inset {0};
-    float zoomFactor {1.5f};
-    CCoord knobRange {200};
+    CCoord inset{0};
+    float zoomFactor{1.5f};
+    CCoord knobRange{200};
 
-    bool dragging {false};
-    int32 dragMode {kLinearMode};
-    bool dragFine {false};
+    bool dragging{false};
+    int32 dragMode{kLinearMode};
+    bool dragFine{false};
     CPoint dragStart;
-    float dragStartValue {0.f};
-    float dragLastAngle {0.f};
+    float dragStartValue{0.f};
+    float dragLastAngle{0.f};
 };
 
 class CAnimKnob : public CKnobBase
 {
 public:
-    CAnimKnob (const CRect& size, IControlListener* listener, int32 tag, int32 subPixmaps, CCoord heightOfOneImage,
-               CBitmapRef background, const CPoint& offset = CPoint (0, 0));
+    CAnimKnob (const CRect& size, IControlListener* listener, int32 tag, int32 subPixmaps,
+               CCoord heightOfOneImage, CBitmapRef background,
+               const CPoint& offset = CPoint (0, 0));
 
-    void setNumSubPixmaps (int32 n) { subPixmaps = n > 0 ? n : 1; invalid (); }
-    int32 getNumSubPixmaps () const { return subPixmaps; }
-    void setHeightOfOneImage (CCoord h) { heightOfOneImage = h; invalid (); }
-    CCoord getHeightOfOneImage () const { return heightOfOneImage; }
-    void setInverseBitmap (bool state) { inverseBitmap = state; invalid (); }
-    bool getInverseBitmap () const { return inverseBitmap; }
+    void setNumSubPixmaps (int32 n)
+    {
+        subPixmaps = n > 0 ? n : 1;
+        invalid();
+    }
+    int32 getNumSubPixmaps() const { return subPixmaps; }
+    void setHeightOfOneImage (CCoord h)
+    {
+        heightOfOneImage = h;
+        invalid();
+    }
+    CCoord getHeightOfOneImage() const { return heightOfOneImage; }
+    void setInverseBitmap (bool state)
+    {
+        inverseBitmap = state;
+        invalid();
+    }
+    bool getInverseBitmap() const { return inverseBitmap; }
 
     // The strip frame shown for the current value.
-    int32 getFrameIndex () const;
+    int32 getFrameIndex() const;
     void draw (CDrawContext* context) override;
 
 private:
     int32 subPixmaps;
     CCoord heightOfOneImage;
     CPoint offset;
-    bool inverseBitmap {false};
+    bool inverseBitmap{false};
 };
 
 } // namespace VSTGUI

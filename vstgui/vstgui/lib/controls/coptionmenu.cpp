@@ -5,23 +5,24 @@
 
 #include <cmath>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 // The open list: one row per entry, a tick at the current one; a click outside closes it.
 class OptionMenuPopup : public CView
 {
 public:
     OptionMenuPopup (const CRect& frameSize, const CRect& listRect, COptionMenu* m)
-    : CView (frameSize), list (listRect), menu (m)
+        : CView (frameSize), list (listRect), menu (m)
     {
     }
-    ~OptionMenuPopup () override
+    ~OptionMenuPopup() override
     {
         if (menu && menu->popup == this)
             menu->popup = nullptr;
     }
 
-    void detach () { menu = nullptr; }
+    void detach() { menu = nullptr; }
 
     void draw (CDrawContext* context) override
     {
@@ -31,10 +32,10 @@ public:
         context->setFrameColor ({150, 150, 150, 255});
         context->setLineWidth (1);
         context->drawRect (list, kDrawFilledAndStroked);
-        context->setFont (menu->getFont ());
-        const int32 current = menu->getCurrentIndex ();
-        const bool check = (menu->getStyle () & COptionMenu::kCheckStyle) != 0;
-        for (int32 i = 0; i < menu->getNbEntries (); ++i)
+        context->setFont (menu->getFont());
+        const int32 current = menu->getCurrentIndex();
+        const bool check = (menu->getStyle() & COptionMenu::kCheckStyle) != 0;
+        for (int32 i = 0; i < menu->getNbEntries(); ++i)
         {
             CRect row (list.left, list.top + i * COptionMenu::kItemHeight, list.right,
                        list.top + (i + 1) * COptionMenu::kItemHeight);
@@ -45,9 +46,11 @@ public:
             }
             context->setFontColor (kWhiteCColor);
             if (check && i == current)
-                context->drawString ("\xE2\x9C\x93", CRect (row.left + 4, row.top, row.left + 18, row.bottom),
+                context->drawString ("\xE2\x9C\x93",
+                                     CRect (row.left + 4, row.top, row.left + 18, row.bottom),
                                      kLeftText);
-            context->drawString (menu->getEntry (i), CRect (row.left + 20, row.top, row.right - 4, row.bottom),
+            context->drawString (menu->getEntry (i),
+                                 CRect (row.left + 20, row.top, row.right - 4, row.bottom),
                                  kLeftText);
         }
         setDirty (false);
@@ -63,10 +66,10 @@ public:
     CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override
     {
         const int32 row = rowAt (where);
-        if (menu && row >= 0 && row < menu->getNbEntries () && buttons.isLeftButton ())
+        if (menu && row >= 0 && row < menu->getNbEntries() && buttons.isLeftButton())
             menu->selectEntryFromPopup (row);
         else if (menu)
-            menu->closePopup ();
+            menu->closePopup();
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     }
     CMouseEventResult onMouseMoved (CPoint& where, const CButtonState&) override
@@ -75,7 +78,7 @@ public:
         if (row != hot)
         {
             hot = row;
-            invalid ();
+            invalid();
         }
         return kMouseEventHandled;
     }
@@ -84,7 +87,7 @@ public:
     {
         if (key.virt == VKEY_ESCAPE && menu)
         {
-            menu->closePopup ();
+            menu->closePopup();
             return 1;
         }
         return -1;
@@ -92,11 +95,12 @@ public:
 
     CRect list;
     COptionMenu* menu;
-    int32 hot {-1};
+    int32 hot{-1};
 };
 
-COptionMenu::COptionMenu (const CRect& size, IControlListener* l, int32 t, CBitmapRef background, int32 s)
-: CParamDisplay (size, std::move (background), s)
+COptionMenu::COptionMenu (const CRect& size, IControlListener* l, int32 t, CBitmapRef background,
+                          int32 s)
+    : CParamDisplay (size, std::move (background), s)
 {
     setListener (l);
     setTag (t);
@@ -104,62 +108,62 @@ COptionMenu::COptionMenu (const CRect& size, IControlListener* l, int32 t, CBitm
     setMax (0);
 }
 
-COptionMenu::~COptionMenu ()
+COptionMenu::~COptionMenu()
 {
     if (popup)
-        static_cast<OptionMenuPopup*> (popup)->detach ();
+        static_cast<OptionMenuPopup*> (popup)->detach();
 }
 
 void COptionMenu::addEntry (const std::string& title)
 {
     entries.push_back (title);
-    setMax (static_cast<float> (std::max<std::size_t> (1, entries.size ()) - 1));
-    invalid ();
+    setMax (static_cast<float> (std::max<std::size_t> (1, entries.size()) - 1));
+    invalid();
 }
 
-void COptionMenu::removeAllEntry ()
+void COptionMenu::removeAllEntry()
 {
-    entries.clear ();
+    entries.clear();
     setMax (0);
-    invalid ();
+    invalid();
 }
 
 const std::string& COptionMenu::getEntry (int32 index) const
 {
     static const std::string empty;
-    return index >= 0 && index < getNbEntries () ? entries[index] : empty;
+    return index >= 0 && index < getNbEntries() ? entries[index] : empty;
 }
 
-int32 COptionMenu::getCurrentIndex () const
+int32 COptionMenu::getCurrentIndex() const
 {
-    if (entries.empty ())
+    if (entries.empty())
         return -1;
-    const auto i = static_cast<int32> (std::floor (getValue () + 0.5f));
-    return std::clamp (i, int32 (0), getNbEntries () - 1);
+    const auto i = static_cast<int32> (std::floor (getValue() + 0.5f));
+    return std::clamp (i, int32 (0), getNbEntries() - 1);
 }
 
 bool COptionMenu::setCurrent (int32 index, bool notify)
 {
-    if (index < 0 || index >= getNbEntries ())
+    if (index < 0 || index >= getNbEntries())
         return false;
     setValue (static_cast<float> (index));
     if (notify)
-        reportIfDirty ();
+        reportIfDirty();
     else
-        invalid ();
+        invalid();
     return true;
 }
 
-bool COptionMenu::popup_open ()
+bool COptionMenu::popup_open()
 {
-    auto* frame = getFrame ();
-    if (!frame || popup || entries.empty () || frame->getModalView ())
+    auto* frame = getFrame();
+    if (!frame || popup || entries.empty() || frame->getModalView())
         return false;
-    CPoint topLeft (getViewSize ().left, getViewSize ().bottom);
+    CPoint topLeft (getViewSize().left, getViewSize().bottom);
     localToFrame (topLeft);
-    const CRect fr (0, 0, frame->getViewSize ().getWidth (), frame->getViewSize ().getHeight ());
-    CCoord width = std::max<CCoord> (getViewSize ().getWidth (), 90);
-    CCoord height = kItemHeight * entries.size ();
+    const CRect fr (0, 0, frame->getViewSize().getWidth(), frame->getViewSize().getHeight());
+    CCoord width = std::max<CCoord> (getViewSize().getWidth(), 90);
+    CCoord height = kItemHeight * entries.size();
     CRect list (topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height);
     // Keep the list inside the window.
     if (list.bottom > fr.bottom)
@@ -176,26 +180,26 @@ bool COptionMenu::popup_open ()
     return true;
 }
 
-void COptionMenu::closePopup ()
+void COptionMenu::closePopup()
 {
     if (!popup)
         return;
     auto* p = static_cast<OptionMenuPopup*> (popup);
-    p->detach ();
+    p->detach();
     popup = nullptr;
-    if (auto* frame = getFrame (); frame && frame->getModalView () == p)
-        frame->endModalView ();
+    if (auto* frame = getFrame(); frame && frame->getModalView() == p)
+        frame->endModalView();
 }
 
 void COptionMenu::selectEntryFromPopup (int32 index)
 {
-    closePopup ();
-    if (index < 0 || index >= getNbEntries ())
+    closePopup();
+    if (index < 0 || index >= getNbEntries())
         return;
-    beginEdit ();
+    beginEdit();
     setValue (static_cast<float> (index));
-    reportIfDirty ();
-    endEdit ();
+    reportIfDirty();
+    endEdit();
 }
 
 void COptionMenu::draw (CDrawContext* context)
@@ -203,7 +207,7 @@ void COptionMenu::draw (CDrawContext* context)
     if (!(style & kNoDrawStyle))
     {
         drawBack (context);
-        std::string text = valueToString ? formatValue (getValue ()) : getEntry (getCurrentIndex ());
+        std::string text = valueToString ? formatValue (getValue()) : getEntry (getCurrentIndex());
         drawText (context, text);
     }
     setDirty (false);
@@ -211,21 +215,21 @@ void COptionMenu::draw (CDrawContext* context)
 
 CMouseEventResult COptionMenu::onMouseDown (CPoint&, const CButtonState& buttons)
 {
-    if (!buttons.isLeftButton ())
+    if (!buttons.isLeftButton())
         return kMouseEventNotHandled;
-    popup_open ();
+    popup_open();
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
 
-void COptionMenu::cancelInteraction ()
+void COptionMenu::cancelInteraction()
 {
-    closePopup ();
-    CParamDisplay::cancelInteraction ();
+    closePopup();
+    CParamDisplay::cancelInteraction();
 }
 
 bool COptionMenu::removed (CViewContainer* parent)
 {
-    closePopup ();
+    closePopup();
     return CParamDisplay::removed (parent);
 }
 

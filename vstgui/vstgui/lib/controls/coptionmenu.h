@@ -4,7 +4,8 @@
 #include "cparamdisplay.h"
 #include <vector>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class COptionMenu : public CParamDisplay
 {
@@ -17,24 +18,24 @@ public:
 
     COptionMenu (const CRect& size, IControlListener* listener = nullptr, int32 tag = -1,
                  CBitmapRef background = nullptr, int32 style = 0);
-    ~COptionMenu () override;
+    ~COptionMenu() override;
 
     void addEntry (const std::string& title);
-    void removeAllEntry ();
-    int32 getNbEntries () const { return static_cast<int32> (entries.size ()); }
+    void removeAllEntry();
+    int32 getNbEntries() const { return static_cast<int32> (entries.size()); }
     const std::string& getEntry (int32 index) const;
-    int32 getCurrentIndex () const;
+    int32 getCurrentIndex() const;
     bool setCurrent (int32 index, bool notify = false);
 
-    bool isPopupOpen () const { return popup != nullptr; }
+    bool isPopupOpen() const { return popup != nullptr; }
     // Opens the list as an overlay of the frame; picking an entry is one complete edit.
-    bool popup_open ();
-    void closePopup ();
+    bool popup_open();
+    void closePopup();
     void selectEntryFromPopup (int32 index);
 
     void draw (CDrawContext* context) override;
     CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override;
-    void cancelInteraction () override;
+    void cancelInteraction() override;
     bool removed (CViewContainer* parent) override;
 
     static constexpr CCoord kItemHeight = 18;
@@ -42,7 +43,7 @@ public:
 private:
     friend class OptionMenuPopup;
     std::vector<std::string> entries;
-    CView* popup {nullptr};
+    CView* popup{nullptr};
 };
 
 } // namespace VSTGUI

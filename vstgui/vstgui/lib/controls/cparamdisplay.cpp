@@ -4,10 +4,11 @@
 
 #include <cstdio>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 CParamDisplay::CParamDisplay (const CRect& size, CBitmapRef background, int32 s)
-: CControl (size, nullptr, -1, std::move (background)), font (kNormalFont ()), style (s)
+    : CControl (size, nullptr, -1, std::move (background)), font (kNormalFont()), style (s)
 {
 }
 
@@ -23,10 +24,10 @@ std::string CParamDisplay::formatValue (float v)
 
 void CParamDisplay::drawBack (CDrawContext* context)
 {
-    const CRect& r = getViewSize ();
-    if (auto* b = getDrawBackground ())
+    const CRect& r = getViewSize();
+    if (auto* b = getDrawBackground())
         context->drawBitmap (*b, r);
-    else if (!getTransparency ())
+    else if (!getTransparency())
     {
         context->setFillColor (backColor);
         if (style & kRoundRectStyle)
@@ -50,7 +51,7 @@ void CParamDisplay::drawText (CDrawContext* context, const std::string& text)
     if (style & kNoTextStyle)
         return;
     context->setFont (font);
-    CRect r = getViewSize ();
+    CRect r = getViewSize();
     if (style & kShadowText)
     {
         CRect sr = r;
@@ -67,13 +68,13 @@ void CParamDisplay::draw (CDrawContext* context)
     if (!(style & kNoDrawStyle))
     {
         drawBack (context);
-        drawText (context, formatValue (getValue ()));
+        drawText (context, formatValue (getValue()));
     }
     setDirty (false);
 }
 
 CTextLabel::CTextLabel (const CRect& size, const std::string& t, CBitmapRef background, int32 s)
-: CParamDisplay (size, std::move (background), s), text (t)
+    : CParamDisplay (size, std::move (background), s), text (t)
 {
 }
 
@@ -82,7 +83,7 @@ void CTextLabel::setText (const std::string& t)
     if (t == text)
         return;
     text = t;
-    invalid ();
+    invalid();
 }
 
 void CTextLabel::draw (CDrawContext* context)

@@ -3,7 +3,8 @@
 
 #include "ccontrol.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 // Slider styles (the values the description's attributes map onto).
 enum CSliderStyle : int32
@@ -32,29 +33,41 @@ public:
              CBitmapRef handle, CBitmapRef background, const CPoint& offset = CPoint (0, 0),
              int32 style = kLeft | kHorizontal);
 
-    void setStyle (int32 s) { style = s; invalid (); }
-    int32 getStyle () const { return style; }
-    bool isStyleHorizontal () const { return (style & kHorizontal) != 0; }
+    void setStyle (int32 s)
+    {
+        style = s;
+        invalid();
+    }
+    int32 getStyle() const { return style; }
+    bool isStyleHorizontal() const { return (style & kHorizontal) != 0; }
     // A horizontal slider runs right to left with kRight, a vertical one top to bottom with kTop.
-    bool isInverseStyle () const;
+    bool isInverseStyle() const;
 
     void setMode (Mode m) { mode = m; }
-    Mode getMode () const { return mode; }
+    Mode getMode() const { return mode; }
     // Every slider in "use global" mode drags the way the global mode says (free click here).
     static void setGlobalMode (Mode m);
-    static Mode getGlobalMode ();
+    static Mode getGlobalMode();
 
     void setHandle (const CBitmapRef& h);
-    CBitmap* getHandle () const { return handle.get (); }
-    void setOffsetHandle (const CPoint& p) { offsetHandle = p; invalid (); }
-    const CPoint& getOffsetHandle () const { return offsetHandle; }
-    void setOffset (const CPoint& p) { offset = p; invalid (); }
-    const CPoint& getOffset () const { return offset; }
+    CBitmap* getHandle() const { return handle.get(); }
+    void setOffsetHandle (const CPoint& p)
+    {
+        offsetHandle = p;
+        invalid();
+    }
+    const CPoint& getOffsetHandle() const { return offsetHandle; }
+    void setOffset (const CPoint& p)
+    {
+        offset = p;
+        invalid();
+    }
+    const CPoint& getOffset() const { return offset; }
     void setZoomFactor (float f) { zoomFactor = f > 0.f ? f : 1.f; }
-    float getZoomFactor () const { return zoomFactor; }
+    float getZoomFactor() const { return zoomFactor; }
 
     // Where the handle is drawn for the current value, in the parent's coordinates.
-    CRect getHandleRect () const;
+    CRect getHandleRect() const;
 
     void draw (CDrawContext* context) override;
     // Vertical sliders stacked exactly over one another keep every visible handle grabbable: a
@@ -65,36 +78,38 @@ public:
     CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved (CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseUp (CPoint& where, const CButtonState& buttons) override;
-    CMouseEventResult onMouseCancel () override;
+    CMouseEventResult onMouseCancel() override;
     void onMouseWheelEvent (MouseWheelEvent& event) override;
-    void cancelInteraction () override;
+    void cancelInteraction() override;
 
 protected:
     bool yieldsToSliderBeneath (CPoint where) const;
-    CCoord handleTravel () const; // pixels the handle can move
-    CCoord handleLength () const;
+    CCoord handleTravel() const; // pixels the handle can move
+    CCoord handleLength() const;
 
     CBitmapRef handle;
     CPoint offset;
     CPoint offsetHandle;
     int32 style;
-    Mode mode {kUseGlobal};
-    float zoomFactor {10.f};
+    Mode mode{kUseGlobal};
+    float zoomFactor{10.f};
     int32 minPos;
     int32 maxPos;
 
-    bool dragging {false};
-    bool dragFine {false};
+    bool dragging{false};
+    bool dragFine{false};
     CPoint dragStart;
-    float dragStartValue {0.f};
+    float dragStartValue{0.f};
 };
 
 class CHorizontalSlider : public CSlider
 {
 public:
-    CHorizontalSlider (const CRect& size, IControlListener* l, int32 t, int32 iMinXPos, int32 iMaxXPos,
-                       CBitmapRef h, CBitmapRef background, const CPoint& off = CPoint (0, 0), int32 st = kLeft)
-    : CSlider (size, l, t, iMinXPos, iMaxXPos, std::move (h), std::move (background), off, st | kHorizontal)
+    CHorizontalSlider (const CRect& size, IControlListener* l, int32 t, int32 iMinXPos,
+                       int32 iMaxXPos, CBitmapRef h, CBitmapRef background,
+                       const CPoint& off = CPoint (0, 0), int32 st = kLeft)
+        : CSlider (size, l, t, iMinXPos, iMaxXPos, std::move (h), std::move (background), off,
+                   st | kHorizontal)
     {
     }
 };
@@ -102,9 +117,11 @@ public:
 class CVerticalSlider : public CSlider
 {
 public:
-    CVerticalSlider (const CRect& size, IControlListener* l, int32 t, int32 iMinYPos, int32 iMaxYPos, CBitmapRef h,
-                     CBitmapRef background, const CPoint& off = CPoint (0, 0), int32 st = kBottom)
-    : CSlider (size, l, t, iMinYPos, iMaxYPos, std::move (h), std::move (background), off, st | kVertical)
+    CVerticalSlider (const CRect& size, IControlListener* l, int32 t, int32 iMinYPos,
+                     int32 iMaxYPos, CBitmapRef h, CBitmapRef background,
+                     const CPoint& off = CPoint (0, 0), int32 st = kBottom)
+        : CSlider (size, l, t, iMinYPos, iMaxYPos, std::move (h), std::move (background), off,
+                   st | kVertical)
     {
     }
 };

@@ -1,4 +1,5 @@
-// Inline typing: a click (or double click) starts it, Return or a lost focus takes it, Escape drops it.
+// Inline typing: a click (or double click) starts it, Return or a lost focus takes it, Escape drops
+// it.
 #include "ctextedit.h"
 #include "../cdrawcontext.h"
 #include "../cframe.h"
@@ -6,9 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
-namespace {
+namespace
+{
 void appendUtf8 (std::string& s, int32 cp)
 {
     if (cp < 0x80)
@@ -35,19 +38,19 @@ void appendUtf8 (std::string& s, int32 cp)
 
 void eraseLastCodePoint (std::string& s)
 {
-    while (!s.empty ())
+    while (!s.empty())
     {
-        const unsigned char c = static_cast<unsigned char> (s.back ());
-        s.pop_back ();
+        const unsigned char c = static_cast<unsigned char> (s.back());
+        s.pop_back();
         if ((c & 0xC0) != 0x80)
             break;
     }
 }
 } // namespace
 
-CTextEdit::CTextEdit (const CRect& size, IControlListener* l, int32 t, const std::string& txt, CBitmapRef background,
-                      int32 s)
-: CTextLabel (size, txt, std::move (background), s)
+CTextEdit::CTextEdit (const CRect& size, IControlListener* l, int32 t, const std::string& txt,
+                      CBitmapRef background, int32 s)
+    : CTextLabel (size, txt, std::move (background), s)
 {
     setListener (l);
     setTag (t);
@@ -57,75 +60,75 @@ void CTextEdit::setValue (float val)
 {
     CTextLabel::setValue (val);
     if (valueToString || hasValueText)
-        updateText ();
+        updateText();
 }
 
-void CTextEdit::updateText ()
+void CTextEdit::updateText()
 {
     hasValueText = true;
-    setText (formatValue (getValue ()));
+    setText (formatValue (getValue()));
 }
 
-void CTextEdit::startEditing ()
+void CTextEdit::startEditing()
 {
     if (editing)
         return;
     editing = true;
     replaceAll = true;
     editText = text;
-    invalid ();
+    invalid();
 }
 
-void CTextEdit::commitEditing ()
+void CTextEdit::commitEditing()
 {
     if (!editing)
         return;
     editing = false;
     const std::string typed = editText;
-    editText.clear ();
+    editText.clear();
     if (stringToValue)
     {
         float v = 0.f;
         if (stringToValue (typed, v, this) && std::isfinite (v))
         {
-            beginEdit ();
+            beginEdit();
             setValue (v);
-            updateText ();
-            invalid ();
-            valueChanged ();
-            endEdit ();
+            updateText();
+            invalid();
+            valueChanged();
+            endEdit();
         }
         else
-            updateText (); // not a value: show the current value's text again
+            updateText(); // not a value: show the current value's text again
     }
     else if (hasValueText)
     {
         char* end = nullptr;
-        const float v = std::strtof (typed.c_str (), &end);
-        if (end != typed.c_str () && std::isfinite (v))
+        const float v = std::strtof (typed.c_str(), &end);
+        if (end != typed.c_str() && std::isfinite (v))
         {
-            beginEdit ();
+            beginEdit();
             setValue (v);
-            valueChanged ();
-            endEdit ();
+            valueChanged();
+            endEdit();
         }
-        updateText ();
+        updateText();
     }
     else
     {
         setText (typed);
-        valueChanged ();
+        valueChanged();
     }
-    invalid ();
+    invalid();
 }
 
-void CTextEdit::cancelEditing ()
+void CTextEdit::cancelEditing()
 {
     if (!editing)
         return;
     editing = false;
-    editText.clear ();
-    invalid ();
+    editText.clear();
+    invalid();
 }
 
 void CTextEdit::draw (CDrawContext* context)
@@ -136,7 +139,7 @@ void CTextEdit::draw (CDrawContext* context)
         return;
     }
     // While typing: a light box with the text and a caret, so the field reads as being edited.
-    const CRect& r = getViewSize ();
+    const CRect& r = getViewSize();
     context->setFillColor ({245, 245, 245, 255});
     context->drawRect (r, kDrawFilled);
     context->setFrameColor ({60, 120, 220, 255});
@@ -151,15 +154,15 @@ void CTextEdit::draw (CDrawContext* context)
 
 CMouseEventResult CTextEdit::onMouseDown (CPoint&, const CButtonState& buttons)
 {
-    if (!buttons.isLeftButton ())
+    if (!buttons.isLeftButton())
         return kMouseEventNotHandled;
     if (editing)
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
-    if ((style & kDoubleClickStyle) && !buttons.isDoubleClick ())
+    if ((style & kDoubleClickStyle) && !buttons.isDoubleClick())
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
-    if (auto* f = getFrame ())
+    if (auto* f = getFrame())
         f->setFocusView (this);
-    startEditing ();
+    startEditing();
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
 
@@ -169,56 +172,57 @@ int32 CTextEdit::onKeyDown (VstKeyCode& key)
         return -1;
     switch (key.virt)
     {
-        case VKEY_RETURN:
-        case VKEY_ENTER:
-            commitEditing ();
-            if (auto* f = getFrame (); f && f->getFocusView () == this)
-                f->setFocusView (nullptr);
-            return 1;
-        case VKEY_ESCAPE:
-            cancelEditing ();
-            if (auto* f = getFrame (); f && f->getFocusView () == this)
-                f->setFocusView (nullptr);
-            return 1;
-        case VKEY_BACK:
-            if (replaceAll)
-                editText.clear ();
-            else
-                eraseLastCodePoint (editText);
-            replaceAll = false;
-            invalid ();
-            return 1;
-        default: break;
+    case VKEY_RETURN:
+    case VKEY_ENTER:
+        commitEditing();
+        if (auto* f = getFrame(); f && f->getFocusView() == this)
+            f->setFocusView (nullptr);
+        return 1;
+    case VKEY_ESCAPE:
+        cancelEditing();
+        if (auto* f = getFrame(); f && f->getFocusView() == this)
+            f->setFocusView (nullptr);
+        return 1;
+    case VKEY_BACK:
+        if (replaceAll)
+            editText.clear();
+        else
+            eraseLastCodePoint (editText);
+        replaceAll = false;
+        invalid();
+        return 1;
+    default:
+        break;
     }
     if (key.virt == VKEY_NONE && key.character >= 0x20 && key.character != 0x7F)
     {
         if (replaceAll)
-            editText.clear ();
+            editText.clear();
         replaceAll = false;
-        if (editText.size () + 4 <= kMaxTextBytes)
+        if (editText.size() + 4 <= kMaxTextBytes)
             appendUtf8 (editText, key.character);
-        invalid ();
+        invalid();
         return 1;
     }
     return -1;
 }
 
-void CTextEdit::takeFocus ()
+void CTextEdit::takeFocus()
 {
-    startEditing ();
-    CTextLabel::takeFocus ();
+    startEditing();
+    CTextLabel::takeFocus();
 }
 
-void CTextEdit::looseFocus ()
+void CTextEdit::looseFocus()
 {
-    commitEditing ();
-    CTextLabel::looseFocus ();
+    commitEditing();
+    CTextLabel::looseFocus();
 }
 
-void CTextEdit::cancelInteraction ()
+void CTextEdit::cancelInteraction()
 {
-    cancelEditing ();
-    CTextLabel::cancelInteraction ();
+    cancelEditing();
+    CTextLabel::cancelInteraction();
 }
 
 } // namespace VSTGUI

@@ -3,7 +3,8 @@
 
 #include "ccontrol.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class CVuMeter : public CControl
 {
@@ -18,26 +19,38 @@ public:
               int32 style = kVertical);
 
     void setOnBitmap (const CBitmapRef& b) { setBackground (b); }
-    void setOffBitmap (const CBitmapRef& b) { offBitmap = b; invalid (); }
-    CBitmap* getOffBitmap () const { return offBitmap.get (); }
-    void setNbLed (int32 n) { nbLed = n > 0 ? n : 1; invalid (); }
-    int32 getNbLed () const { return nbLed; }
-    void setStyle (int32 s) { style = s; invalid (); }
-    int32 getStyle () const { return style; }
+    void setOffBitmap (const CBitmapRef& b)
+    {
+        offBitmap = b;
+        invalid();
+    }
+    CBitmap* getOffBitmap() const { return offBitmap.get(); }
+    void setNbLed (int32 n)
+    {
+        nbLed = n > 0 ? n : 1;
+        invalid();
+    }
+    int32 getNbLed() const { return nbLed; }
+    void setStyle (int32 s)
+    {
+        style = s;
+        invalid();
+    }
+    int32 getStyle() const { return style; }
     // How far the shown value may fall in one update; 1 lets it fall at once.
     void setDecreaseStepValue (float v) { decreaseValue = v; }
-    float getDecreaseStepValue () const { return decreaseValue; }
+    float getDecreaseStepValue() const { return decreaseValue; }
 
     void setValue (float val) override;
     // Pixels lit for the current value along the meter's axis.
-    CCoord getLitLength () const;
+    CCoord getLitLength() const;
     void draw (CDrawContext* context) override;
 
 private:
     CBitmapRef offBitmap;
     int32 nbLed;
     int32 style;
-    float decreaseValue {0.1f};
+    float decreaseValue{0.1f};
 };
 
 } // namespace VSTGUI

@@ -3,12 +3,13 @@
 
 #include "../vstguifwd.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class IControlListener
 {
 public:
-    virtual ~IControlListener () = default;
+    virtual ~IControlListener() = default;
     virtual void valueChanged (CControl* control) = 0;
     virtual void controlBeginEdit (CControl*) {}
     virtual void controlEndEdit (CControl*) {}

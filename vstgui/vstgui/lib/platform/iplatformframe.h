@@ -3,17 +3,18 @@
 
 #include "../crect.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class IPlatformFrame
 {
 public:
-    virtual ~IPlatformFrame () = default;
+    virtual ~IPlatformFrame() = default;
     // Asks for the rectangle (frame coordinates) to be drawn again soon.
     virtual void invalidRect (const CRect& rect) = 0;
     // Milliseconds of a monotonic clock (the offscreen backend's is set by hand).
-    virtual uint64_t getTicks () const = 0;
-    virtual double getScaleFactor () const = 0;
+    virtual uint64_t getTicks() const = 0;
+    virtual double getScaleFactor() const = 0;
 };
 
 } // namespace VSTGUI

@@ -3,14 +3,19 @@
 
 #include <string>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
-namespace {
+namespace
+{
 ResourceLookup gLookup = nullptr;
 constexpr std::size_t kMaxResourceName = 255;
 } // namespace
 
-void setResourceLookup (ResourceLookup lookup) { gLookup = lookup; }
+void setResourceLookup (ResourceLookup lookup)
+{
+    gLookup = lookup;
+}
 
 bool findResource (const char* fileName, ResourceData& out)
 {
@@ -21,16 +26,16 @@ bool findResource (const char* fileName, ResourceData& out)
     for (const char* p = fileName; *p; ++p)
     {
         // A path is never a file name of the module's images: no folders, no parent steps.
-        if (*p == '/' || *p == '\\' || upper.size () >= kMaxResourceName)
+        if (*p == '/' || *p == '\\' || upper.size() >= kMaxResourceName)
             return false;
         char c = *p;
         if (c >= 'a' && c <= 'z')
             c = static_cast<char> (c - 'a' + 'A');
         upper.push_back (c);
     }
-    if (upper.empty ())
+    if (upper.empty())
         return false;
-    if (!gLookup (upper.c_str (), out))
+    if (!gLookup (upper.c_str(), out))
         return false;
     return out.data != nullptr && out.size > 0;
 }

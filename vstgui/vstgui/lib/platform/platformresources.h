@@ -3,7 +3,8 @@
 
 #include <cstddef>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 struct ResourceData
 {

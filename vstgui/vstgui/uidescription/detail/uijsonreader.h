@@ -5,14 +5,16 @@
 #include <cstddef>
 #include <string>
 
-namespace VSTGUI {
-namespace Detail {
+namespace VSTGUI
+{
+namespace Detail
+{
 
 struct UIJsonLimits
 {
-    std::size_t maxBytes {16u << 20};
-    std::size_t maxDepth {64};
-    std::size_t maxNodes {1u << 20};
+    std::size_t maxBytes{16u << 20};
+    std::size_t maxDepth{64};
+    std::size_t maxNodes{1u << 20};
 };
 
 // True and a filled root on success. On failure the root is empty and error says why.

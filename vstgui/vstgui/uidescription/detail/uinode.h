@@ -5,13 +5,15 @@
 #include <utility>
 #include <vector>
 
-namespace VSTGUI {
-namespace Detail {
+namespace VSTGUI
+{
+namespace Detail
+{
 
 struct UINode
 {
-    bool isObject {false};
-    std::string value; // for a string
+    bool isObject{false};
+    std::string value;                                   // for a string
     std::vector<std::pair<std::string, UINode>> members; // for an object, in order
 
     // The first member of that name, or null.

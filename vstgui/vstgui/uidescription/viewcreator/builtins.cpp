@@ -1,17 +1,18 @@
 // Registers every view class of this layer with the view factory.
 #include "../uiviewfactory.h"
 
-namespace VSTGUI {
-
-void registerContainerViewCreators ();
-void registerControlViewCreators ();
-void registerTextViewCreators ();
-
-void registerBuiltinViewCreators ()
+namespace VSTGUI
 {
-    registerContainerViewCreators ();
-    registerControlViewCreators ();
-    registerTextViewCreators ();
+
+void registerContainerViewCreators();
+void registerControlViewCreators();
+void registerTextViewCreators();
+
+void registerBuiltinViewCreators()
+{
+    registerContainerViewCreators();
+    registerControlViewCreators();
+    registerTextViewCreators();
 }
 
 } // namespace VSTGUI

@@ -1,4 +1,5 @@
-// Creators of the controls: base control, slider, knob, buttons, meter, movie bitmap, splash screen.
+// Creators of the controls: base control, slider, knob, buttons, meter, movie bitmap, splash
+// screen.
 #include "../../lib/controls/cbuttons.h"
 #include "../../lib/controls/cknob.h"
 #include "../../lib/controls/cmoviebitmap.h"
@@ -8,11 +9,13 @@
 #include "../uiviewfactory.h"
 #include "creatorhelpers.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 using namespace CreatorHelpers;
 
-namespace {
+namespace
+{
 
 constexpr float kDegToRad = 3.14159265358979f / 180.f;
 constexpr int32 kMaxFrames = 65536;
@@ -20,8 +23,8 @@ constexpr int32 kMaxFrames = 65536;
 class CControlCreator : public ViewCreatorAdapter
 {
 public:
-    IdStringPtr getViewName () const override { return "CControl"; }
-    IdStringPtr getBaseViewName () const override { return "CView"; }
+    IdStringPtr getViewName() const override { return "CControl"; }
+    IdStringPtr getBaseViewName() const override { return "CView"; }
     CView* create (const UIAttributes&, const IUIDescription*) const override { return nullptr; }
     bool apply (CView* view, const UIAttributes& a, const IUIDescription* d) const override
     {
@@ -51,8 +54,8 @@ public:
 class CSliderCreator : public ViewCreatorAdapter
 {
 public:
-    IdStringPtr getViewName () const override { return "CSlider"; }
-    IdStringPtr getBaseViewName () const override { return "CControl"; }
+    IdStringPtr getViewName() const override { return "CSlider"; }
+    IdStringPtr getBaseViewName() const override { return "CControl"; }
     CView* create (const UIAttributes&, const IUIDescription*) const override
     {
         return new CSlider (CRect (0, 0, 0, 0), nullptr, -1, 0, 0, nullptr, nullptr);
@@ -62,7 +65,7 @@ public:
         auto* s = dynamic_cast<CSlider*> (view);
         if (!s)
             return true;
-        int32 style = s->getStyle ();
+        int32 style = s->getStyle();
         if (const std::string* o = a.getAttributeValue ("orientation"))
         {
             if (*o == "horizontal")
@@ -82,8 +85,10 @@ public:
         if (const std::string* m = a.getAttributeValue ("mode"))
         {
             static const std::pair<const char*, CSlider::Mode> modes[] = {
-                {"touch", CSlider::kTouchMode},         {"relative touch", CSlider::kRelativeTouchMode},
-                {"free click", CSlider::kFreeClickMode}, {"ramp", CSlider::kRampMode},
+                {"touch", CSlider::kTouchMode},
+                {"relative touch", CSlider::kRelativeTouchMode},
+                {"free click", CSlider::kFreeClickMode},
+                {"ramp", CSlider::kRampMode},
                 {"use global", CSlider::kUseGlobal},
             };
             for (auto& [n, mode] : modes)
@@ -114,8 +119,8 @@ public:
 class CAnimKnobCreator : public ViewCreatorAdapter
 {
 public:
-    IdStringPtr getViewName () const override { return "CAnimKnob"; }
-    IdStringPtr getBaseViewName () const override { return "CControl"; }
+    IdStringPtr getViewName() const override { return "CAnimKnob"; }
+    IdStringPtr getBaseViewName() const override { return "CControl"; }
     CView* create (const UIAttributes&, const IUIDescription*) const override
     {
         return new CAnimKnob (CRect (0, 0, 0, 0), nullptr, -1, 0, 0, nullptr);
@@ -141,12 +146,12 @@ public:
             k->setInverseBitmap (b);
         if (getFloat (a, "height-of-one-image", f) && f >= 0)
             k->setHeightOfOneImage (f);
-        if (k->getHeightOfOneImage () <= 0)
-            k->setHeightOfOneImage (k->getViewSize ().getHeight ());
+        if (k->getHeightOfOneImage() <= 0)
+            k->setHeightOfOneImage (k->getViewSize().getHeight());
         int32 n = 0;
         getCount (a, "sub-pixmaps", kMaxFrames, n);
-        if (n == 0 && k->getDrawBackground () && k->getHeightOfOneImage () > 0)
-            n = static_cast<int32> (k->getDrawBackground ()->getHeight () / k->getHeightOfOneImage ());
+        if (n == 0 && k->getDrawBackground() && k->getHeightOfOneImage() > 0)
+            n = static_cast<int32> (k->getDrawBackground()->getHeight() / k->getHeightOfOneImage());
         k->setNumSubPixmaps (std::max (n, int32 (1)));
         return true;
     }
@@ -155,8 +160,8 @@ public:
 class COnOffButtonCreator : public ViewCreatorAdapter
 {
 public:
-    IdStringPtr getViewName () const override { return "COnOffButton"; }
-    IdStringPtr getBaseViewName () const override { return "CControl"; }
+    IdStringPtr getViewName() const override { return "COnOffButton"; }
+    IdStringPtr getBaseViewName() const override { return "CControl"; }
     CView* create (const UIAttributes&, const IUIDescription*) const override
     {
         return new COnOffButton (CRect (0, 0, 0, 0));
@@ -166,8 +171,8 @@ public:
 class CKickButtonCreator : public ViewCreatorAdapter
 {
 public:
-    IdStringPtr getViewName () const override { return "CKickButton"; }
-    IdStringPtr getBaseViewName () const override { return "CControl"; }
+    IdStringPtr getViewName() const override { return "CKickButton"; }
+    IdStringPtr getBaseViewName() const override { return "CControl"; }
     CView* create (const UIAttributes&, const IUIDescription*) const override
     {
         return new CKickButton (CRect (0, 0, 0, 0), nullptr, -1, 0, nullptr);
@@ -180,8 +185,8 @@ public:
         float f;
         if (getFloat (a, "height-of-one-image", f) && f > 0)
             k->setHeightOfOneImage (f);
-        if (k->getHeightOfOneImage () <= 0)
-            k->setHeightOfOneImage (k->getViewSize ().getHeight ());
+        if (k->getHeightOfOneImage() <= 0)
+            k->setHeightOfOneImage (k->getViewSize().getHeight());
         return true;
     }
 };
@@ -189,8 +194,8 @@ public:
 class CVuMeterCreator : public ViewCreatorAdapter
 {
 public:
-    IdStringPtr getViewName () const override { return "CVuMeter"; }
-    IdStringPtr getBaseViewName () const override { return "CControl"; }
+    IdStringPtr getViewName() const override { return "CVuMeter"; }
+    IdStringPtr getBaseViewName() const override { return "CControl"; }
     CView* create (const UIAttributes&, const IUIDescription*) const override
     {
         return new CVuMeter (CRect (0, 0, 0, 0), nullptr, nullptr, 100);
@@ -223,8 +228,8 @@ public:
 class CMovieBitmapCreator : public ViewCreatorAdapter
 {
 public:
-    IdStringPtr getViewName () const override { return "CMovieBitmap"; }
-    IdStringPtr getBaseViewName () const override { return "CControl"; }
+    IdStringPtr getViewName() const override { return "CMovieBitmap"; }
+    IdStringPtr getBaseViewName() const override { return "CControl"; }
     CView* create (const UIAttributes&, const IUIDescription*) const override
     {
         return new CMovieBitmap (CRect (0, 0, 0, 0), nullptr, -1, 0, 0, nullptr);
@@ -236,12 +241,12 @@ public:
             return true;
         float h = 0;
         if (!(getFloat (a, "height-of-one-image", h) && h > 0))
-            h = static_cast<float> (m->getViewSize ().getHeight ());
+            h = static_cast<float> (m->getViewSize().getHeight());
         m->setHeightOfOneImage (h);
         int32 n = 0;
         getCount (a, "sub-pixmaps", kMaxFrames, n);
-        if (n == 0 && m->getDrawBackground () && h > 0)
-            n = static_cast<int32> (m->getDrawBackground ()->getHeight () / h);
+        if (n == 0 && m->getDrawBackground() && h > 0)
+            n = static_cast<int32> (m->getDrawBackground()->getHeight() / h);
         m->setNumSubPixmaps (std::max (n, int32 (1)));
         return true;
     }
@@ -250,8 +255,8 @@ public:
 class CAnimationSplashScreenCreator : public ViewCreatorAdapter
 {
 public:
-    IdStringPtr getViewName () const override { return "CAnimationSplashScreen"; }
-    IdStringPtr getBaseViewName () const override { return "CControl"; }
+    IdStringPtr getViewName() const override { return "CAnimationSplashScreen"; }
+    IdStringPtr getBaseViewName() const override { return "CControl"; }
     CView* create (const UIAttributes&, const IUIDescription*) const override
     {
         return new CAnimationSplashScreen (CRect (0, 0, 0, 0), -1, nullptr, nullptr);
@@ -264,7 +269,7 @@ public:
         CBitmapRef b;
         if (getBitmap (a, "splash-bitmap", d, b))
             s->setSplashBitmap (b);
-        CPoint origin = s->getSplashRect ().getTopLeft (), size = s->getSplashRect ().getSize ();
+        CPoint origin = s->getSplashRect().getTopLeft(), size = s->getSplashRect().getSize();
         bool hasOrigin, hasSize;
         if (!getBoundedPoint (a, "splash-origin", origin, hasOrigin) ||
             !getBoundedPoint (a, "splash-size", size, hasSize) || size.x < 0 || size.y < 0)
@@ -282,7 +287,7 @@ public:
 
 } // namespace
 
-void registerControlViewCreators ()
+void registerControlViewCreators()
 {
     static CControlCreator control;
     static CSliderCreator slider;
@@ -292,8 +297,8 @@ void registerControlViewCreators ()
     static CVuMeterCreator vu;
     static CMovieBitmapCreator movie;
     static CAnimationSplashScreenCreator splash;
-    for (const IViewCreator* c : std::initializer_list<const IViewCreator*> {&control, &slider, &animKnob, &onOff,
-                                                                            &kick, &vu, &movie, &splash})
+    for (const IViewCreator* c : std::initializer_list<const IViewCreator*>{
+             &control, &slider, &animKnob, &onOff, &kick, &vu, &movie, &splash})
         UIViewFactory::registerViewCreator (*c);
 }
 

@@ -6,15 +6,18 @@
 #include "../uidescription.h"
 #include <cmath>
 
-namespace VSTGUI {
-namespace CreatorHelpers {
+namespace VSTGUI
+{
+namespace CreatorHelpers
+{
 
-inline bool getBitmap (const UIAttributes& a, const char* name, const IUIDescription* d, CBitmapRef& out)
+inline bool getBitmap (const UIAttributes& a, const char* name, const IUIDescription* d,
+                       CBitmapRef& out)
 {
     const std::string* v = a.getAttributeValue (name);
     if (!v || !d)
         return false;
-    out = v->empty () ? nullptr : d->getBitmap (*v);
+    out = v->empty() ? nullptr : d->getBitmap (*v);
     return true;
 }
 
@@ -24,7 +27,8 @@ inline bool getColor (const UIAttributes& a, const char* name, const IUIDescript
     return v && d && d->getColor (*v, out);
 }
 
-inline bool getFont (const UIAttributes& a, const char* name, const IUIDescription* d, CFontRef& out)
+inline bool getFont (const UIAttributes& a, const char* name, const IUIDescription* d,
+                     CFontRef& out)
 {
     const std::string* v = a.getAttributeValue (name);
     if (!v || !d)

@@ -4,24 +4,26 @@
 #include "../uiviewfactory.h"
 #include "creatorhelpers.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 using namespace CreatorHelpers;
 
-namespace {
+namespace
+{
 
 void applyStyleFlag (CParamDisplay* p, const UIAttributes& a, const char* name, int32 flag)
 {
     bool b;
     if (a.getBooleanAttribute (name, b))
-        p->setStyle (b ? (p->getStyle () | flag) : (p->getStyle () & ~flag));
+        p->setStyle (b ? (p->getStyle() | flag) : (p->getStyle() & ~flag));
 }
 
 class CParamDisplayCreator : public ViewCreatorAdapter
 {
 public:
-    IdStringPtr getViewName () const override { return "CParamDisplay"; }
-    IdStringPtr getBaseViewName () const override { return "CControl"; }
+    IdStringPtr getViewName() const override { return "CParamDisplay"; }
+    IdStringPtr getBaseViewName() const override { return "CControl"; }
     CView* create (const UIAttributes&, const IUIDescription*) const override
     {
         return new CParamDisplay (CRect (0, 0, 0, 0));
@@ -78,8 +80,8 @@ public:
 class CTextLabelCreator : public ViewCreatorAdapter
 {
 public:
-    IdStringPtr getViewName () const override { return "CTextLabel"; }
-    IdStringPtr getBaseViewName () const override { return "CParamDisplay"; }
+    IdStringPtr getViewName() const override { return "CTextLabel"; }
+    IdStringPtr getBaseViewName() const override { return "CParamDisplay"; }
     CView* create (const UIAttributes&, const IUIDescription*) const override
     {
         return new CTextLabel (CRect (0, 0, 0, 0));
@@ -96,8 +98,8 @@ public:
 class CTextEditCreator : public ViewCreatorAdapter
 {
 public:
-    IdStringPtr getViewName () const override { return "CTextEdit"; }
-    IdStringPtr getBaseViewName () const override { return "CTextLabel"; }
+    IdStringPtr getViewName() const override { return "CTextEdit"; }
+    IdStringPtr getBaseViewName() const override { return "CTextLabel"; }
     CView* create (const UIAttributes&, const IUIDescription*) const override
     {
         return new CTextEdit (CRect (0, 0, 0, 0), nullptr, -1);
@@ -113,8 +115,8 @@ public:
 class COptionMenuCreator : public ViewCreatorAdapter
 {
 public:
-    IdStringPtr getViewName () const override { return "COptionMenu"; }
-    IdStringPtr getBaseViewName () const override { return "CParamDisplay"; }
+    IdStringPtr getViewName() const override { return "COptionMenu"; }
+    IdStringPtr getBaseViewName() const override { return "CParamDisplay"; }
     CView* create (const UIAttributes&, const IUIDescription*) const override
     {
         return new COptionMenu (CRect (0, 0, 0, 0));
@@ -132,7 +134,7 @@ public:
 
 } // namespace
 
-void registerTextViewCreators ()
+void registerTextViewCreators()
 {
     static CParamDisplayCreator display;
     static CTextLabelCreator label;

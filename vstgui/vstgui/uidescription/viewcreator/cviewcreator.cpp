@@ -5,24 +5,29 @@
 #include "../uiviewswitchcontainer.h"
 #include "creatorhelpers.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 using namespace CreatorHelpers;
 
-namespace {
+namespace
+{
 
 class CViewCreator : public ViewCreatorAdapter
 {
 public:
-    IdStringPtr getViewName () const override { return "CView"; }
-    IdStringPtr getBaseViewName () const override { return ""; }
-    CView* create (const UIAttributes&, const IUIDescription*) const override { return new CView (CRect ()); }
+    IdStringPtr getViewName() const override { return "CView"; }
+    IdStringPtr getBaseViewName() const override { return ""; }
+    CView* create (const UIAttributes&, const IUIDescription*) const override
+    {
+        return new CView (CRect());
+    }
     bool apply (CView* view, const UIAttributes& a, const IUIDescription* d) const override
     {
-        CPoint origin = view->getViewSize ().getTopLeft (), size = view->getViewSize ().getSize ();
+        CPoint origin = view->getViewSize().getTopLeft(), size = view->getViewSize().getSize();
         bool hasOrigin, hasSize;
-        if (!getBoundedPoint (a, "origin", origin, hasOrigin) || !getBoundedPoint (a, "size", size, hasSize) ||
-            size.x < 0 || size.y < 0)
+        if (!getBoundedPoint (a, "origin", origin, hasOrigin) ||
+            !getBoundedPoint (a, "size", size, hasSize) || size.x < 0 || size.y < 0)
             return false;
         if (hasOrigin || hasSize)
             view->setViewSize (CRect (origin, size));
@@ -50,15 +55,15 @@ public:
 class CViewContainerCreator : public ViewCreatorAdapter
 {
 public:
-    IdStringPtr getViewName () const override { return "CViewContainer"; }
-    IdStringPtr getBaseViewName () const override { return "CView"; }
+    IdStringPtr getViewName() const override { return "CViewContainer"; }
+    IdStringPtr getBaseViewName() const override { return "CView"; }
     CView* create (const UIAttributes&, const IUIDescription*) const override
     {
         return new CViewContainer (CRect (0, 0, 100, 100));
     }
     bool apply (CView* view, const UIAttributes& a, const IUIDescription* d) const override
     {
-        auto* c = view->asViewContainer ();
+        auto* c = view->asViewContainer();
         if (!c)
             return true;
         CColor color;
@@ -71,8 +76,8 @@ public:
 class UIViewSwitchContainerCreator : public ViewCreatorAdapter
 {
 public:
-    IdStringPtr getViewName () const override { return "UIViewSwitchContainer"; }
-    IdStringPtr getBaseViewName () const override { return "CViewContainer"; }
+    IdStringPtr getViewName() const override { return "UIViewSwitchContainer"; }
+    IdStringPtr getBaseViewName() const override { return "CViewContainer"; }
     CView* create (const UIAttributes&, const IUIDescription*) const override
     {
         return new UIViewSwitchContainer (CRect (0, 0, 100, 100));
@@ -105,7 +110,7 @@ public:
 
 } // namespace
 
-void registerContainerViewCreators ()
+void registerContainerViewCreators()
 {
     static CViewCreator view;
     static CViewContainerCreator container;

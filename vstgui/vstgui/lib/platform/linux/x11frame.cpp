@@ -11,9 +11,11 @@
 #include <vector>
 #include <xcb/xcb.h>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
-namespace {
+namespace
+{
 
 constexpr uint32 kDoubleClickMs = 400;
 constexpr int kDoubleClickDistance = 4;
@@ -61,31 +63,32 @@ Modifiers modifiersFromState (uint16_t state)
 
 struct X11Frame::Impl
 {
-    xcb_connection_t* conn {nullptr};
-    xcb_window_t window {0};
-    xcb_visualtype_t* visual {nullptr};
-    cairo_surface_t* windowSurface {nullptr};
-    cairo_surface_t* backBuffer {nullptr};
-    int pixelWidth {0};
-    int pixelHeight {0};
+    xcb_connection_t* conn{nullptr};
+    xcb_window_t window{0};
+    xcb_visualtype_t* visual{nullptr};
+    cairo_surface_t* windowSurface{nullptr};
+    cairo_surface_t* backBuffer{nullptr};
+    int pixelWidth{0};
+    int pixelHeight{0};
     CRect dirty;
     std::vector<xcb_keysym_t> keysyms;
-    uint8_t minKeycode {0};
-    uint8_t keysymsPerKeycode {0};
-    uint32_t lastPressTime {0};
-    int lastPressX {-100};
-    int lastPressY {-100};
-    bool buttonDown {false};
+    uint8_t minKeycode{0};
+    uint8_t keysymsPerKeycode{0};
+    uint32_t lastPressTime{0};
+    int lastPressX{-100};
+    int lastPressY{-100};
+    bool buttonDown{false};
 
     xcb_keysym_t keysymFor (uint8_t keycode, bool shifted) const
     {
         if (keysymsPerKeycode == 0 || keycode < minKeycode)
             return 0;
         const std::size_t base = std::size_t (keycode - minKeycode) * keysymsPerKeycode;
-        if (base >= keysyms.size ())
+        if (base >= keysyms.size())
             return 0;
         xcb_keysym_t lower = keysyms[base];
-        xcb_keysym_t upper = keysymsPerKeycode > 1 && base + 1 < keysyms.size () ? keysyms[base + 1] : 0;
+        xcb_keysym_t upper =
+            keysymsPerKeycode > 1 && base + 1 < keysyms.size() ? keysyms[base + 1] : 0;
         if (shifted && upper)
             return upper;
         return lower;
@@ -97,7 +100,7 @@ std::unique_ptr<X11Frame> X11Frame::create (CFrame* frame, uint32 parentWindow, 
     if (!frame || parentWindow == 0)
         return nullptr;
     std::unique_ptr<X11Frame> f (new X11Frame);
-    f->impl = std::make_unique<Impl> ();
+    f->impl = std::make_unique<Impl>();
     f->frame = frame;
     f->scale = scaleFactor;
     Impl& d = *f->impl;
@@ -114,7 +117,8 @@ std::unique_ptr<X11Frame> X11Frame::create (CFrame* frame, uint32 parentWindow, 
         return nullptr;
     // The child shares the parent's visual and depth.
     xcb_visualid_t visualId = screen->root_visual;
-    if (auto* attrs = xcb_get_window_attributes_reply (d.conn, xcb_get_window_attributes (d.conn, parentWindow), nullptr))
+    if (auto* attrs = xcb_get_window_attributes_reply (
+            d.conn, xcb_get_window_attributes (d.conn, parentWindow), nullptr))
     {
         visualId = attrs->visual;
         free (attrs);
@@ -125,17 +129,18 @@ std::unique_ptr<X11Frame> X11Frame::create (CFrame* frame, uint32 parentWindow, 
     if (!d.visual)
         return nullptr;
 
-    d.pixelWidth = static_cast<int> (std::ceil (frame->getViewSize ().getWidth () * scaleFactor));
-    d.pixelHeight = static_cast<int> (std::ceil (frame->getViewSize ().getHeight () * scaleFactor));
+    d.pixelWidth = static_cast<int> (std::ceil (frame->getViewSize().getWidth() * scaleFactor));
+    d.pixelHeight = static_cast<int> (std::ceil (frame->getViewSize().getHeight() * scaleFactor));
     d.window = xcb_generate_id (d.conn);
     const uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK;
     const uint32_t values[] = {screen->black_pixel,
-                               XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                                   XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
-                                   XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_KEY_PRESS |
-                                   XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE};
-    auto cookie = xcb_create_window_checked (d.conn, XCB_COPY_FROM_PARENT, d.window, parentWindow, 0, 0,
-                                             static_cast<uint16_t> (d.pixelWidth),
+                               XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
+                                   XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+                                   XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
+                                   XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+                                   XCB_EVENT_MASK_FOCUS_CHANGE};
+    auto cookie = xcb_create_window_checked (d.conn, XCB_COPY_FROM_PARENT, d.window, parentWindow,
+                                             0, 0, static_cast<uint16_t> (d.pixelWidth),
                                              static_cast<uint16_t> (d.pixelHeight), 0,
                                              XCB_WINDOW_CLASS_INPUT_OUTPUT, visualId, mask, values);
     if (auto* err = xcb_request_check (d.conn, cookie))
@@ -144,8 +149,10 @@ std::unique_ptr<X11Frame> X11Frame::create (CFrame* frame, uint32 parentWindow, 
         d.window = 0;
         return nullptr;
     }
-    d.windowSurface = cairo_xcb_surface_create (d.conn, d.window, d.visual, d.pixelWidth, d.pixelHeight);
-    d.backBuffer = cairo_surface_create_similar (d.windowSurface, CAIRO_CONTENT_COLOR, d.pixelWidth, d.pixelHeight);
+    d.windowSurface =
+        cairo_xcb_surface_create (d.conn, d.window, d.visual, d.pixelWidth, d.pixelHeight);
+    d.backBuffer = cairo_surface_create_similar (d.windowSurface, CAIRO_CONTENT_COLOR, d.pixelWidth,
+                                                 d.pixelHeight);
     if (cairo_surface_status (d.windowSurface) != CAIRO_STATUS_SUCCESS ||
         cairo_surface_status (d.backBuffer) != CAIRO_STATUS_SUCCESS)
         return nullptr;
@@ -164,21 +171,23 @@ std::unique_ptr<X11Frame> X11Frame::create (CFrame* frame, uint32 parentWindow, 
 
     xcb_map_window (d.conn, d.window);
     xcb_flush (d.conn);
-    frame->open (f.get ());
-    f->invalidRect (frame->getViewSize ());
+    frame->open (f.get());
+    f->invalidRect (frame->getViewSize());
     return f;
 }
 
-X11Frame::~X11Frame ()
+X11Frame::~X11Frame()
 {
-    if (frame && frame->getPlatformFrame () == this)
-        frame->close ();
+    if (frame && frame->getPlatformFrame() == this)
+        frame->close();
     if (!impl)
         return;
     // cairo keeps state per xcb connection; it must let go before the connection closes, or a
     // later connection at the same address would meet that stale state.
-    cairo_device_t* device = impl->windowSurface ? cairo_device_reference (cairo_surface_get_device (impl->windowSurface))
-                                                 : nullptr;
+    cairo_device_t* device =
+        impl->windowSurface
+            ? cairo_device_reference (cairo_surface_get_device (impl->windowSurface))
+            : nullptr;
     if (impl->backBuffer)
         cairo_surface_destroy (impl->backBuffer);
     if (impl->windowSurface)
@@ -200,19 +209,29 @@ X11Frame::~X11Frame ()
     }
 }
 
-void X11Frame::invalidRect (const CRect& rect) { impl->dirty.unite (rect); }
-
-uint64_t X11Frame::getTicks () const
+void X11Frame::invalidRect (const CRect& rect)
 {
-    using namespace std::chrono;
-    return static_cast<uint64_t> (duration_cast<milliseconds> (steady_clock::now ().time_since_epoch ()).count ());
+    impl->dirty.unite (rect);
 }
 
-int X11Frame::getFileDescriptor () const { return impl->conn ? xcb_get_file_descriptor (impl->conn) : -1; }
+uint64_t X11Frame::getTicks() const
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t> (
+        duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count());
+}
 
-uint32 X11Frame::getWindow () const { return impl->window; }
+int X11Frame::getFileDescriptor() const
+{
+    return impl->conn ? xcb_get_file_descriptor (impl->conn) : -1;
+}
 
-void X11Frame::processEvents ()
+uint32 X11Frame::getWindow() const
+{
+    return impl->window;
+}
+
+void X11Frame::processEvents()
 {
     Impl& d = *impl;
     if (!d.conn)
@@ -221,122 +240,147 @@ void X11Frame::processEvents ()
     {
         switch (ev->response_type & 0x7F)
         {
-            case XCB_EXPOSE:
+        case XCB_EXPOSE:
+        {
+            auto* e = reinterpret_cast<xcb_expose_event_t*> (ev);
+            invalidRect (CRect (e->x / scale, e->y / scale, (e->x + e->width) / scale,
+                                (e->y + e->height) / scale));
+            break;
+        }
+        case XCB_BUTTON_PRESS:
+        {
+            auto* e = reinterpret_cast<xcb_button_press_event_t*> (ev);
+            const CPoint where (e->event_x / scale, e->event_y / scale);
+            if (e->detail >= 4 && e->detail <= 7)
             {
-                auto* e = reinterpret_cast<xcb_expose_event_t*> (ev);
-                invalidRect (CRect (e->x / scale, e->y / scale, (e->x + e->width) / scale,
-                                    (e->y + e->height) / scale));
+                // Wheel steps: up and left are positive.
+                MouseWheelEvent w;
+                w.mousePosition = where;
+                w.deltaY = e->detail == 4 ? 1. : e->detail == 5 ? -1. : 0.;
+                w.deltaX = e->detail == 6 ? 1. : e->detail == 7 ? -1. : 0.;
+                w.modifiers = modifiersFromState (e->state);
+                frame->platformOnMouseWheel (w);
                 break;
             }
-            case XCB_BUTTON_PRESS:
+            int32 buttons = buttonsFromState (e->state) & ~(kLButton | kMButton | kRButton);
+            buttons |= e->detail == 1 ? kLButton : e->detail == 2 ? kMButton : kRButton;
+            if (e->detail == 1)
             {
-                auto* e = reinterpret_cast<xcb_button_press_event_t*> (ev);
-                const CPoint where (e->event_x / scale, e->event_y / scale);
-                if (e->detail >= 4 && e->detail <= 7)
+                if (e->time - d.lastPressTime < kDoubleClickMs &&
+                    std::abs (e->event_x - d.lastPressX) <= kDoubleClickDistance &&
+                    std::abs (e->event_y - d.lastPressY) <= kDoubleClickDistance)
                 {
-                    // Wheel steps: up and left are positive.
-                    MouseWheelEvent w;
-                    w.mousePosition = where;
-                    w.deltaY = e->detail == 4 ? 1. : e->detail == 5 ? -1. : 0.;
-                    w.deltaX = e->detail == 6 ? 1. : e->detail == 7 ? -1. : 0.;
-                    w.modifiers = modifiersFromState (e->state);
-                    frame->platformOnMouseWheel (w);
-                    break;
+                    buttons |= kDoubleClick;
+                    d.lastPressTime = 0;
                 }
-                int32 buttons = buttonsFromState (e->state) & ~(kLButton | kMButton | kRButton);
-                buttons |= e->detail == 1 ? kLButton : e->detail == 2 ? kMButton : kRButton;
-                if (e->detail == 1)
-                {
-                    if (e->time - d.lastPressTime < kDoubleClickMs &&
-                        std::abs (e->event_x - d.lastPressX) <= kDoubleClickDistance &&
-                        std::abs (e->event_y - d.lastPressY) <= kDoubleClickDistance)
-                    {
-                        buttons |= kDoubleClick;
-                        d.lastPressTime = 0;
-                    }
-                    else
-                        d.lastPressTime = e->time;
-                    d.lastPressX = e->event_x;
-                    d.lastPressY = e->event_y;
-                }
-                d.buttonDown = true;
-                frame->platformOnMouseDown (where, buttons);
-                // Typing needs the keyboard: ask for it while a field takes text.
-                if (frame->getFocusView ())
-                    xcb_set_input_focus (d.conn, XCB_INPUT_FOCUS_PARENT, d.window, e->time);
-                break;
+                else
+                    d.lastPressTime = e->time;
+                d.lastPressX = e->event_x;
+                d.lastPressY = e->event_y;
             }
-            case XCB_BUTTON_RELEASE:
+            d.buttonDown = true;
+            frame->platformOnMouseDown (where, buttons);
+            // Typing needs the keyboard: ask for it while a field takes text.
+            if (frame->getFocusView())
+                xcb_set_input_focus (d.conn, XCB_INPUT_FOCUS_PARENT, d.window, e->time);
+            break;
+        }
+        case XCB_BUTTON_RELEASE:
+        {
+            auto* e = reinterpret_cast<xcb_button_release_event_t*> (ev);
+            if (e->detail >= 4 && e->detail <= 7)
+                break;
+            int32 buttons = buttonsFromState (e->state) & ~(kLButton | kMButton | kRButton);
+            buttons |= e->detail == 1 ? kLButton : e->detail == 2 ? kMButton : kRButton;
+            d.buttonDown = false;
+            frame->platformOnMouseUp (CPoint (e->event_x / scale, e->event_y / scale), buttons);
+            break;
+        }
+        case XCB_MOTION_NOTIFY:
+        {
+            auto* e = reinterpret_cast<xcb_motion_notify_event_t*> (ev);
+            frame->platformOnMouseMoved (CPoint (e->event_x / scale, e->event_y / scale),
+                                         buttonsFromState (e->state));
+            break;
+        }
+        case XCB_LEAVE_NOTIFY:
+            frame->platformOnMouseExited();
+            break;
+        case XCB_FOCUS_OUT:
+            frame->setFocusView (nullptr);
+            break;
+        case XCB_KEY_PRESS:
+        {
+            auto* e = reinterpret_cast<xcb_key_press_event_t*> (ev);
+            const xcb_keysym_t sym = d.keysymFor (e->detail, (e->state & XCB_MOD_MASK_SHIFT) != 0);
+            VstKeyCode key;
+            switch (sym)
             {
-                auto* e = reinterpret_cast<xcb_button_release_event_t*> (ev);
-                if (e->detail >= 4 && e->detail <= 7)
-                    break;
-                int32 buttons = buttonsFromState (e->state) & ~(kLButton | kMButton | kRButton);
-                buttons |= e->detail == 1 ? kLButton : e->detail == 2 ? kMButton : kRButton;
-                d.buttonDown = false;
-                frame->platformOnMouseUp (CPoint (e->event_x / scale, e->event_y / scale), buttons);
+            case 0xff0d:
+                key.virt = VKEY_RETURN;
+                break;
+            case 0xff8d:
+                key.virt = VKEY_ENTER;
+                break;
+            case 0xff1b:
+                key.virt = VKEY_ESCAPE;
+                break;
+            case 0xff08:
+                key.virt = VKEY_BACK;
+                break;
+            case 0xff09:
+                key.virt = VKEY_TAB;
+                break;
+            case 0xffff:
+                key.virt = VKEY_DELETE;
+                break;
+            case 0xff51:
+                key.virt = VKEY_LEFT;
+                break;
+            case 0xff53:
+                key.virt = VKEY_RIGHT;
+                break;
+            case 0xff52:
+                key.virt = VKEY_UP;
+                break;
+            case 0xff54:
+                key.virt = VKEY_DOWN;
+                break;
+            default:
+                if ((sym >= 0x20 && sym <= 0x7e) || (sym >= 0xa0 && sym <= 0xff))
+                    key.character = static_cast<int32> (sym);
+                else if (sym >= 0x1000100 && sym <= 0x110ffff)
+                    key.character = static_cast<int32> (sym - 0x1000000);
+                else if (sym >= 0xffb0 && sym <= 0xffb9)
+                    key.character = static_cast<int32> ('0' + (sym - 0xffb0));
+                else if (sym == 0xffae)
+                    key.character = '.';
+                else if (sym == 0xffad)
+                    key.character = '-';
                 break;
             }
-            case XCB_MOTION_NOTIFY:
-            {
-                auto* e = reinterpret_cast<xcb_motion_notify_event_t*> (ev);
-                frame->platformOnMouseMoved (CPoint (e->event_x / scale, e->event_y / scale),
-                                             buttonsFromState (e->state));
-                break;
-            }
-            case XCB_LEAVE_NOTIFY: frame->platformOnMouseExited (); break;
-            case XCB_FOCUS_OUT: frame->setFocusView (nullptr); break;
-            case XCB_KEY_PRESS:
-            {
-                auto* e = reinterpret_cast<xcb_key_press_event_t*> (ev);
-                const xcb_keysym_t sym = d.keysymFor (e->detail, (e->state & XCB_MOD_MASK_SHIFT) != 0);
-                VstKeyCode key;
-                switch (sym)
-                {
-                    case 0xff0d: key.virt = VKEY_RETURN; break;
-                    case 0xff8d: key.virt = VKEY_ENTER; break;
-                    case 0xff1b: key.virt = VKEY_ESCAPE; break;
-                    case 0xff08: key.virt = VKEY_BACK; break;
-                    case 0xff09: key.virt = VKEY_TAB; break;
-                    case 0xffff: key.virt = VKEY_DELETE; break;
-                    case 0xff51: key.virt = VKEY_LEFT; break;
-                    case 0xff53: key.virt = VKEY_RIGHT; break;
-                    case 0xff52: key.virt = VKEY_UP; break;
-                    case 0xff54: key.virt = VKEY_DOWN; break;
-                    default:
-                        if ((sym >= 0x20 && sym <= 0x7e) || (sym >= 0xa0 && sym <= 0xff))
-                            key.character = static_cast<int32> (sym);
-                        else if (sym >= 0x1000100 && sym <= 0x110ffff)
-                            key.character = static_cast<int32> (sym - 0x1000000);
-                        else if (sym >= 0xffb0 && sym <= 0xffb9)
-                            key.character = static_cast<int32> ('0' + (sym - 0xffb0));
-                        else if (sym == 0xffae)
-                            key.character = '.';
-                        else if (sym == 0xffad)
-                            key.character = '-';
-                        break;
-                }
-                if (key.virt || key.character)
-                    frame->platformOnKeyDown (key);
-                break;
-            }
-            default: break;
+            if (key.virt || key.character)
+                frame->platformOnKeyDown (key);
+            break;
+        }
+        default:
+            break;
         }
         free (ev);
     }
 }
 
-void X11Frame::tick ()
+void X11Frame::tick()
 {
-    processEvents ();
-    frame->idle ();
-    if (impl->dirty.isEmpty ())
+    processEvents();
+    frame->idle();
+    if (impl->dirty.isEmpty())
         return;
     Impl& d = *impl;
     CRect r = d.dirty;
     d.dirty = {};
-    r.bound (CRect (0, 0, frame->getViewSize ().getWidth (), frame->getViewSize ().getHeight ()));
-    if (r.isEmpty () || !d.backBuffer)
+    r.bound (CRect (0, 0, frame->getViewSize().getWidth(), frame->getViewSize().getHeight()));
+    if (r.isEmpty() || !d.backBuffer)
         return;
     // Whole pixels, so the copy to the window covers every touched pixel.
     const double x0 = std::floor (r.left * scale), y0 = std::floor (r.top * scale);
@@ -362,15 +406,15 @@ void X11Frame::tick ()
     xcb_flush (d.conn);
 }
 
-void X11Frame::redraw ()
+void X11Frame::redraw()
 {
-    invalidRect (frame->getViewSize ());
-    tick ();
+    invalidRect (frame->getViewSize());
+    tick();
 }
 
 std::string getModuleResourcePath (const char* fileName)
 {
-    Dl_info info {};
+    Dl_info info{};
     if (!dladdr (reinterpret_cast<void*> (&getModuleResourcePath), &info) || !info.dli_fname)
         return {};
     // .../Name.vst3/Contents/x86_64-linux/Name.so  ->  .../Name.vst3/Contents/Resources/fileName

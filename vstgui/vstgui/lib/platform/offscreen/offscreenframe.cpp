@@ -5,24 +5,28 @@
 #include <cairo.h>
 #include <cmath>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 OffscreenFrame::OffscreenFrame (CFrame* f, double s) : frame (f), scale (s)
 {
-    width = static_cast<int32> (std::ceil (frame->getViewSize ().getWidth () * scale));
-    height = static_cast<int32> (std::ceil (frame->getViewSize ().getHeight () * scale));
+    width = static_cast<int32> (std::ceil (frame->getViewSize().getWidth() * scale));
+    height = static_cast<int32> (std::ceil (frame->getViewSize().getHeight() * scale));
     frame->open (this);
 }
 
-OffscreenFrame::~OffscreenFrame ()
+OffscreenFrame::~OffscreenFrame()
 {
-    if (frame && frame->getPlatformFrame () == this)
-        frame->close ();
+    if (frame && frame->getPlatformFrame() == this)
+        frame->close();
     if (surface)
         cairo_surface_destroy (static_cast<cairo_surface_t*> (surface));
 }
 
-void OffscreenFrame::invalidRect (const CRect& rect) { dirty.unite (rect); }
+void OffscreenFrame::invalidRect (const CRect& rect)
+{
+    dirty.unite (rect);
+}
 
 void OffscreenFrame::advance (uint32 ms)
 {
@@ -30,11 +34,11 @@ void OffscreenFrame::advance (uint32 ms)
     while (ticks < end)
     {
         ticks = std::min<uint64_t> (end, ticks + kIdleStepMs);
-        frame->idle ();
+        frame->idle();
     }
 }
 
-bool OffscreenFrame::render ()
+bool OffscreenFrame::render()
 {
     if (width <= 0 || height <= 0)
         return false;
@@ -49,8 +53,8 @@ bool OffscreenFrame::render ()
     cairo_set_operator (cr, CAIRO_OPERATOR_OVER);
     {
         CDrawContext context (cr, scale);
-        frame->platformDrawRect (&context, CRect (0, 0, frame->getViewSize ().getWidth (),
-                                                  frame->getViewSize ().getHeight ()));
+        frame->platformDrawRect (&context, CRect (0, 0, frame->getViewSize().getWidth(),
+                                                  frame->getViewSize().getHeight()));
     }
     cairo_destroy (cr);
     cairo_surface_flush (s);
@@ -71,7 +75,7 @@ uint32 OffscreenFrame::getPixel (int32 x, int32 y) const
 bool OffscreenFrame::writePNG (const std::string& path) const
 {
     auto* s = static_cast<cairo_surface_t*> (surface);
-    return s && cairo_surface_write_to_png (s, path.c_str ()) == CAIRO_STATUS_SUCCESS;
+    return s && cairo_surface_write_to_png (s, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 void OffscreenFrame::click (const CPoint& where, int32 buttons)
@@ -88,7 +92,8 @@ void OffscreenFrame::drag (const CPoint& from, const CPoint& to, int32 steps, in
     for (int32 i = 1; i <= steps; ++i)
     {
         const double t = double (i) / steps;
-        frame->platformOnMouseMoved (CPoint (from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t), buttons);
+        frame->platformOnMouseMoved (
+            CPoint (from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t), buttons);
     }
     frame->platformOnMouseUp (to, buttons);
 }
@@ -103,6 +108,9 @@ bool OffscreenFrame::wheel (const CPoint& where, double deltaX, double deltaY, M
     return frame->platformOnMouseWheel (e);
 }
 
-void OffscreenFrame::hover (const CPoint& where) { frame->platformOnMouseMoved (where, 0); }
+void OffscreenFrame::hover (const CPoint& where)
+{
+    frame->platformOnMouseMoved (where, 0);
+}
 
 } // namespace VSTGUI

@@ -1,35 +1,37 @@
-// The headless backend: a frame drawn into a cairo image surface at scale 1 or 2, on a clock set by hand.
+// The headless backend: a frame drawn into a cairo image surface at scale 1 or 2, on a clock set by
+// hand.
 #pragma once
 
 #include "../../cframe.h"
 #include "../iplatformframe.h"
 #include <string>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class OffscreenFrame : public IPlatformFrame
 {
 public:
     // Opens the frame on this backend; the frame must outlive it or be closed first.
     OffscreenFrame (CFrame* frame, double scaleFactor);
-    ~OffscreenFrame () override;
+    ~OffscreenFrame() override;
 
     void invalidRect (const CRect& rect) override;
-    uint64_t getTicks () const override { return ticks; }
-    double getScaleFactor () const override { return scale; }
+    uint64_t getTicks() const override { return ticks; }
+    double getScaleFactor() const override { return scale; }
 
     // Moves the clock on in steps of about one display refresh, running the frame's idle each step.
     void advance (uint32 ms);
 
     // Draws the whole frame; the pixels stay until the next render.
-    bool render ();
-    int32 getPixelWidth () const { return width; }
-    int32 getPixelHeight () const { return height; }
+    bool render();
+    int32 getPixelWidth() const { return width; }
+    int32 getPixelHeight() const { return height; }
     // Premultiplied ARGB of one device pixel (0 outside).
     uint32 getPixel (int32 x, int32 y) const;
     bool writePNG (const std::string& path) const;
     // Whether something asked to be drawn since the last render.
-    bool hasInvalidRect () const { return !dirty.isEmpty (); }
+    bool hasInvalidRect() const { return !dirty.isEmpty(); }
 
     // Convenience input in frame coordinates.
     void click (const CPoint& where, int32 buttons = kLButton);
@@ -44,8 +46,8 @@ private:
     double scale;
     int32 width;
     int32 height;
-    void* surface {nullptr}; // cairo_surface_t*
-    uint64_t ticks {1000};
+    void* surface{nullptr}; // cairo_surface_t*
+    uint64_t ticks{1000};
     CRect dirty;
 };
 
