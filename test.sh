@@ -8,6 +8,9 @@ jobs=${JOBS:-$(nproc)}
 
 step() { echo "== $*" >&2; }
 
+step "format check"
+tools/check-format.sh
+
 step "release build and tests"
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$jobs"
