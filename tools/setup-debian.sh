@@ -11,6 +11,7 @@ packages=(
     libwxgtk3.2-dev
     xvfb xauth x11-apps xdotool
     g++-mingw-w64-x86-64 wine64
+    dpkg-dev meson fonts-liberation2
     libarchive-tools
 )
 # The real host for the scanner and headless session tests; its recommends pull in a desktop.

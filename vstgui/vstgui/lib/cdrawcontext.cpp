@@ -4,8 +4,10 @@
 
 #include <cairo.h>
 #include <cmath>
+#ifndef _WIN32
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
+#endif
 
 namespace VSTGUI
 {
@@ -17,11 +19,24 @@ cairo_t* C (void* p)
     return static_cast<cairo_t*> (p);
 }
 
+#ifndef _WIN32
 // pixman (under cairo) allocates its tables when it loads and never frees them. When a host
 // unloads the module, pixman would go with it and that memory would be lost on every reload:
 // keep it resident once loaded.
 const bool pixmanPinned =
     dlopen ("libpixman-1.so.0", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+#endif
+
+// The family cairo is asked for. Its Windows font backend takes face names as they are, and
+// "Sans" is none: there the stock family is Arial, whose metrics the artwork was made for.
+const char* cairoFamily (const std::string& name)
+{
+#ifdef _WIN32
+    if (name == "Sans")
+        return "Arial";
+#endif
+    return name.c_str();
+}
 constexpr CRect kUnbounded{-1e7, -1e7, 1e7, 1e7};
 } // namespace
 
@@ -172,7 +187,7 @@ void CDrawContext::drawBitmap (const CBitmap& bitmap, const CRect& dest, const C
 void CDrawContext::applyFont()
 {
     const CFontRef f = state.font ? state.font : kNormalFont();
-    cairo_select_font_face (C (cr), f->getName().c_str(),
+    cairo_select_font_face (C (cr), cairoFamily (f->getName()),
                             (f->getStyle() & CFontDesc::kItalicFace) ? CAIRO_FONT_SLANT_ITALIC
                                                                      : CAIRO_FONT_SLANT_NORMAL,
                             (f->getStyle() & CFontDesc::kBoldFace) ? CAIRO_FONT_WEIGHT_BOLD
@@ -218,7 +233,9 @@ void CDrawContext::drawString (const std::string& text, const CRect& rect, CHori
 void releaseDrawingCaches()
 {
     cairo_debug_reset_static_data();
+#ifndef _WIN32
     FcFini();
+#endif
 }
 
 } // namespace VSTGUI

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace VSTGUI
@@ -116,7 +117,13 @@ UIDescription::~UIDescription() = default;
 
 bool UIDescription::parseFile (const std::string& path)
 {
+#ifdef _WIN32
+    // The path is UTF-8; a narrow path would go through the system's code page.
+    std::ifstream in (std::filesystem::path (std::u8string (path.begin(), path.end())),
+                      std::ios::binary);
+#else
     std::ifstream in (path, std::ios::binary);
+#endif
     if (!in)
     {
         error = "cannot open " + path;
