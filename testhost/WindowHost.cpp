@@ -49,12 +49,12 @@ public:
                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         return view->onSize (size);
     }
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
     {
         if (!obj)
             return kInvalidArgument;
-        if (FUnknownPrivate::iidEqual (iid, IPlugFrame::iid) ||
-            FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+        if (FUnknownPrivate::iidEqual (queried, IPlugFrame::iid) ||
+            FUnknownPrivate::iidEqual (queried, FUnknown::iid))
         {
             *obj = static_cast<IPlugFrame*> (this);
             return kResultOk;

@@ -153,7 +153,7 @@ export CXXFLAGS="-O2 -U_FORTIFY_SOURCE"
 export LDFLAGS="-L$prefix/lib -static -static-libgcc"
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
 autotools_host=(--host=$host --build="$(gcc -dumpmachine)" --prefix="$prefix"
-    --enable-static --disable-shared)
+    --disable-shared)
 
 # --- zlib --------------------------------------------------------------------------------------
 say "zlib"
@@ -230,6 +230,8 @@ unpack cairo '*/test/reference/*'
         --disable-gobject --disable-full-testing --disable-gtk-doc --disable-valgrind \
         --disable-egl --disable-glx --disable-wgl --disable-gl --disable-glesv2 \
         --disable-directfb --disable-tee --disable-xml --disable-drm
+    # Its warning flags turn _FORTIFY_SOURCE back on.
+    sed -i 's/-Wp,-D_FORTIFY_SOURCE=2//g' Makefile src/Makefile
     run cairo make -C src -j"$jobs"
     run cairo make -C src install
 )
@@ -247,16 +249,23 @@ unpack wxwidgets3.2
     run wx "$work/src/wxwidgets3.2/configure" "${autotools_host[@]}" --with-msw \
         --disable-debug_info --without-opengl --without-libjpeg --without-libtiff \
         --without-liblzma --without-expat --with-zlib=sys --with-libpng=sys --with-regex=builtin \
-        --disable-xml --disable-xrc --disable-html --disable-webview --disable-mediactrl \
+        --disable-xrc --disable-html --disable-webview --disable-mediactrl \
         --disable-aui --disable-stc --disable-richtext --disable-propgrid --disable-ribbon \
         --disable-sockets --disable-ipc --disable-protocols --disable-url --disable-fs_inet \
         --disable-webrequest --disable-sound --disable-help --disable-mshtmlhelp \
-        --disable-htmlhelp --disable-svg --disable-qa
+        --disable-htmlhelp --disable-svg
     run wx make -j"$jobs"
     run wx make install
 )
 libs=$("$prefix/bin/wx-config" --libs base,core,adv)
 say "wx-config gives: $libs"
+
+# Nothing may need the runtime's checking functions that only a DLL of it has.
+if "$host-nm" -u "$prefix"/lib/*.a 2>/dev/null | grep -q '__[a-z]*_chk$'; then
+    say "a library still calls _FORTIFY_SOURCE checks:"
+    "$host-nm" -A -u "$prefix"/lib/*.a | grep '__[a-z]*_chk$' >&2
+    exit 1
+fi
 
 minutes=$(( ($(date +%s) - started + 59) / 60 ))
 say "done in about $minutes min on $jobs jobs"

@@ -5,6 +5,7 @@
 #include "TestHost.h"
 #include "WineSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -239,6 +240,9 @@ TEST_F (WineEditor, OpensAsAChildWindowTakesRealInputAndLooksLikeTheLinuxEditor)
     EXPECT_TRUE (WineTest::writePng (WineTest::differenceImage (shot, reference, kTolerance),
                                      kWidth, kHeight, out + "/editor-difference.png"));
     const auto d = WineTest::compare (shot, reference, kTolerance);
+    std::printf ("wine against Linux: %.2f %% of the pixels differ by more than %d, mean channel "
+                 "difference %.2f\n",
+                 100. * d.differingShare, kTolerance, d.meanChannelDifference);
     EXPECT_LT (d.differingShare, 0.02) << "mean channel difference " << d.meanChannelDifference;
     EXPECT_LT (d.meanChannelDifference, 3.);
 }
