@@ -1,6 +1,7 @@
 // The wizard window's constructor, pages and handlers, the install it runs, and the unit's statics.
 #include "Full.h"
 
+#include "ArchiveChecksum.h"
 #include "BundleArchive.h"
 #include "InstallRoutine.h"
 #include "ProductTexts.h"
@@ -290,9 +291,15 @@ void MyFrame::OnBtnLxUrl (wxCommandEvent&)
         wxLogError ("Could not open URL \"%s\"", address);
 }
 
+void InstallCarriedBundle (Installer::Platform& platform)
+{
+    Installer::InstallBundle (platform, bundleArchive, bundleArchiveSize,
+                              Installer::readStoredChecksum (bundleArchiveChecksum));
+}
+
 void MyFrame::Install()
 {
-    Installer::InstallBundle (platform, bundleArchive, bundleArchiveSize);
+    InstallCarriedBundle (platform);
 }
 
 void MyFrame::InstallSilently()

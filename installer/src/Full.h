@@ -25,6 +25,9 @@ enum
 // The carried archive's length, computed when the program starts.
 extern const int32_t bundleArchiveSize;
 
+// Installs the carried archive; MyFrame's Install and the silent road both come here.
+void InstallCarriedBundle (Installer::Platform& platform);
+
 class MyFrame : public wxFrame
 {
 public:
