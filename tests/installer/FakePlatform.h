@@ -23,6 +23,8 @@ public:
         bool elevated = true;
         bool browserOpens = true;
         bool installFails = false;
+        bool display = true; // false: the run has no display to open
+        bool relaunchStarts = true;
     };
     using Note = std::function<void (const std::string&)>;
 
@@ -37,7 +39,7 @@ public:
     bool relaunchElevated (const std::string& executable) override
     {
         note ("relaunch " + fs::path (executable).filename().string());
-        return true;
+        return setup.relaunchStarts;
     }
     bool openBrowserAsUser (const std::string& url) override
     {
