@@ -49,6 +49,8 @@ public:
     void InstallSilently();
 
 private:
+    void fitTexts();
+
     Installer::Platform& platform;
     wxPanel* pagePanel = nullptr;
     int currentPage = 1;
