@@ -47,12 +47,13 @@ void setMode (const std::string& path, mode_t mode)
 }
 
 // Creates the folder and every missing parent; only the folders created here get their mode set.
+// A link to a folder counts as the folder, as some systems keep /usr/local/lib that way.
 void createFolders (const fs::path& folder)
 {
     struct stat info
     {
     };
-    if (::lstat (folder.c_str(), &info) == 0)
+    if (::stat (folder.c_str(), &info) == 0)
     {
         if (!S_ISDIR (info.st_mode))
             fail ("not a folder", folder.string(), ENOTDIR);

@@ -193,6 +193,14 @@ TEST (InstallRoutine, InstallsExactlyThePackedBundleWithItsModesWhateverWasThere
          },
          1},
         {"a file in the bundle's place", [] (InstallRoot& r) { writeFile (r.bundle, "file"); }, 1},
+        {"the VST 3 folder a link to a folder",
+         [] (InstallRoot& r)
+         {
+             fs::create_directories (r.root.path / "elsewhere");
+             fs::create_directories (r.vst3.parent_path());
+             fs::create_directory_symlink (r.root.path / "elsewhere", r.vst3);
+         },
+         1},
         {"installed twice", [] (InstallRoot&) {}, 2},
     };
     for (mode_t mask : {mode_t (077), mode_t (0)})
@@ -217,7 +225,10 @@ TEST (InstallRoutine, InstallsExactlyThePackedBundleWithItsModesWhateverWasThere
             }
             for (const fs::path& folder :
                  {r.bundle, r.vst3, r.vst3.parent_path(), r.entries, r.entries.parent_path()})
-                EXPECT_EQ (modeOf (folder), 0755u) << folder;
+                if (!fs::is_symlink (folder))
+                {
+                    EXPECT_EQ (modeOf (folder), 0755u) << folder;
+                }
             EXPECT_EQ (namesIn (r.vst3), std::set<std::string>{"Klarvine_2_DEMO.vst3"});
             EXPECT_EQ (readFile (r.victim / "keep.txt"), "keep");
             EXPECT_TRUE (fs::is_empty (r.temporary)) << "the private folder is removed";
