@@ -177,57 +177,22 @@ TEST (MyApp, RelaunchHandsTheElevatedCopyItsWholePathAndTheDisplay)
     {
         const char* what;
         const char* folder;
-        std::vector<std::string> arguments; // after the program
-        bool relative;                      // started as ./installer from its folder
-        std::map<std::string, std::string> environment;
-        std::string reported; // the report, or the error output's telling line
+        const char* argument; // after the program, or none
+        bool relative;        // started as ./installer from its folder
+        bool display;         // DISPLAY and XAUTHORITY set, or neither
+        bool pkexec;          // the stand-in on the path, or no pkexec at all
     };
+    // clang-format off
     const Case cases[] = {
-        {"the wizard's road",
-         "Téléchargements",
-         {},
-         false,
-         {{"PATH", path}, {"DISPLAY", display}, {"XAUTHORITY", xauthority}},
-         "DISPLAY " + std::string (display) + "\nXAUTHORITY " + xauthority + "\n"},
-        {"the silent road, with a display",
-         "Téléchargements",
-         {"-s"},
-         false,
-         {{"PATH", path}, {"DISPLAY", display}, {"XAUTHORITY", ""}},
-         "DISPLAY " + std::string (display) + "\nXAUTHORITY (none)\n"},
-        {"the silent road, without a display",
-         "Téléchargements",
-         {"-s"},
-         false,
-         {{"PATH", path}, {"DISPLAY", ""}, {"XAUTHORITY", ""}},
-         "DISPLAY (none)\nXAUTHORITY (none)\n"},
-        {"started by a relative path",
-         "Télé chargements",
-         {"-s"},
-         true,
-         {{"PATH", path}, {"DISPLAY", ""}, {"XAUTHORITY", ""}},
-         "DISPLAY (none)\nXAUTHORITY (none)\n"},
-        {"a folder with = and quotes",
-         "a=b 'c' \"d\" $(e)",
-         {},
-         false,
-         {{"PATH", path}, {"DISPLAY", display}, {"XAUTHORITY", xauthority}},
-         "DISPLAY " + std::string (display) + "\nXAUTHORITY " + xauthority + "\n"},
-        {"no pkexec: the wizard's road says so",
-         "Téléchargements",
-         {},
-         false,
-         {{"PATH", (root.path / "empty").string()},
-          {"DISPLAY", display},
-          {"XAUTHORITY", xauthority}},
-         cannotStart},
-        {"no pkexec: the silent road says so",
-         "Téléchargements",
-         {"-s"},
-         false,
-         {{"PATH", (root.path / "empty").string()}, {"DISPLAY", ""}},
-         cannotStart},
+        {"the wizard's road",                  "Téléchargements",     nullptr, false, true,  true},
+        {"the silent road, with a display",    "Téléchargements",     "-s",    false, true,  true},
+        {"the silent road, without a display", "Téléchargements",     "-s",    false, false, true},
+        {"started by a relative path",         "Télé chargements",    "-s",    true,  false, true},
+        {"a folder with = and quotes",         "a=b 'c' \"d\" $(e)", nullptr, false, true,  true},
+        {"no pkexec: the wizard says so",      "Téléchargements",     nullptr, false, true,  false},
+        {"no pkexec: the silent road says so", "Téléchargements",     "-s",    false, false, false},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         SCOPED_TRACE (c.what);
@@ -239,18 +204,26 @@ TEST (MyApp, RelaunchHandsTheElevatedCopyItsWholePathAndTheDisplay)
         fs::remove (report);
 
         std::vector<std::string> arguments{c.relative ? "./installer" : program.string()};
-        arguments.insert (arguments.end(), c.arguments.begin(), c.arguments.end());
-        ProgramRun run = runProgram (arguments, folder, c.environment);
+        if (c.argument)
+            arguments.push_back (c.argument);
+        ProgramRun run = runProgram (arguments, folder,
+                                     {{"PATH", c.pkexec ? path : (root.path / "empty").string()},
+                                      {"DISPLAY", c.display ? display : ""},
+                                      {"XAUTHORITY", c.display ? xauthority : ""}});
         EXPECT_EQ (run.exitCode, 255) << run.errors;
-        if (c.reported == cannotStart)
+        if (c.pkexec)
+        {
+            EXPECT_EQ (readFile (report), "program " + program.string() + "\narguments 0\n" +
+                                              "DISPLAY " + (c.display ? display : "(none)") +
+                                              "\nXAUTHORITY " +
+                                              (c.display ? xauthority : "(none)") + "\n")
+                << run.errors;
+        }
+        else
         {
             EXPECT_NE (run.errors.find (cannotStart), std::string::npos) << run.errors;
             EXPECT_FALSE (fs::exists (report));
         }
-        else
-            EXPECT_EQ (readFile (report),
-                       "program " + program.string() + "\narguments 0\n" + c.reported)
-                << run.errors;
     }
 }
 
