@@ -246,8 +246,8 @@ void paintSplash (cairo_t* cr, const Frame& f)
     text (cr, "2", 700, 80, 60, 64, Font::kTitle, 54.0, kTeal, Align::kLeft);
     text (cr, "STEREO GATE & DUCKER", 0, 140, 760, 24, Font::kCaption, 16.0, kCaption,
           Align::kRight);
-    text (cr, "VST 3  \xC2\xB7  Version 2.1.0  \xC2\xB7  DEMO", 60, 360, 690, 20, Font::kPlain,
-          12.0, kCaption, Align::kLeft);
+    text (cr, "VST 3  \xC2\xB7  Version " KLARVINE_SHOWN_VERSION "  \xC2\xB7  DEMO", 60, 360, 690,
+          20, Font::kPlain, 12.0, kCaption, Align::kLeft);
     text (cr, "Brasswick", 60, 384, 690, 20, Font::kCaption, 12.0, kCaptionDim, Align::kLeft);
     text (cr, "VST is a trademark of Steinberg Media Technologies GmbH", 60, 430, 690, 14,
           Font::kPlain, 9.0, kCaptionDim, Align::kLeft);
