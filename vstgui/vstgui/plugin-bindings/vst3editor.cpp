@@ -34,6 +34,119 @@ private:
     Vst::EditController* controller;
 };
 
+namespace
+{
+
+// The host's key codes (VST 3's virtual keys) and modifier bits, for the keys the views use.
+enum HostKey : int16
+{
+    kHostBack = 1,
+    kHostTab = 2,
+    kHostReturn = 4,
+    kHostEscape = 6,
+    kHostSpace = 7,
+    kHostEnd = 9,
+    kHostHome = 10,
+    kHostLeft = 11,
+    kHostUp = 12,
+    kHostRight = 13,
+    kHostDown = 14,
+    kHostEnter = 19,
+    kHostDelete = 22,
+    kHostNumpad0 = 24,
+    kHostNumpad9 = 33,
+    kHostAdd = 35,
+    kHostSubtract = 37,
+    kHostDecimal = 38,
+};
+enum HostModifier : int16
+{
+    kHostShift = 1 << 0,
+    kHostAlternate = 1 << 1,
+    kHostCommand = 1 << 2,
+    kHostControl = 1 << 3,
+};
+
+// A key as the host passes it, as the views take it; false for a key they know nothing of.
+bool toKeyCode (char16 character, int16 keyCode, int16 modifiers, VstKeyCode& out)
+{
+    out = {};
+    if (modifiers & kHostShift)
+        out.modifier |= MODIFIER_SHIFT;
+    if (modifiers & kHostAlternate)
+        out.modifier |= MODIFIER_ALTERNATE;
+    if (modifiers & kHostCommand)
+        out.modifier |= MODIFIER_COMMAND;
+    if (modifiers & kHostControl)
+        out.modifier |= MODIFIER_CONTROL;
+    switch (keyCode)
+    {
+    case kHostBack:
+        out.virt = VKEY_BACK;
+        return true;
+    case kHostTab:
+        out.virt = VKEY_TAB;
+        return true;
+    case kHostReturn:
+        out.virt = VKEY_RETURN;
+        return true;
+    case kHostEnter:
+        out.virt = VKEY_ENTER;
+        return true;
+    case kHostEscape:
+        out.virt = VKEY_ESCAPE;
+        return true;
+    case kHostEnd:
+        out.virt = VKEY_END;
+        return true;
+    case kHostHome:
+        out.virt = VKEY_HOME;
+        return true;
+    case kHostLeft:
+        out.virt = VKEY_LEFT;
+        return true;
+    case kHostUp:
+        out.virt = VKEY_UP;
+        return true;
+    case kHostRight:
+        out.virt = VKEY_RIGHT;
+        return true;
+    case kHostDown:
+        out.virt = VKEY_DOWN;
+        return true;
+    case kHostDelete:
+        out.virt = VKEY_DELETE;
+        return true;
+    case kHostSpace:
+        out.character = ' ';
+        return true;
+    case kHostAdd:
+        out.character = '+';
+        return true;
+    case kHostSubtract:
+        out.character = '-';
+        return true;
+    case kHostDecimal:
+        out.character = '.';
+        return true;
+    default:
+        break;
+    }
+    if (keyCode >= kHostNumpad0 && keyCode <= kHostNumpad9)
+    {
+        out.character = '0' + (keyCode - kHostNumpad0);
+        return true;
+    }
+    // Any other code names a key without a character for the views; a plain key is its
+    // character. Surrogate halves make no character on their own.
+    if (keyCode != 0 || character < 0x20 || (character >= 0xD800 && character <= 0xDFFF))
+        return false;
+    out.character = character;
+    return true;
+}
+
+} // namespace
+
 // What the host's run loop calls: the connection's descriptor and the display timer. The host
 // may hold references longer than the editor; the editor detaches itself first.
 class VST3Editor::RunLoopHandler : public Linux::IEventHandler, public Linux::ITimerHandler
@@ -265,6 +378,24 @@ tresult PLUGIN_API VST3Editor::setFrame (IPlugFrame* frame)
     if (!frame && handler)
         closeWindow(); // the loop we registered with goes with the frame
     return EditorView::setFrame (frame);
+}
+
+tresult PLUGIN_API VST3Editor::onKeyDown (char16 key, int16 keyCode, int16 modifiers)
+{
+    CFrame* frame = getFrame();
+    VstKeyCode code;
+    if (!frame || !window || !toKeyCode (key, keyCode, modifiers, code))
+        return kResultFalse;
+    return frame->platformOnKeyDown (code) ? kResultTrue : kResultFalse;
+}
+
+tresult PLUGIN_API VST3Editor::onKeyUp (char16 key, int16 keyCode, int16 modifiers)
+{
+    CFrame* frame = getFrame();
+    VstKeyCode code;
+    if (!frame || !window || !toKeyCode (key, keyCode, modifiers, code))
+        return kResultFalse;
+    return frame->platformOnKeyUp (code) ? kResultTrue : kResultFalse;
 }
 
 tresult PLUGIN_API VST3Editor::setContentScaleFactor (ScaleFactor factor)
