@@ -59,79 +59,58 @@ enum HostKey : int16
     kHostSubtract = 37,
     kHostDecimal = 38,
 };
-enum HostModifier : int16
+
+// clang-format off
+constexpr struct
 {
-    kHostShift = 1 << 0,
-    kHostAlternate = 1 << 1,
-    kHostCommand = 1 << 2,
-    kHostControl = 1 << 3,
+    int16 host;
+    uint8_t virt;      // the views' key, or
+    char character;    // the character the key types
+} kHostKeys[] = {
+    {kHostBack,     VKEY_BACK,   0},
+    {kHostTab,      VKEY_TAB,    0},
+    {kHostReturn,   VKEY_RETURN, 0},
+    {kHostEnter,    VKEY_ENTER,  0},
+    {kHostEscape,   VKEY_ESCAPE, 0},
+    {kHostEnd,      VKEY_END,    0},
+    {kHostHome,     VKEY_HOME,   0},
+    {kHostLeft,     VKEY_LEFT,   0},
+    {kHostUp,       VKEY_UP,     0},
+    {kHostRight,    VKEY_RIGHT,  0},
+    {kHostDown,     VKEY_DOWN,   0},
+    {kHostDelete,   VKEY_DELETE, 0},
+    {kHostSpace,    VKEY_NONE,   ' '},
+    {kHostAdd,      VKEY_NONE,   '+'},
+    {kHostSubtract, VKEY_NONE,   '-'},
+    {kHostDecimal,  VKEY_NONE,   '.'},
 };
+
+constexpr struct
+{
+    int16 host;
+    uint8_t modifier;
+} kHostModifiers[] = {
+    {1 << 0, MODIFIER_SHIFT},
+    {1 << 1, MODIFIER_ALTERNATE},
+    {1 << 2, MODIFIER_COMMAND},
+    {1 << 3, MODIFIER_CONTROL},
+};
+// clang-format on
 
 // A key as the host passes it, as the views take it; false for a key they know nothing of.
 bool toKeyCode (char16 character, int16 keyCode, int16 modifiers, VstKeyCode& out)
 {
     out = {};
-    if (modifiers & kHostShift)
-        out.modifier |= MODIFIER_SHIFT;
-    if (modifiers & kHostAlternate)
-        out.modifier |= MODIFIER_ALTERNATE;
-    if (modifiers & kHostCommand)
-        out.modifier |= MODIFIER_COMMAND;
-    if (modifiers & kHostControl)
-        out.modifier |= MODIFIER_CONTROL;
-    switch (keyCode)
-    {
-    case kHostBack:
-        out.virt = VKEY_BACK;
-        return true;
-    case kHostTab:
-        out.virt = VKEY_TAB;
-        return true;
-    case kHostReturn:
-        out.virt = VKEY_RETURN;
-        return true;
-    case kHostEnter:
-        out.virt = VKEY_ENTER;
-        return true;
-    case kHostEscape:
-        out.virt = VKEY_ESCAPE;
-        return true;
-    case kHostEnd:
-        out.virt = VKEY_END;
-        return true;
-    case kHostHome:
-        out.virt = VKEY_HOME;
-        return true;
-    case kHostLeft:
-        out.virt = VKEY_LEFT;
-        return true;
-    case kHostUp:
-        out.virt = VKEY_UP;
-        return true;
-    case kHostRight:
-        out.virt = VKEY_RIGHT;
-        return true;
-    case kHostDown:
-        out.virt = VKEY_DOWN;
-        return true;
-    case kHostDelete:
-        out.virt = VKEY_DELETE;
-        return true;
-    case kHostSpace:
-        out.character = ' ';
-        return true;
-    case kHostAdd:
-        out.character = '+';
-        return true;
-    case kHostSubtract:
-        out.character = '-';
-        return true;
-    case kHostDecimal:
-        out.character = '.';
-        return true;
-    default:
-        break;
-    }
+    for (const auto& m : kHostModifiers)
+        if (modifiers & m.host)
+            out.modifier |= m.modifier;
+    for (const auto& k : kHostKeys)
+        if (k.host == keyCode)
+        {
+            out.virt = k.virt;
+            out.character = k.character;
+            return true;
+        }
     if (keyCode >= kHostNumpad0 && keyCode <= kHostNumpad9)
     {
         out.character = '0' + (keyCode - kHostNumpad0);
@@ -382,20 +361,22 @@ tresult PLUGIN_API VST3Editor::setFrame (IPlugFrame* frame)
 
 tresult PLUGIN_API VST3Editor::onKeyDown (char16 key, int16 keyCode, int16 modifiers)
 {
-    CFrame* frame = getFrame();
-    VstKeyCode code;
-    if (!frame || !window || !toKeyCode (key, keyCode, modifiers, code))
-        return kResultFalse;
-    return frame->platformOnKeyDown (code) ? kResultTrue : kResultFalse;
+    return passKey (key, keyCode, modifiers, true);
 }
 
 tresult PLUGIN_API VST3Editor::onKeyUp (char16 key, int16 keyCode, int16 modifiers)
+{
+    return passKey (key, keyCode, modifiers, false);
+}
+
+tresult VST3Editor::passKey (char16 key, int16 keyCode, int16 modifiers, bool down)
 {
     CFrame* frame = getFrame();
     VstKeyCode code;
     if (!frame || !window || !toKeyCode (key, keyCode, modifiers, code))
         return kResultFalse;
-    return frame->platformOnKeyUp (code) ? kResultTrue : kResultFalse;
+    const bool used = down ? frame->platformOnKeyDown (code) : frame->platformOnKeyUp (code);
+    return used ? kResultTrue : kResultFalse;
 }
 
 tresult PLUGIN_API VST3Editor::setContentScaleFactor (ScaleFactor factor)

@@ -103,6 +103,8 @@ private:
     bool openWindow (uint32 parent);
     void closeWindow();
     Steinberg::ViewRect pixelRect() const;
+    Steinberg::tresult passKey (Steinberg::char16 key, Steinberg::int16 keyCode,
+                                Steinberg::int16 modifiers, bool down);
 
     std::string templateName;
     std::shared_ptr<UIDescription> description;
