@@ -3,9 +3,12 @@
 // probes that the views show the frames their parameters select, the two scales agreeing, and
 // the scope's threshold lines taking the presses they should.
 #include "EditorHost.h"
+#include "LayoutPlaces.h"
 #include "UiDescTree.h"
 
 #include "vstgui/lib/cdrawcontext.h"
+#include "vstgui/lib/cframe.h"
+#include "vstgui/lib/controls/ccontrol.h"
 #include "vstgui/lib/controls/cknob.h"
 #include "vstgui/lib/controls/coptionmenu.h"
 #include "vstgui/lib/controls/cslider.h"
@@ -71,7 +74,24 @@ struct Rect
 {
     int x, y, w, h;
     bool contains (int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    bool overlaps (const Rect& r) const
+    {
+        return x < r.x + r.w && r.x < x + w && y < r.y + r.h && r.y < y + h;
+    }
 };
+
+// The duck labels, each where the layout shows it.
+const char* const kDuckLabels[] = {"duck_label_1", "duck_label_2", "duck_label_3", "duck_label_4",
+                                   "duck_label_5"};
+
+Rect labelPlace (const char* bitmap)
+{
+    const auto places = backgroundPlaces (bitmap);
+    EXPECT_EQ (places.size(), 1u) << bitmap;
+    if (places.empty())
+        return {};
+    return {places[0].x, places[0].y, places[0].w, places[0].h};
+}
 
 // One editor on a freshly loaded bundle, its parameters set before it opens.
 class Panel
@@ -123,6 +143,15 @@ public:
     std::vector<VSTGUI::CControl*> controls (ParamID tag)
     {
         return editor->editor().getBinding().getControls (tag);
+    }
+
+    // Where the visible controls lie over a place of the frame: a slider where its handle is,
+    // any other control wholly.
+    std::vector<Rect> controlsOver (const Rect& place)
+    {
+        std::vector<Rect> out;
+        collectControls (*editor->frame(), place, out);
+        return out;
     }
 
     void setByText (const char* title, const char* text)
@@ -197,6 +226,32 @@ public:
     std::unique_ptr<TestHost::PlugProvider> plug;
     std::unique_ptr<TestHost::FolderResources> resources;
     std::unique_ptr<TestHost::HeadlessEditor> editor;
+
+private:
+    static void collectControls (const VSTGUI::CViewContainer& container, const Rect& place,
+                                 std::vector<Rect>& out)
+    {
+        for (auto* v : container.getChildren())
+        {
+            if (!v->isVisibleInFrame())
+                continue;
+            if (auto* inner = v->asViewContainer())
+            {
+                collectControls (*inner, place, out);
+                continue;
+            }
+            if (!dynamic_cast<VSTGUI::CControl*> (v))
+                continue;
+            VSTGUI::CRect r = v->getViewSize();
+            if (auto* slider = dynamic_cast<VSTGUI::CSlider*> (v))
+                r = slider->getHandleRect();
+            VSTGUI::CPoint at (r.left, r.top);
+            v->localToFrame (at);
+            const Rect inFrame{int (at.x), int (at.y), int (r.getWidth()), int (r.getHeight())};
+            if (inFrame.overlaps (place))
+                out.push_back (inFrame);
+        }
+    }
 };
 
 int listIndex (Panel& p, ParamID tag, int entries)
@@ -217,16 +272,13 @@ void probeDefaults (Panel& p)
     EXPECT_EQ (p.mismatches ("copyToB", 2, 0, 750, 5), 0);
     EXPECT_EQ (p.mismatches ("duck", 2, 0, 500, 275), 0);
     EXPECT_EQ (p.mismatches ("bypass", 2, 0, 145, 5), 0);
-    // The panel itself where the duck labels would lie (less the buttons over them).
-    const std::vector<Rect> buttons{{465, 388, 20, 20},
-                                    {550, 388, 20, 20},
-                                    {625, 388, 20, 20},
-                                    {545, 38, 20, 20},
-                                    {625, 38, 20, 20}};
-    for (const Rect& label : {Rect{570, 245, 70, 16}, Rect{405, 390, 320, 16},
-                              Rect{375, 60, 16, 50}, Rect{455, 60, 16, 50}, Rect{485, 35, 160, 20}})
-        EXPECT_EQ (p.mismatches ("background", 1, 0, 0, 0, buttons, 20, &label), 0)
-            << "at " << label.x << "," << label.y;
+    // The panel itself where the duck labels would lie (less the controls over them).
+    for (const char* name : kDuckLabels)
+    {
+        const Rect label = labelPlace (name);
+        EXPECT_EQ (p.mismatches ("background", 1, 0, 0, 0, p.controlsOver (label), 20, &label), 0)
+            << name << " at " << label.x << "," << label.y;
+    }
     // The regular groups: attack on the left.
     EXPECT_EQ (p.mismatches (kAttackPictures[listIndex (p, kAttackShape, 4)], 1, 0, 505, 155), 0);
     EXPECT_EQ (p.mismatches (kReleasePictures[listIndex (p, kReleaseShape, 4)], 1, 0, 565, 155), 0);
@@ -258,14 +310,12 @@ TEST (EditorPanel, DuckModeSwapsTheGroupsAndShowsTheDuckLabels)
     ASSERT_TRUE (p.ok());
     p.render ("panel_duck");
     EXPECT_EQ (p.mismatches ("duck", 2, 1, 500, 275), 0);
-    EXPECT_EQ (p.mismatches ("duck_label_1", 1, 0, 570, 245), 0);
-    EXPECT_EQ (p.mismatches ("duck_label_2", 1, 0, 405, 390,
-                             {{465, 388, 20, 20}, {550, 388, 20, 20}, {625, 388, 20, 20}}),
-               0);
-    EXPECT_EQ (p.mismatches ("duck_label_3", 1, 0, 375, 60, {{375, 58, 10, 60}}), 0);
-    EXPECT_EQ (p.mismatches ("duck_label_4", 1, 0, 455, 60, {{455, 58, 10, 60}}), 0);
-    EXPECT_EQ (p.mismatches ("duck_label_5", 1, 0, 485, 35, {{545, 38, 20, 20}, {625, 38, 20, 20}}),
-               0);
+    for (const char* name : kDuckLabels)
+    {
+        const Rect label = labelPlace (name);
+        EXPECT_EQ (p.mismatches (name, 1, 0, label.x, label.y, p.controlsOver (label)), 0)
+            << name << " at " << label.x << "," << label.y;
+    }
     // Attack and release have changed sides: the attack picture and menu now on the right.
     EXPECT_EQ (p.mismatches ("att_linear_db", 1, 0, 565, 155), 0);
     EXPECT_EQ (p.mismatches ("rel_ez_lo", 1, 0, 505, 155), 0);
