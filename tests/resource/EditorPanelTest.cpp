@@ -10,7 +10,9 @@
 #include "vstgui/lib/cframe.h"
 #include "vstgui/lib/controls/ccontrol.h"
 #include "vstgui/lib/controls/cknob.h"
+#include "vstgui/lib/controls/coptionmenu.h"
 #include "vstgui/lib/controls/cslider.h"
+#include "vstgui/lib/controls/ctextedit.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -614,6 +616,166 @@ TEST (EditorPanel, ControlTagsAreTheControllersParameterTitlesWithoutBlanks)
         ASSERT_TRUE (byKey.count (key)) << "no parameter titled like " << key;
         EXPECT_EQ (std::to_string (byKey[key]), tag.text) << key;
     }
+}
+
+// Every value field of the editor, shown or not, in drawing order.
+void collectFields (VSTGUI::CView* view, std::vector<VSTGUI::CTextEdit*>& out)
+{
+    if (auto* field = dynamic_cast<VSTGUI::CTextEdit*> (view))
+        out.push_back (field);
+    if (auto* container = view->asViewContainer())
+        for (auto* child : container->getChildren())
+            collectFields (child, out);
+}
+
+// Widths of texts in a font, as the fields measure them when they draw.
+class TextMeasure
+{
+public:
+    TextMeasure()
+        : surface (cairo_image_surface_create (CAIRO_FORMAT_ARGB32, 8, 8), cairo_surface_destroy),
+          cr (cairo_create (surface.get()), cairo_destroy)
+    {
+    }
+    double width (const std::string& text, const VSTGUI::CFontRef& font)
+    {
+        VSTGUI::CDrawContext context (cr.get(), 1.);
+        context.setFont (font);
+        return context.getStringWidth (text);
+    }
+
+private:
+    std::shared_ptr<cairo_surface_t> surface;
+    std::shared_ptr<cairo_t> cr;
+};
+
+// Each field shows the widest text its parameter can show between its frame's lines: every
+// step of a stepped parameter, and a fine sweep of a continuous one (its texts change width
+// only where a digit, a sign or "off" comes or goes).
+TEST (EditorPanel, EveryValueFieldShowsItsWidestTextInsideItsFrame)
+{
+    Panel p (1., {});
+    ASSERT_TRUE (p.ok());
+    std::vector<VSTGUI::CTextEdit*> fields;
+    collectFields (p.editor->frame(), fields);
+    // Eight on the panel, the skip pattern, and ten times: attack and release in both groups.
+    ASSERT_EQ (fields.size(), 19u);
+    TextMeasure measure;
+    for (auto* field : fields)
+    {
+        const bool stepped = field->getMax() > 1.f;
+        const int count = stepped ? static_cast<int> (field->getMax()) + 1 : 10001;
+        std::string widest;
+        double widestWidth = 0;
+        std::map<std::string, double> seen;
+        for (int i = 0; i < count; ++i)
+        {
+            const float v = stepped ? static_cast<float> (i) : static_cast<float> (i) / (count - 1);
+            field->setValue (v); // shows the parameter's text for the value
+            const std::string text = field->getText();
+            if (seen.count (text))
+                continue;
+            const double w = seen[text] = measure.width (text, field->getFont());
+            if (w > widestWidth)
+            {
+                widestWidth = w;
+                widest = text;
+            }
+        }
+        const auto& r = field->getViewSize();
+        const bool framed = !(field->getStyle() & VSTGUI::CParamDisplay::kNoFrame);
+        const double inside = r.getWidth() - (framed ? 2 * field->getFrameWidth() : 0);
+        EXPECT_LE (widestWidth, inside)
+            << "tag " << field->getTag() << ": \"" << widest << "\" is " << widestWidth
+            << " px wide, the field " << r.getWidth() << " px";
+        EXPECT_GT (seen.size(), 1u) << "tag " << field->getTag();
+    }
+}
+
+// Tab from nothing visits the views that take focus in drawing order: the shape menus and sync
+// buttons of the group shown, the buttons of the panel, then the skip pattern field; the note
+// menu of a synced time joins where its template shows.
+TEST (EditorPanel, TabVisitsTheViewsThatTakeFocusInDrawingOrder)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> settings;
+        std::vector<VSTGUI::int32> tags;
+    } cases[] = {
+        {"defaults", {}, {8, 9, 20, 21, 0, 0, 6, 3, 5, 4, 1, 22, 24, 25, 23, 26, 27, 19}},
+        {"attack and hold open synced",
+         {{"Sync Attack", "Yes"}, {"Sync Hold Open", "Yes"}},
+         {8, 9, 20, 21, 36, 38, 0, 0, 6, 3, 5, 4, 1, 22, 24, 25, 23, 26, 27, 19}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Panel p (1., c.settings);
+        ASSERT_TRUE (p.ok());
+        auto* frame = p.editor->frame();
+        for (bool shift : {false, true})
+        {
+            std::vector<VSTGUI::int32> visited;
+            VSTGUI::VstKeyCode tab;
+            tab.virt = VSTGUI::VKEY_TAB;
+            tab.modifier = shift ? VSTGUI::MODIFIER_SHIFT : 0;
+            while (frame->platformOnKeyDown (tab) && visited.size() < 100)
+            {
+                auto* control = dynamic_cast<VSTGUI::CControl*> (frame->getFocusView());
+                visited.push_back (control ? control->getTag() : -1);
+            }
+            auto expected = c.tags;
+            if (shift)
+                std::reverse (expected.begin(), expected.end());
+            EXPECT_EQ (visited, expected) << (shift ? "Shift-Tab" : "Tab");
+            EXPECT_EQ (frame->getFocusView(), nullptr);
+        }
+        EXPECT_TRUE (p.plug->handler().edits().empty()); // moving the focus edits nothing
+    }
+}
+
+// Renders for a person to look at: the Range field while "-42" is typed into it and after
+// Return, and an open shape menu with the row under the pointer lit.
+TEST (EditorPanel, TypingIntoAFieldAndHoveringAnOpenMenu)
+{
+    Panel p (1., {});
+    ASSERT_TRUE (p.ok());
+    auto* frame = p.editor->frame();
+    p.off().click (VSTGUI::CPoint (685, 350));
+    p.off().click (VSTGUI::CPoint (685, 350), VSTGUI::kLButton | VSTGUI::kDoubleClick);
+    for (char c : std::string ("-42"))
+    {
+        VSTGUI::VstKeyCode k;
+        k.character = c;
+        EXPECT_TRUE (frame->platformOnKeyDown (k));
+    }
+    p.render ("panel_field_typing");
+    // The open field is a light box with the typed text.
+    EXPECT_EQ (p.off().getPixel (659, 345), 0xfff5f5f5u);
+    EXPECT_TRUE (p.plug->handler().edits().empty());
+    VSTGUI::VstKeyCode enter;
+    enter.virt = VSTGUI::VKEY_RETURN;
+    EXPECT_TRUE (frame->platformOnKeyDown (enter));
+    p.off().advance (50);
+    p.render ("panel_field_typed");
+    Steinberg::Vst::String128 text{};
+    p.controller()->getParamStringByValue (15, p.controller()->getParamNormalized (15), text);
+    EXPECT_EQ (VSTGUI::VST3ParameterHost::toUtf8 (text, 128), "-42.0");
+
+    // The attack shape menu (65 by 20 at 495, 202) opens its list below it, 18 pixels a row.
+    p.off().click (VSTGUI::CPoint (527, 212));
+    auto menus = p.controls (kAttackShape);
+    ASSERT_FALSE (menus.empty());
+    ASSERT_TRUE (std::any_of (menus.begin(), menus.end(),
+                              [] (auto* m)
+                              { return static_cast<VSTGUI::COptionMenu*> (m)->isPopupOpen(); }));
+    const auto rowY = [] (int row) { return 222 + 18 * row + 9; };
+    p.off().hover (VSTGUI::CPoint (540, rowY (2)));
+    p.render ("panel_menu_hover");
+    EXPECT_EQ (p.off().getPixel (498, rowY (2)), 0xff466eb4u); // the lit row
+    EXPECT_NE (p.off().getPixel (498, rowY (1)), 0xff466eb4u);
+    EXPECT_NE (p.off().getPixel (498, rowY (3)), 0xff466eb4u);
 }
 
 } // namespace
