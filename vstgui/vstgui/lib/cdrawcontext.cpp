@@ -1,6 +1,7 @@
 // Drawing over a cairo context: every coordinate is in view units, scaled to pixels once here.
 #include "cdrawcontext.h"
 #include "cbitmap.h"
+#include "platform/platformfonts.h"
 
 #include <cairo.h>
 #include <cmath>
@@ -26,17 +27,6 @@ cairo_t* C (void* p)
 const bool pixmanPinned =
     dlopen ("libpixman-1.so.0", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
 #endif
-
-// The family cairo is asked for. Its Windows font backend takes face names as they are, and
-// "Sans" is none: there the stock family is Arial, whose metrics the artwork was made for.
-const char* cairoFamily (const std::string& name)
-{
-#ifdef _WIN32
-    if (name == "Sans")
-        return "Arial";
-#endif
-    return name.c_str();
-}
 constexpr CRect kUnbounded{-1e7, -1e7, 1e7, 1e7};
 } // namespace
 
@@ -187,7 +177,7 @@ void CDrawContext::drawBitmap (const CBitmap& bitmap, const CRect& dest, const C
 void CDrawContext::applyFont()
 {
     const CFontRef f = state.font ? state.font : kNormalFont();
-    cairo_select_font_face (C (cr), cairoFamily (f->getName()),
+    cairo_select_font_face (C (cr), platformFontFamily (f->getName()).c_str(),
                             (f->getStyle() & CFontDesc::kItalicFace) ? CAIRO_FONT_SLANT_ITALIC
                                                                      : CAIRO_FONT_SLANT_NORMAL,
                             (f->getStyle() & CFontDesc::kBoldFace) ? CAIRO_FONT_WEIGHT_BOLD

@@ -32,9 +32,6 @@ public:
 
     // Draws everything now.
     virtual void redraw() = 0;
-    // True where the host hands keys to the view (IPlugView::onKeyDown) rather than the window
-    // getting them all itself.
-    virtual bool takesKeysFromHost() const { return false; }
 };
 
 // A file in the Resources folder of the bundle whose module this code is linked into, as UTF-8;

@@ -84,6 +84,18 @@ Modifiers modifiersNow()
     return m;
 }
 
+uint8_t keyModifiersNow()
+{
+    uint8_t m = 0;
+    if (GetKeyState (VK_SHIFT) < 0)
+        m |= MODIFIER_SHIFT;
+    if (GetKeyState (VK_CONTROL) < 0)
+        m |= MODIFIER_CONTROL;
+    if (GetKeyState (VK_MENU) < 0)
+        m |= MODIFIER_ALTERNATE;
+    return m;
+}
+
 uint8_t virtualKeyFor (WPARAM vk, LPARAM flags)
 {
     switch (vk)
@@ -202,7 +214,6 @@ public:
     void invalidRect (const CRect& rect) override { dirty.unite (rect); }
     uint64_t getTicks() const override { return GetTickCount64(); }
     double getScaleFactor() const override { return scale; }
-    bool takesKeysFromHost() const override { return true; }
 
     void redraw() override
     {
@@ -279,8 +290,12 @@ private:
             SetCapture (hwnd);
             dragging = true;
             frame->platformOnMouseDown (toFrame (l), buttons);
-            // Typing needs the keyboard: ask for it while a field takes text.
-            if (*stillOpen && frame->getFocusView())
+            // Typing needs the keyboard: ask for it while a field takes text, and only then, so
+            // that the host keeps its keys otherwise.
+            if (!*stillOpen)
+                return true;
+            if (auto* edit = dynamic_cast<CTextEdit*> (frame->getFocusView());
+                edit && edit->isEditing())
                 SetFocus (hwnd);
             return true;
         }
@@ -343,14 +358,16 @@ private:
         }
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
         {
             VstKeyCode key;
             key.virt = virtualKeyFor (w, l);
+            key.modifier = keyModifiersNow();
             if (!key.virt)
                 return false; // characters come as WM_CHAR
-            if (!frame->platformOnKeyDown (key))
-                return false;
-            return true;
+            const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+            return down ? frame->platformOnKeyDown (key) : frame->platformOnKeyUp (key);
         }
         case WM_CHAR:
         {
@@ -373,6 +390,7 @@ private:
                 return true;
             VstKeyCode key;
             key.character = character;
+            key.modifier = keyModifiersNow();
             frame->platformOnKeyDown (key);
             return true;
         }
