@@ -38,11 +38,10 @@ wxFont bodyFont()
     return makeFont (11, wxFONTFAMILY_SWISS, wxFONTWEIGHT_NORMAL);
 }
 
-// A static text of a page, in its font. Where the page gives a wrap width, the toolkit wraps the
-// text to it and then sizes it to its font. GTK does neither for a text whose font changes after
-// creation: it measures in the old font and keeps the creation size. There the font goes first,
-// and the text is wrapped in that font to its wrap width or else to the width the page gives it;
-// fitTexts then gives it the height its lines need.
+// A static text of a page in its font, wrapped in that font where the page gives a wrap width.
+// GTK does not size a text whose font changes after creation: it measures in the old font and
+// keeps the creation size. There the text is wrapped to its wrap width or else to the width the
+// page gives it, and fitTexts then gives it the height its lines need.
 wxStaticText* makeText (wxWindow* parent, const wxString& label, const wxPoint& at,
                         const wxSize& size, const wxFont& font, int wrap = 0)
 {
@@ -56,9 +55,11 @@ wxStaticText* makeText (wxWindow* parent, const wxString& label, const wxPoint& 
     if (size != wxDefaultSize)
         text->SetSize (size);
 #else
+    // Wrapped in the default font, the text would wrap anew to more lines than the page has room
+    // for once its own font came.
+    text->SetFont (font);
     if (wrap > 0)
         text->Wrap (wrap);
-    text->SetFont (font);
 #endif
     return text;
 }

@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -205,6 +206,15 @@ Program::~Program()
         close (fromChild);
 }
 
+int Program::wait (std::chrono::milliseconds limit)
+{
+    if (pid <= 0)
+        return -1000;
+    const int status = waitFor (pid, limit);
+    pid = -1;
+    return status;
+}
+
 std::string Program::readLine (std::chrono::milliseconds limit)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -245,6 +255,19 @@ std::string Program::ask (const std::string& command, std::chrono::milliseconds 
 bool xdotool (const std::string& arguments)
 {
     return std::system (("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string xdotoolOutput (const std::string& arguments)
+{
+    std::string out;
+    FILE* p = popen (("xdotool " + arguments + " 2>/dev/null").c_str(), "r");
+    if (!p)
+        return out;
+    char buffer[256];
+    while (std::fgets (buffer, sizeof buffer, p))
+        out += buffer;
+    pclose (p);
+    return out;
 }
 
 std::vector<uint32_t> screenPixels (int x, int y, int width, int height)

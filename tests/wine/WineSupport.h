@@ -49,6 +49,8 @@ public:
     // Sends a command and gives the answer line.
     std::string ask (const std::string& command,
                      std::chrono::milliseconds limit = std::chrono::milliseconds (30000));
+    // Waits for it to end: its exit status, or -1000 (and it is ended) past the limit.
+    int wait (std::chrono::milliseconds limit = std::chrono::milliseconds (30000));
 
 private:
     int pid{-1};
@@ -57,8 +59,9 @@ private:
     std::string buffered;
 };
 
-// xdotool with these arguments; true when it succeeded.
+// xdotool with these arguments; true when it succeeded. The second form gives what it printed.
 bool xdotool (const std::string& arguments);
+std::string xdotoolOutput (const std::string& arguments);
 
 // The screen's pixels (0xRRGGBB, row by row) of a rectangle; empty when they cannot be read.
 std::vector<uint32_t> screenPixels (int x, int y, int width, int height);

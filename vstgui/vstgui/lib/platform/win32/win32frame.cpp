@@ -2,6 +2,7 @@
 // cairo image surface that is blitted to the window; mouse, wheel, keys and focus come from the
 // window's messages, and a 16 ms window timer runs the frame's idle.
 #include "../../cdrawcontext.h"
+#include "../../controls/ctextedit.h"
 #include "../platformwindow.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
