@@ -9,14 +9,16 @@
 namespace
 {
 constexpr double kPi = 3.141592653589793;
-constexpr int32_t kStatesPerChannel = CutFilter::kSections * 2;
+// Memory per side and pair of channels; channel c lives in pair c / 2, lane c % 2.
+constexpr int32_t kStatesPerPair = CutFilter::kSections * kPairStateSize;
 // Designing at or above Nyquist would make tan() infinite or negative; the glide itself is left as
 // it is.
 constexpr double kHighestDesignRatio = 0.49;
 
 int32_t stateCount (int32_t channels)
 {
-    return 2 * (channels < 0 ? 0 : channels) * kStatesPerChannel;
+    const int32_t pairs = ((channels < 0 ? 0 : channels) + 1) / 2;
+    return 2 * pairs * kStatesPerPair;
 }
 } // namespace
 
@@ -141,9 +143,104 @@ void CutFilter::designStep (float target, float& smoothed, BiquadCoefficients& o
         designLowPassSection (warped, poles, out);
 }
 
-double* CutFilter::sideStates (int32_t side, int32_t channel) const
+double* CutFilter::pairStates (int32_t side, int32_t first) const
 {
-    return states + (side * allocatedChannels + channel) * kStatesPerChannel;
+    return states + (side * ((allocatedChannels + 1) / 2) + first / 2) * kStatesPerPair;
+}
+
+double CutFilter::getSectionState (int32_t side, int32_t channel, int32_t section,
+                                   int32_t which) const
+{
+    if (states == nullptr || side < 0 || side > 1 || channel < 0 || channel >= allocatedChannels ||
+        section < 0 || section >= kSections || which < 0 || which > 1)
+        return 0.0;
+    return pairStates (side, channel)[section * kPairStateSize + which * 2 + channel % 2];
+}
+
+// A NaN on either side counts as equal, so a NaN target never glides.
+bool CutFilter::lowCutGliding() const
+{
+    return lowCutTarget < lowCutSmoothed || lowCutTarget > lowCutSmoothed;
+}
+
+bool CutFilter::highCutGliding() const
+{
+    return highCutTarget < highCutSmoothed || highCutTarget > highCutSmoothed;
+}
+
+// One channel through the sides of the path, without a design step; section k keeps s1 at
+// s[k * 4] and s2 at s[k * 4 + 2], s pointing at the channel's lane.
+template <bool HighPass, bool LowPass> float CutFilter::runChannel (float x, int32_t channel) const
+{
+    const int32_t lane = channel % 2;
+    if constexpr (HighPass)
+    {
+        double* s = pairStates (0, channel) + lane;
+        double y = static_cast<double> (x);
+        for (int32_t k = 0; k < kSections; ++k)
+            y = runSection (highPass, y, s[k * kPairStateSize], s[k * kPairStateSize + 2]);
+        x = static_cast<float> (y);
+    }
+    if constexpr (LowPass)
+    {
+        double* s = pairStates (1, channel) + lane;
+        double y = static_cast<double> (x);
+        for (int32_t k = 0; k < kSections; ++k)
+            y = runSection (lowPass, y, s[k * kPairStateSize], s[k * kPairStateSize + 2]);
+        x = static_cast<float> (y);
+    }
+    return x;
+}
+
+// The frame's design steps first (they only change coefficients), then two channels at a time.
+template <bool HighPass, bool LowPass> void CutFilter::runFrame (float* x, int32_t channels)
+{
+    if (channels <= 0)
+        return;
+    if (HighPass && lowCutGliding())
+        designHighPass();
+    if (LowPass && highCutGliding())
+        designLowPass();
+    const PairedCoefficients hp = pairCoefficients (highPass);
+    const PairedCoefficients lp = pairCoefficients (lowPass);
+    int32_t c = 0;
+    for (; c + 1 < channels; c += 2)
+    {
+        DoublePair y = widenPair (x + c);
+        if constexpr (HighPass)
+        {
+            double* s = pairStates (0, c);
+            for (int32_t k = 0; k < kSections; ++k)
+                y = runSectionPair (hp, y, s + k * kPairStateSize);
+        }
+        if constexpr (HighPass && LowPass)
+            y = roundToFloat (y);
+        if constexpr (LowPass)
+        {
+            double* s = pairStates (1, c);
+            for (int32_t k = 0; k < kSections; ++k)
+                y = runSectionPair (lp, y, s + k * kPairStateSize);
+        }
+        narrowPair (x + c, y);
+    }
+    if (c < channels)
+        x[c] = runChannel<HighPass, LowPass> (x[c], c);
+}
+
+void CutFilter::filterFrame (float* x, int32_t channels)
+{
+    if (path == &filterHighPass)
+        runFrame<true, false> (x, channels);
+    else if (path == &filterLowPass)
+        runFrame<false, true> (x, channels);
+    else if (path == &filterBoth)
+        runFrame<true, true> (x, channels);
+    else if (path != &filterBypass)
+    {
+        // A crossfade advances its gain once per call, and may end within the frame.
+        for (int32_t c = 0; c < channels; ++c)
+            x[c] = filterSample (x[c], c);
+    }
 }
 
 float CutFilter::filterBypass (CutFilter&, float x, int32_t)
@@ -153,33 +250,22 @@ float CutFilter::filterBypass (CutFilter&, float x, int32_t)
 
 float CutFilter::filterHighPass (CutFilter& f, float x, int32_t channel)
 {
-    // A NaN on either side counts as equal, so a NaN target never glides.
-    if (channel == 0 && (f.lowCutTarget < f.lowCutSmoothed || f.lowCutTarget > f.lowCutSmoothed))
+    if (channel == 0 && f.lowCutGliding())
         f.designHighPass();
-    double* s = f.sideStates (0, channel);
-    double y = static_cast<double> (x);
-    for (int32_t k = 0; k < kSections; ++k)
-        y = runSection (f.highPass, y, s[2 * k], s[2 * k + 1]);
-    return static_cast<float> (y);
+    return f.runChannel<true, false> (x, channel);
 }
 
 float CutFilter::filterLowPass (CutFilter& f, float x, int32_t channel)
 {
-    if (channel == 0 &&
-        (f.highCutTarget < f.highCutSmoothed || f.highCutTarget > f.highCutSmoothed))
+    if (channel == 0 && f.highCutGliding())
         f.designLowPass();
-    double* s = f.sideStates (1, channel);
-    double y = static_cast<double> (x);
-    for (int32_t k = 0; k < kSections; ++k)
-        y = runSection (f.lowPass, y, s[2 * k], s[2 * k + 1]);
-    return static_cast<float> (y);
+    return f.runChannel<false, true> (x, channel);
 }
 
 float CutFilter::filterBoth (CutFilter& f, float x, int32_t channel)
 {
     return filterLowPass (f, filterHighPass (f, x, channel), channel);
 }
-
 float CutFilter::processCrossfade (CutFilter& f, float x, int32_t channel)
 {
     if (f.crossfadeState == -1)

@@ -1,5 +1,6 @@
 // Cut filter: transparency when off, response at the cutoff, glide and crossfade timing, clearing
-// of its memory, and stability with cutoffs at and above Nyquist.
+// of its memory, stability with cutoffs at and above Nyquist, and whole frames against a plain
+// cascade and against calls channel by channel, bit for bit.
 #include "CutFilter.h"
 #include "DspTestHelpers.h"
 
@@ -46,6 +47,57 @@ void expectSection (const BiquadCoefficients& c, const Section& ref)
     EXPECT_NEAR (c.a1, ref.a1, relative * std::fabs (ref.a1));
     EXPECT_NEAR (c.a2, ref.a2, relative * std::fabs (ref.a2));
 }
+
+// Four equal sections per side as the algorithm states them, one channel at a time in plain
+// doubles, with memory of its own laid out as [side][channel][section][s1, s2]. The coefficients
+// are the filter's own for the frame (its design steps come before it filters).
+class PlainCascade
+{
+public:
+    explicit PlainCascade (int32_t channels_)
+        : channels (channels_),
+          memory (static_cast<std::size_t> (2 * channels * CutFilter::kSections * 2), 0.0)
+    {
+    }
+
+    float run (const CutFilter& f, int32_t channel, float x)
+    {
+        if (f.isLowCutOn())
+            x = side (f.getHighPass(), 0, channel, x);
+        if (f.isHighCutOn())
+            x = side (f.getLowPass(), 1, channel, x);
+        return x;
+    }
+
+    double state (int32_t sideIndex, int32_t channel, int32_t section, int32_t which) const
+    {
+        return memory[index (sideIndex, channel, section) + static_cast<std::size_t> (which)];
+    }
+
+private:
+    std::size_t index (int32_t sideIndex, int32_t channel, int32_t section) const
+    {
+        return static_cast<std::size_t> (
+            ((sideIndex * channels + channel) * CutFilter::kSections + section) * 2);
+    }
+
+    float side (const BiquadCoefficients& c, int32_t sideIndex, int32_t channel, float x)
+    {
+        double v = x;
+        for (int32_t k = 0; k < CutFilter::kSections; ++k)
+        {
+            double* st = &memory[index (sideIndex, channel, k)];
+            const double y = c.b0 * v + st[0];
+            st[0] = (c.b1 * v - c.a1 * y) + st[1];
+            st[1] = c.b2 * v - c.a2 * y;
+            v = y;
+        }
+        return static_cast<float> (v);
+    }
+
+    int32_t channels;
+    std::vector<double> memory;
+};
 
 // Runs the frame's channels in order and returns channel 0's output.
 float runFrame (CutFilter& f, int32_t channels, float x)
@@ -337,4 +389,155 @@ TEST (CutFilter, StaysStableWithCutoffsAtAndAboveNyquist)
     prepare (f, 22050.0, 1, Side::kHigh, 20000.1f);
     EXPECT_EQ (f.getHighCutTarget(), 20000.1f);
     expectSection (f.getLowPass(), butterworth (0.49 * 22050.0, 22050.0, false));
+}
+
+namespace
+{
+// Whole: every frame at once in one run. Chunked: runs of each length in turn, whole frames and
+// channel by channel alternately, on the same memory. New cutoffs at fixed frames keep the design
+// gliding across run boundaries. Outputs are compared at every frame, the memory after every run.
+void expectPlainCascadesBits (bool low, bool high, int32_t channels, bool chunked)
+{
+    const int glideFrames[] = {5, 400, 1500, 2590};
+    const float lowCutoffs[] = {1000.0f, 40.0f, 300.0f, 3000.0f};
+    const float highCutoffs[] = {2000.0f, 9000.0f, 700.0f, 100.0f};
+    CutFilter f;
+    f.setSampleRate (48000.0);
+    f.setChannels (channels);
+    f.setLowCutTarget (120.0f, low);
+    f.setHighCutTarget (5000.0f, high);
+    f.selectPath();
+    PlainCascade plain (channels);
+    Noise noise (static_cast<uint32_t> (channels + 40));
+    const std::vector<int> runs = runLengths (chunked);
+    int frame = 0;
+    std::size_t nextGlide = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r)
+    {
+        const bool whole = !chunked || r % 2 == 0;
+        for (int n = 0; n < runs[r]; ++n, ++frame)
+        {
+            if (nextGlide < std::size (glideFrames) && frame == glideFrames[nextGlide])
+            {
+                f.setLowCutTarget (lowCutoffs[nextGlide], low);
+                f.setHighCutTarget (highCutoffs[nextGlide], high);
+                ++nextGlide;
+            }
+            float x[5], y[5];
+            for (int32_t c = 0; c < channels; ++c)
+                y[c] = x[c] = frame % 53 == c ? 1e-39f : noise.next();
+            if (whole)
+                f.filterFrame (y, channels);
+            else
+                for (int32_t c = 0; c < channels; ++c)
+                    y[c] = f.filterSample (y[c], c);
+            ASSERT_FALSE (f.isCrossfading());
+            for (int32_t c = 0; c < channels; ++c)
+            {
+                const float want = plain.run (f, c, x[c]);
+                ASSERT_TRUE (sameBits (y[c], want)) << "frame " << frame << ", channel " << c
+                                                    << ": " << y[c] << " instead of " << want;
+            }
+        }
+        for (int32_t side = 0; side < 2; ++side)
+            for (int32_t c = 0; c < channels; ++c)
+                for (int32_t k = 0; k < CutFilter::kSections; ++k)
+                    for (int32_t which = 0; which < 2; ++which)
+                        ASSERT_TRUE (sameBits (f.getSectionState (side, c, k, which),
+                                               plain.state (side, c, k, which)))
+                            << "after frame " << frame << ": side " << side << ", channel " << c
+                            << ", section " << k << ", s" << which + 1;
+    }
+    EXPECT_EQ (nextGlide, std::size (glideFrames));
+    // Still gliding at the end.
+    EXPECT_TRUE ((low && f.getLowCutSmoothed() != f.getLowCutTarget()) ||
+                 (high && f.getHighCutSmoothed() != f.getHighCutTarget()));
+}
+} // namespace
+
+TEST (CutFilter, WholeFramesGiveThePlainCascadesBitsWhileGliding)
+{
+    struct Case
+    {
+        const char* name;
+        bool low, high;
+    };
+    const Case cases[] = {
+        {"low cut", true, false}, {"high cut", false, true}, {"both", true, true}};
+    for (const Case& tc : cases)
+        for (int32_t channels = 1; channels <= 5; ++channels)
+            for (bool chunked : {false, true})
+            {
+                SCOPED_TRACE (testing::Message() << tc.name << ", " << channels << " channels"
+                                                 << (chunked ? ", chunked" : ", whole"));
+                expectPlainCascadesBits (tc.low, tc.high, channels, chunked);
+            }
+}
+
+TEST (CutFilter, WholeFramesThroughCrossfadesMatchCallsChannelByChannel)
+{
+    // Switches on, a switch during a fade, a fade turned around, and both sides off again.
+    struct Switch
+    {
+        int frame;
+        bool low, high;
+    };
+    const Switch switches[] = {{10, true, false},    {3000, true, true},   {3100, false, true},
+                               {7000, false, false}, {7200, true, false},  {7201, true, true},
+                               {11000, false, true}, {15000, false, false}};
+    for (int32_t channels = 1; channels <= 5; ++channels)
+    {
+        SCOPED_TRACE (testing::Message() << channels << " channels");
+        CutFilter frames;
+        CutFilter calls;
+        for (CutFilter* f : {&frames, &calls})
+        {
+            f->setSampleRate (48000.0);
+            f->setChannels (channels);
+            f->selectPath();
+        }
+        Noise noise (static_cast<uint32_t> (channels));
+        std::size_t next = 0;
+        bool faded = false;
+        for (int frame = 0; frame < 26000; ++frame)
+        {
+            if (next < std::size (switches) && frame == switches[next].frame)
+            {
+                // The cutoffs move with each switch, so a side that stays on glides meanwhile.
+                for (CutFilter* f : {&frames, &calls})
+                {
+                    f->setLowCutTarget (100.0f + 50.0f * static_cast<float> (next),
+                                        switches[next].low);
+                    f->setHighCutTarget (6000.0f - 300.0f * static_cast<float> (next),
+                                         switches[next].high);
+                }
+                ++next;
+            }
+            float x[5], y[5];
+            for (int32_t c = 0; c < channels; ++c)
+                x[c] = y[c] = noise.next();
+            frames.filterFrame (y, channels);
+            faded = faded || frames.isCrossfading();
+            for (int32_t c = 0; c < channels; ++c)
+            {
+                const float want = calls.filterSample (x[c], c);
+                ASSERT_TRUE (sameBits (y[c], want)) << "frame " << frame << ", channel " << c
+                                                    << ": " << y[c] << " instead of " << want;
+            }
+            ASSERT_TRUE (sameBits (frames.getCrossfadeGain(), calls.getCrossfadeGain()))
+                << "frame " << frame;
+            ASSERT_EQ (frames.isCrossfading(), calls.isCrossfading()) << "frame " << frame;
+            for (int32_t sideIndex = 0; sideIndex < 2; ++sideIndex)
+                for (int32_t c = 0; c < channels; ++c)
+                    for (int32_t k = 0; k < CutFilter::kSections; ++k)
+                        ASSERT_TRUE (sameBits (frames.getSectionState (sideIndex, c, k, 0),
+                                               calls.getSectionState (sideIndex, c, k, 0)) &&
+                                     sameBits (frames.getSectionState (sideIndex, c, k, 1),
+                                               calls.getSectionState (sideIndex, c, k, 1)))
+                            << "frame " << frame << ": side " << sideIndex << ", channel " << c
+                            << ", section " << k;
+        }
+        EXPECT_TRUE (faded);
+        EXPECT_FALSE (frames.isCrossfading());
+    }
 }
