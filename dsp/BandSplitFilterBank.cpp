@@ -25,7 +25,8 @@ const double BandSplitFilterBank::crossoverFrequencies[kCrossovers] = {
 };
 
 BandSplitFilterBank::BandSplitFilterBank()
-    : stages (&runStages<0>), pairStages (&runPairStages<0>), poles (makeButterworthPoles())
+    : stages (&runStages<0>), pairStages (&runPairStages<0>), blockStages (&runBlockStages<0>),
+      poles (makeButterworthPoles())
 {
     setSampleRate (44100.0);
 }
@@ -102,6 +103,7 @@ void BandSplitFilterBank::selectStages()
     {
         stages = &runStages<0>;
         pairStages = &runPairStages<0>;
+        blockStages = &runBlockStages<0>;
         return;
     }
     static constexpr StageFunction byCount[kCrossovers + 1] = {
@@ -111,8 +113,13 @@ void BandSplitFilterBank::selectStages()
         &runPairStages<0>, &runPairStages<1>, &runPairStages<2>,
         &runPairStages<3>, &runPairStages<4>, &runPairStages<5>,
     };
+    static constexpr BlockStageFunction blocksByCount[kCrossovers + 1] = {
+        &runBlockStages<0>, &runBlockStages<1>, &runBlockStages<2>,
+        &runBlockStages<3>, &runBlockStages<4>, &runBlockStages<5>,
+    };
     stages = byCount[activeCrossovers];
     pairStages = pairsByCount[activeCrossovers];
+    blockStages = blocksByCount[activeCrossovers];
 }
 
 // Section k of a channel keeps s1 at s[k * 4] and s2 at s[k * 4 + 2], s pointing at its lane.
@@ -178,5 +185,87 @@ void BandSplitFilterBank::runPairStages (BandSplitFilterBank& bank, int32_t firs
             y = g * high + low;
         }
         narrowPair (out, y);
+    }
+}
+
+// Pairs of channels; an odd last channel runs alone in the first lane of its pair, with silence
+// in the unused lane.
+template <int32_t Crossovers>
+void BandSplitFilterBank::runBlockStages (BandSplitFilterBank& bank, const float* const* x,
+                                          const float* const* gain, float* const* out,
+                                          int32_t channels, int32_t n)
+{
+    int32_t c = 0;
+    for (; c + 1 < channels; c += 2)
+        bank.runPairBlock<Crossovers, false> (c, x[c], x[c + 1], gain[c], gain[c + 1], out[c],
+                                              out[c + 1], n);
+    if (c < channels)
+        bank.runPairBlock<Crossovers, true> (c, x[c], x[c], gain[c], gain[c], out[c], out[c], n);
+}
+
+// The stages of one frame depend only on earlier stages of that frame, so the block runs as a
+// wavefront: at step j stage k takes frame j - k, and the stages of a step are independent of each
+// other. Every section still sees its frames in order, with the same operations as a frame at a
+// time.
+template <int32_t Crossovers, bool Single>
+void BandSplitFilterBank::runPairBlock (int32_t first, const float* x0, const float* x1,
+                                        const float* g0, const float* g1, float* y0, float* y1,
+                                        int32_t n)
+{
+    const auto input = [&] (int32_t t)
+    { return Single ? widenPair (x0[t], 0.0f) : widenPair (x0[t], x1[t]); };
+    const auto gainAt = [&] (int32_t t)
+    { return Single ? widenPair (g0[t], 0.0f) : widenPair (g0[t], g1[t]); };
+    const auto output = [&] (int32_t t, DoublePair y)
+    {
+        float unused = 0.0f;
+        narrowPair (y0[t], Single ? unused : y1[t], y);
+    };
+    if constexpr (Crossovers == 0)
+    {
+        for (int32_t t = 0; t < n; ++t)
+            output (t, gainAt (t) * input (t));
+    }
+    else
+    {
+        double* s = sectionStates + first / 2 * kStatesPerPair;
+        // What each stage handed on for the frame it took last: its output, its high-pass output
+        // before the gain, and the frame's gain.
+        DoublePair handedY[Crossovers];
+        DoublePair handedHigh[Crossovers];
+        DoublePair handedGain[Crossovers];
+        for (int32_t j = 0; j < n + Crossovers - 1; ++j)
+        {
+            // Later stages first: each takes what the one below handed on at the step before.
+            for (int32_t k = Crossovers - 1; k >= 0; --k)
+            {
+                const int32_t t = j - k;
+                if (t < 0 || t >= n)
+                    continue;
+                double* u = s + k * kSectionsPerCrossover * kPairStateSize;
+                const PairedCoefficients& lp = pairedLowPass[k];
+                const PairedCoefficients& hp = pairedHighPass[k];
+                DoublePair low, high, g;
+                if (k == 0)
+                {
+                    g = gainAt (t);
+                    const DoublePair in = input (t);
+                    low = runSectionPair (lp, runSectionPair (lp, g * in, u), u + 4);
+                    high = runSectionPair (hp, runSectionPair (hp, in, u + 8), u + 12);
+                }
+                else
+                {
+                    g = handedGain[k - 1];
+                    low = runSectionPair (lp, runSectionPair (lp, handedY[k - 1], u), u + 4);
+                    high = runSectionPair (hp, runSectionPair (hp, low + handedHigh[k - 1], u + 8),
+                                           u + 12);
+                }
+                handedY[k] = g * high + low;
+                handedHigh[k] = high;
+                handedGain[k] = g;
+                if (k == Crossovers - 1)
+                    output (t, handedY[k]);
+            }
+        }
     }
 }

@@ -37,6 +37,14 @@ public:
     {
         pairStages (*this, first, x, gain, out);
     }
+    // n frames of channels 0 to channels - 1 (at most the channel count): x, gain and out hold a
+    // buffer of n values per channel; out may be x. Each channel gets, bit for bit, what n
+    // processSample calls give it, and the memory is left as they leave it.
+    void processBlock (const float* const* x, const float* const* gain, float* const* out,
+                       int32_t channels, int32_t n)
+    {
+        blockStages (*this, x, gain, out, channels, n);
+    }
     void design (double f0, double f1, double f2, double f3, double f4);
 
     double getSampleRate() const { return sampleRate; }
@@ -53,6 +61,8 @@ private:
     using StageFunction = void (*) (BandSplitFilterBank&, float, int32_t, float, float*);
     using PairStageFunction = void (*) (BandSplitFilterBank&, int32_t, const float*, const float*,
                                         float*);
+    using BlockStageFunction = void (*) (BandSplitFilterBank&, const float* const*,
+                                         const float* const*, float* const*, int32_t, int32_t);
 
     template <int32_t Crossovers>
     static void runStages (BandSplitFilterBank& bank, float x, int32_t channel, float gain,
@@ -60,10 +70,18 @@ private:
     template <int32_t Crossovers>
     static void runPairStages (BandSplitFilterBank& bank, int32_t first, const float* x,
                                const float* gain, float* out);
+    template <int32_t Crossovers>
+    static void runBlockStages (BandSplitFilterBank& bank, const float* const* x,
+                                const float* const* gain, float* const* out, int32_t channels,
+                                int32_t n);
+    template <int32_t Crossovers, bool Single>
+    void runPairBlock (int32_t first, const float* x0, const float* x1, const float* g0,
+                       const float* g1, float* y0, float* y1, int32_t n);
     void selectStages();
 
     StageFunction stages;
     PairStageFunction pairStages;
+    BlockStageFunction blockStages;
     double sampleRate = 44100.0;
     int32_t channelCount = 0;
     int32_t activeCrossovers = 0;

@@ -37,12 +37,25 @@ inline void storePair (double* p, DoublePair a)
 // p[0] and p[1] widened.
 inline DoublePair widenPair (const float* p)
 {
-    return {_mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p))))};
+    return {
+        _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p))))};
+}
+// a and b widened into the two lanes.
+inline DoublePair widenPair (float a, float b)
+{
+    return {_mm_cvtps_pd (_mm_unpacklo_ps (_mm_set_ss (a), _mm_set_ss (b)))};
 }
 // Both lanes rounded to float into p[0] and p[1].
 inline void narrowPair (float* p, DoublePair a)
 {
     _mm_storel_epi64 (reinterpret_cast<__m128i*> (p), _mm_castps_si128 (_mm_cvtpd_ps (a.v)));
+}
+// Both lanes rounded to float into a and b.
+inline void narrowPair (float& a, float& b, DoublePair v)
+{
+    const __m128 f = _mm_cvtpd_ps (v.v);
+    _mm_store_ss (&a, f);
+    _mm_store_ss (&b, _mm_shuffle_ps (f, f, 1));
 }
 // Both lanes rounded to float and widened again.
 inline DoublePair roundToFloat (DoublePair a)
@@ -79,10 +92,19 @@ inline DoublePair widenPair (const float* p)
 {
     return {{static_cast<double> (p[0]), static_cast<double> (p[1])}};
 }
+inline DoublePair widenPair (float a, float b)
+{
+    return {{static_cast<double> (a), static_cast<double> (b)}};
+}
 inline void narrowPair (float* p, DoublePair a)
 {
     p[0] = static_cast<float> (a.v[0]);
     p[1] = static_cast<float> (a.v[1]);
+}
+inline void narrowPair (float& a, float& b, DoublePair v)
+{
+    a = static_cast<float> (v.v[0]);
+    b = static_cast<float> (v.v[1]);
 }
 inline DoublePair roundToFloat (DoublePair a)
 {

@@ -192,8 +192,33 @@ template <bool HighPass, bool LowPass> float CutFilter::runChannel (float x, int
     return x;
 }
 
-// The frame's design steps first (they only change coefficients), then two channels at a time.
-template <bool HighPass, bool LowPass> void CutFilter::runFrame (float* x, int32_t channels)
+// One frame of one pair of channels, a and b, with the frame's coefficients.
+template <bool HighPass, bool LowPass>
+void CutFilter::runPair (const PairedCoefficients& hp, const PairedCoefficients& lp, int32_t first,
+                         float& a, float& b)
+{
+    DoublePair y = widenPair (a, b);
+    if constexpr (HighPass)
+    {
+        double* s = pairStates (0, first);
+        for (int32_t k = 0; k < kSections; ++k)
+            y = runSectionPair (hp, y, s + k * kPairStateSize);
+    }
+    if constexpr (HighPass && LowPass)
+        y = roundToFloat (y);
+    if constexpr (LowPass)
+    {
+        double* s = pairStates (1, first);
+        for (int32_t k = 0; k < kSections; ++k)
+            y = runSectionPair (lp, y, s + k * kPairStateSize);
+    }
+    narrowPair (a, b, y);
+}
+
+// The frame's design steps first (they only change coefficients), then two channels at a time;
+// sample (c) is channel c's sample of the frame.
+template <bool HighPass, bool LowPass, typename Sample>
+void CutFilter::runFrame (Sample sample, int32_t channels)
 {
     if (channels <= 0)
         return;
@@ -205,41 +230,108 @@ template <bool HighPass, bool LowPass> void CutFilter::runFrame (float* x, int32
     const PairedCoefficients lp = pairCoefficients (lowPass);
     int32_t c = 0;
     for (; c + 1 < channels; c += 2)
-    {
-        DoublePair y = widenPair (x + c);
-        if constexpr (HighPass)
-        {
-            double* s = pairStates (0, c);
-            for (int32_t k = 0; k < kSections; ++k)
-                y = runSectionPair (hp, y, s + k * kPairStateSize);
-        }
-        if constexpr (HighPass && LowPass)
-            y = roundToFloat (y);
-        if constexpr (LowPass)
-        {
-            double* s = pairStates (1, c);
-            for (int32_t k = 0; k < kSections; ++k)
-                y = runSectionPair (lp, y, s + k * kPairStateSize);
-        }
-        narrowPair (x + c, y);
-    }
+        runPair<HighPass, LowPass> (hp, lp, c, sample (c), sample (c + 1));
     if (c < channels)
-        x[c] = runChannel<HighPass, LowPass> (x[c], c);
+        sample (c) = runChannel<HighPass, LowPass> (sample (c), c);
 }
 
 void CutFilter::filterFrame (float* x, int32_t channels)
 {
+    const auto sample = [x] (int32_t c) -> float& { return x[c]; };
     if (path == &filterHighPass)
-        runFrame<true, false> (x, channels);
+        runFrame<true, false> (sample, channels);
     else if (path == &filterLowPass)
-        runFrame<false, true> (x, channels);
+        runFrame<false, true> (sample, channels);
     else if (path == &filterBoth)
-        runFrame<true, true> (x, channels);
+        runFrame<true, true> (sample, channels);
     else if (path != &filterBypass)
     {
         // A crossfade advances its gain once per call, and may end within the frame.
         for (int32_t c = 0; c < channels; ++c)
             x[c] = filterSample (x[c], c);
+    }
+}
+
+bool CutFilter::glidesOnPath() const
+{
+    const bool low = path == &filterHighPass || path == &filterBoth;
+    const bool high = path == &filterLowPass || path == &filterBoth;
+    return (low && lowCutGliding()) || (high && highCutGliding());
+}
+
+void CutFilter::filterBlock (float* const* x, int32_t channels, int32_t n)
+{
+    // A frame in a crossfade or a glide has a fade gain or a design step of its own: those go a
+    // frame at a time, and the steady rest of the block all at once.
+    int32_t t = 0;
+    for (; t < n && path != &filterBypass && (path == &processCrossfade || glidesOnPath()); ++t)
+    {
+        const auto sample = [x, t] (int32_t c) -> float& { return x[c][t]; };
+        if (path == &filterHighPass)
+            runFrame<true, false> (sample, channels);
+        else if (path == &filterLowPass)
+            runFrame<false, true> (sample, channels);
+        else if (path == &filterBoth)
+            runFrame<true, true> (sample, channels);
+        else
+            for (int32_t c = 0; c < channels; ++c)
+                x[c][t] = filterSample (x[c][t], c);
+    }
+    if (t == n || path == &filterBypass)
+        return;
+    if (path == &filterHighPass)
+        runSteadyBlock<true, false> (x, channels, t, n);
+    else if (path == &filterLowPass)
+        runSteadyBlock<false, true> (x, channels, t, n);
+    else
+        runSteadyBlock<true, true> (x, channels, t, n);
+}
+
+// Pairs of channels; an odd last channel runs alone in the first lane of its pair, with silence in
+// the unused lane.
+template <bool HighPass, bool LowPass>
+void CutFilter::runSteadyBlock (float* const* x, int32_t channels, int32_t from, int32_t to)
+{
+    int32_t c = 0;
+    for (; c + 1 < channels; c += 2)
+        runPairBlock<HighPass, LowPass, false> (c, x[c] + from, x[c + 1] + from, to - from);
+    if (c < channels)
+        runPairBlock<HighPass, LowPass, true> (c, x[c] + from, x[c] + from, to - from);
+}
+
+// The sections of a frame depend only on the sections before them in that frame, so the block
+// runs as a wavefront: at step j section i takes frame j - i, and the sections of a step are
+// independent of each other. Every section still sees its frames in order, with the same
+// operations as a frame at a time.
+template <bool HighPass, bool LowPass, bool Single>
+void CutFilter::runPairBlock (int32_t first, float* a, float* b, int32_t n)
+{
+    constexpr int32_t kChain = kSections * ((HighPass ? 1 : 0) + (LowPass ? 1 : 0));
+    const PairedCoefficients hp = pairCoefficients (highPass);
+    const PairedCoefficients lp = pairCoefficients (lowPass);
+    double* const highStates = pairStates (0, first);
+    double* const lowStates = pairStates (1, first);
+    DoublePair handed[kChain]; // what each section handed on for the frame it took last
+    for (int32_t j = 0; j < n + kChain - 1; ++j)
+    {
+        // Later sections first: each takes what the one before handed on at the step before.
+        for (int32_t i = kChain - 1; i >= 0; --i)
+        {
+            const int32_t t = j - i;
+            if (t < 0 || t >= n)
+                continue;
+            const bool highSide = HighPass && i < kSections;
+            DoublePair in = i == 0 ? widenPair (a[t], Single ? 0.0f : b[t]) : handed[i - 1];
+            if (HighPass && LowPass && i == kSections)
+                in = roundToFloat (in); // the high-pass side hands on a float
+            double* s = (highSide ? highStates : lowStates) + (i % kSections) * kPairStateSize;
+            handed[i] = runSectionPair (highSide ? hp : lp, in, s);
+            if (i == kChain - 1)
+            {
+                float unused = 0.0f;
+                narrowPair (a[t], Single ? unused : b[t], handed[i]);
+            }
+        }
     }
 }
 

@@ -30,6 +30,9 @@ public:
     // One frame in place: x[c] for channels 0 to channels - 1, bit for bit what filterSample gives
     // them in ascending order. channels must not exceed the count given to setChannels.
     void filterFrame (float* x, int32_t channels);
+    // n frames in place: x holds a buffer of n samples for each of channels 0 to channels - 1,
+    // and every sample becomes, bit for bit, what filterSample gives it frame by frame.
+    void filterBlock (float* const* x, int32_t channels, int32_t n);
 
     // Read-only views of the state, for tests and diagnostics.
     float getSampleRate() const { return sampleRate; }
@@ -63,7 +66,16 @@ private:
     bool lowCutGliding() const;
     bool highCutGliding() const;
     template <bool HighPass, bool LowPass> float runChannel (float x, int32_t channel) const;
-    template <bool HighPass, bool LowPass> void runFrame (float* x, int32_t channels);
+    bool glidesOnPath() const;
+    template <bool HighPass, bool LowPass>
+    void runPair (const PairedCoefficients& hp, const PairedCoefficients& lp, int32_t first,
+                  float& a, float& b);
+    template <bool HighPass, bool LowPass, typename Sample>
+    void runFrame (Sample sample, int32_t channels);
+    template <bool HighPass, bool LowPass>
+    void runSteadyBlock (float* const* x, int32_t channels, int32_t from, int32_t to);
+    template <bool HighPass, bool LowPass, bool Single>
+    void runPairBlock (int32_t first, float* a, float* b, int32_t n);
 
     static float filterBypass (CutFilter& f, float x, int32_t channel);
     static float filterHighPass (CutFilter& f, float x, int32_t channel);

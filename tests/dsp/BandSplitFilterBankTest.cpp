@@ -300,9 +300,16 @@ TEST (BandSplitFilterBank, CrossoversNearNyquistAreLeftOutAndTheRestStaysStable)
 
 namespace
 {
-// Whole: every frame paired in one run. Chunked: runs of each length in turn, paired and channel by
-// channel alternately, on the same memory. Outputs are compared at every frame, the memory after
-// every run.
+enum class Call
+{
+    kBlock,  // processBlock over the run
+    kPair,   // processPair frame by frame, processSample for an odd last channel
+    kSample, // processSample channel by channel
+};
+
+// Whole: every frame in one block. Chunked: runs of each length in turn, through the block, pair
+// and per-channel calls in turn, on the same memory. Outputs are compared at every frame, the
+// memory after every run.
 void expectPlainLaddersBits (double fs, int32_t channels, bool chunked)
 {
     BandSplitFilterBank bank;
@@ -314,29 +321,56 @@ void expectPlainLaddersBits (double fs, int32_t channels, bool chunked)
     int frame = 0;
     for (std::size_t r = 0; r < runs.size(); ++r)
     {
-        const bool paired = !chunked || r % 2 == 0;
-        for (int n = 0; n < runs[r]; ++n, ++frame)
-        {
-            float x[5], gain[5], y[5];
+        const Call call = static_cast<Call> (r % 3);
+        const auto n = static_cast<std::size_t> (runs[r]);
+        std::vector<std::vector<float>> x (5, std::vector<float> (n)), gain = x, y = x;
+        for (std::size_t t = 0; t < n; ++t)
             for (int32_t c = 0; c < channels; ++c)
             {
                 // Noise with tiny samples, under a gate that closes now and then.
-                x[c] = frame % 61 == c ? 1e-39f : noise.next();
-                gain[c] = (frame / 37 + c) % 4 == 0 ? 0.0f : 0.5f + 0.5f * noise.next();
+                const int at = frame + static_cast<int> (t);
+                x[c][t] = at % 61 == c ? 1e-39f : noise.next();
+                gain[c][t] = (at / 37 + c) % 4 == 0 ? 0.0f : 0.5f + 0.5f * noise.next();
             }
-            int32_t c = 0;
-            if (paired)
-                for (; c + 1 < channels; c += 2)
-                    bank.processPair (c, x + c, gain + c, y + c);
-            for (; c < channels; ++c)
-                bank.processSample (x[c], c, gain[c], &y[c]);
-            for (c = 0; c < channels; ++c)
+        if (call == Call::kBlock)
+        {
+            const float* in[5];
+            const float* g[5];
+            float* out[5];
+            // In place when chunked.
+            for (int32_t c = 0; c < 5; ++c)
             {
-                const float want = plain.run (bank, c, x[c], gain[c]);
-                ASSERT_TRUE (sameBits (y[c], want)) << "frame " << frame << ", channel " << c
-                                                    << ": " << y[c] << " instead of " << want;
+                if (chunked)
+                    y[c] = x[c];
+                in[c] = chunked ? y[c].data() : x[c].data();
+                g[c] = gain[c].data();
+                out[c] = y[c].data();
             }
+            bank.processBlock (in, g, out, channels, runs[r]);
         }
+        for (std::size_t t = 0; t < n && call != Call::kBlock; ++t)
+        {
+            int32_t c = 0;
+            for (; call == Call::kPair && c + 1 < channels; c += 2)
+            {
+                const float xs[2] = {x[c][t], x[c + 1][t]};
+                const float gs[2] = {gain[c][t], gain[c + 1][t]};
+                float ys[2];
+                bank.processPair (c, xs, gs, ys);
+                y[c][t] = ys[0];
+                y[c + 1][t] = ys[1];
+            }
+            for (; c < channels; ++c)
+                bank.processSample (x[c][t], c, gain[c][t], &y[c][t]);
+        }
+        for (std::size_t t = 0; t < n; ++t, ++frame)
+            for (int32_t c = 0; c < channels; ++c)
+            {
+                const float want = plain.run (bank, c, x[c][t], gain[c][t]);
+                ASSERT_TRUE (sameBits (y[c][t], want))
+                    << "frame " << frame << ", channel " << c << ", call " << int (call) << ": "
+                    << y[c][t] << " instead of " << want;
+            }
         for (int32_t c = 0; c < channels; ++c)
             for (int32_t k = 0; k < BandSplitFilterBank::kSections; ++k)
                 for (int32_t which = 0; which < 2; ++which)
@@ -348,7 +382,7 @@ void expectPlainLaddersBits (double fs, int32_t channels, bool chunked)
 }
 } // namespace
 
-TEST (BandSplitFilterBank, PairedChannelsGiveThePlainLaddersBits)
+TEST (BandSplitFilterBank, BlocksAndPairsGiveThePlainLaddersBits)
 {
     // 5, 4, 2 and no crossovers in use; odd counts leave a channel without a partner.
     for (double fs : {48000.0, 8000.0, 1000.0, 100.0})
