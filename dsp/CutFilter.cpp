@@ -235,21 +235,28 @@ void CutFilter::runFrame (Sample sample, int32_t channels)
         sample (c) = runChannel<HighPass, LowPass> (sample (c), c);
 }
 
-void CutFilter::filterFrame (float* x, int32_t channels)
+// One frame on the direct path that is selected; false when that is the crossfade or bypass.
+template <typename Sample> bool CutFilter::runDirectFrame (Sample sample, int32_t channels)
 {
-    const auto sample = [x] (int32_t c) -> float& { return x[c]; };
     if (path == &filterHighPass)
         runFrame<true, false> (sample, channels);
     else if (path == &filterLowPass)
         runFrame<false, true> (sample, channels);
     else if (path == &filterBoth)
         runFrame<true, true> (sample, channels);
-    else if (path != &filterBypass)
-    {
-        // A crossfade advances its gain once per call, and may end within the frame.
-        for (int32_t c = 0; c < channels; ++c)
-            x[c] = filterSample (x[c], c);
-    }
+    else
+        return false;
+    return true;
+}
+
+void CutFilter::filterFrame (float* x, int32_t channels)
+{
+    if (runDirectFrame ([x] (int32_t c) -> float& { return x[c]; }, channels) ||
+        path == &filterBypass)
+        return;
+    // A crossfade advances its gain once per call, and may end within the frame.
+    for (int32_t c = 0; c < channels; ++c)
+        x[c] = filterSample (x[c], c);
 }
 
 bool CutFilter::glidesOnPath() const
@@ -266,14 +273,7 @@ void CutFilter::filterBlock (float* const* x, int32_t channels, int32_t n)
     int32_t t = 0;
     for (; t < n && path != &filterBypass && (path == &processCrossfade || glidesOnPath()); ++t)
     {
-        const auto sample = [x, t] (int32_t c) -> float& { return x[c][t]; };
-        if (path == &filterHighPass)
-            runFrame<true, false> (sample, channels);
-        else if (path == &filterLowPass)
-            runFrame<false, true> (sample, channels);
-        else if (path == &filterBoth)
-            runFrame<true, true> (sample, channels);
-        else
+        if (!runDirectFrame ([x, t] (int32_t c) -> float& { return x[c][t]; }, channels))
             for (int32_t c = 0; c < channels; ++c)
                 x[c][t] = filterSample (x[c][t], c);
     }

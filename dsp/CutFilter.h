@@ -72,6 +72,7 @@ private:
                   float& a, float& b);
     template <bool HighPass, bool LowPass, typename Sample>
     void runFrame (Sample sample, int32_t channels);
+    template <typename Sample> bool runDirectFrame (Sample sample, int32_t channels);
     template <bool HighPass, bool LowPass>
     void runSteadyBlock (float* const* x, int32_t channels, int32_t from, int32_t to);
     template <bool HighPass, bool LowPass, bool Single>
