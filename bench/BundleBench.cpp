@@ -37,16 +37,16 @@ constexpr double kRate = 48000.0;
 // Changes also at a high rate, where a long lookahead needs the most memory.
 constexpr double kChangeRates[] = {48000.0, 192000.0};
 constexpr int32 kBlock = 512;
-constexpr int kRuns = 9;                      // steady timing: best of these
-constexpr int kBlocksPerRun = 940;            // about 10 s of audio
-constexpr int kPrerollBlocks = 188;           // 2 s: every fade and crossfade is over
-constexpr int kChangePasses = 3;              // changes: passes of kChanges each
-constexpr int kChanges = 8;                   // per pass
-constexpr int kBlocksBetweenChanges = 47;     // 0.5 s
-constexpr int kSignalBlocks = 188;            // the test signal repeats after about 2 s
-constexpr double kDefaultsGoal = 0.7;         // ours / LSP at the defaults, at most
-constexpr double kHeaviestGoal = 2.0;         // ours / LSP at the heaviest setting, at most
-constexpr double kWorstCallGoal = 4.0;        // worst call / median call while changing, at most
+constexpr int kRuns = 9;                  // steady timing: best of these
+constexpr int kBlocksPerRun = 940;        // about 10 s of audio
+constexpr int kPrerollBlocks = 188;       // 2 s: every fade and crossfade is over
+constexpr int kChangePasses = 3;          // changes: passes of kChanges each
+constexpr int kChanges = 8;               // per pass
+constexpr int kBlocksBetweenChanges = 47; // 0.5 s
+constexpr int kSignalBlocks = 188;        // the test signal repeats after about 2 s
+constexpr double kDefaultsGoal = 0.7;     // ours / LSP at the defaults, at most
+constexpr double kHeaviestGoal = 2.0;     // ours / LSP at the heaviest setting, at most
+constexpr double kWorstCallGoal = 4.0;    // worst call / median call while changing, at most
 
 // Noise in bursts that open and close either gate at its defaults: at 48 kHz 150 ms with peaks of
 // -4 dBFS, then 350 ms with peaks of -40 dBFS. The side chain bursts on another beat: 120 ms loud
@@ -262,7 +262,7 @@ struct Line
 {
     std::string label;
     std::unique_ptr<Subject> subject;
-    int position = 0;        // blocks processed so far
+    int position = 0;         // blocks processed so far
     double bestTotal = 1e300; // microseconds, the fastest run
     double median = 0.0;      // of the fastest run
     double calmestWorst = 1e300;
@@ -270,16 +270,15 @@ struct Line
 
 const Settings kDefaults = {};
 const Settings kHeaviest = {
-    {"Suppress Clicks", "Yes"}, {"Link Channels", "No"},    {"Duck", "Yes"},
-    {"Lo-Cut Freq", "120"},     {"Hi-Cut Freq", "6000"},    {"Lookahead Time", "1000"},
-    {"Sync Attack", "Yes"},     {"Sync Release", "Yes"},    {"Sync Hold Open", "Yes"},
+    {"Suppress Clicks", "Yes"},  {"Link Channels", "No"},   {"Duck", "Yes"},
+    {"Lo-Cut Freq", "120"},      {"Hi-Cut Freq", "6000"},   {"Lookahead Time", "1000"},
+    {"Sync Attack", "Yes"},      {"Sync Release", "Yes"},   {"Sync Hold Open", "Yes"},
     {"Sync Hold Closed", "Yes"}, {"Sync Delay Att", "Yes"}, {"Sync Force Rel", "Yes"},
 };
 // LSP's side-chain gate fed from its external side chain, both filters at their steepest and
 // its longest lookahead.
-const LspGate::Controls kLspHeaviest = {{"sci", 1.0f},    {"shpm", 3.0f}, {"shpf", 120.0f},
-                                        {"slpm", 3.0f},   {"slpf", 6000.0f},
-                                        {"sla", 20.0f}};
+const LspGate::Controls kLspHeaviest = {{"sci", 1.0f},  {"shpm", 3.0f},    {"shpf", 120.0f},
+                                        {"slpm", 3.0f}, {"slpf", 6000.0f}, {"sla", 20.0f}};
 
 std::unique_ptr<Subject> openBundle (const std::string& path, bool sideChain,
                                      const Settings& settings, const Signal& signal,
@@ -336,15 +335,21 @@ struct Change
 const Change kChangeKinds[] = {
     {"Lookahead Time 10 / 1000 ms",
      {{"Lookahead Time", "10"}},
-     [] (int i) -> Settings { return {{"Lookahead Time", i % 2 == 0 ? "1000" : "10"}}; },
+     [] (int i) -> Settings {
+         return {{"Lookahead Time", i % 2 == 0 ? "1000" : "10"}};
+     },
      nullptr},
     {"Sync Lookahead off / on (1/1 note)",
      {{"Lookahead Time", "10"}, {"Lookahead Notes Menu", "1/1"}},
-     [] (int i) -> Settings { return {{"Sync Lookahead", i % 2 == 0 ? "Yes" : "No"}}; },
+     [] (int i) -> Settings {
+         return {{"Sync Lookahead", i % 2 == 0 ? "Yes" : "No"}};
+     },
      nullptr},
     {"A/B between 10 and 1000 ms lookahead",
      {{"Lookahead Time", "10"}},
-     [] (int i) -> Settings { return {{"AB", i % 2 == 0 ? "B" : "A"}}; },
+     [] (int i) -> Settings {
+         return {{"AB", i % 2 == 0 ? "B" : "A"}};
+     },
      nullptr},
     {"tempo 120 / 60 with Sync Lookahead (1/2)",
      {{"Sync Lookahead", "Yes"}, {"Lookahead Notes Menu", "1/2"}},
@@ -352,7 +357,9 @@ const Change kChangeKinds[] = {
      [] (int i) { return i % 2 == 0 ? 60.0 : 120.0; }},
     {"Link Channels off / on",
      {},
-     [] (int i) -> Settings { return {{"Link Channels", i % 2 == 0 ? "No" : "Yes"}}; },
+     [] (int i) -> Settings {
+         return {{"Link Channels", i % 2 == 0 ? "No" : "Yes"}};
+     },
      nullptr},
 };
 
@@ -387,19 +394,18 @@ bool timeChange (const std::string& path, double rate, const Change& change, con
     for (int pass = 0; pass < kChangePasses; ++pass)
     {
         std::string error;
-        const Calls calls = runBlocks (
-            bundle, signal, first, kChanges * kBlocksBetweenChanges,
-            [&] (int b)
-            {
-                const int offset = b - first;
-                if (offset % kBlocksBetweenChanges != 0)
-                    return;
-                const int i = offset / kBlocksBetweenChanges;
-                if (change.settingsFor)
-                    bundle.set (change.settingsFor (i), error);
-                if (change.tempoFor)
-                    bundle.context().tempo = change.tempoFor (i);
-            });
+        const Calls calls = runBlocks (bundle, signal, first, kChanges * kBlocksBetweenChanges,
+                                       [&] (int b)
+                                       {
+                                           const int offset = b - first;
+                                           if (offset % kBlocksBetweenChanges != 0)
+                                               return;
+                                           const int i = offset / kBlocksBetweenChanges;
+                                           if (change.settingsFor)
+                                               bundle.set (change.settingsFor (i), error);
+                                           if (change.tempoFor)
+                                               bundle.context().tempo = change.tempoFor (i);
+                                       });
         first += kChanges * kBlocksBetweenChanges;
         if (!error.empty())
         {
@@ -458,11 +464,13 @@ int main (int argc, char** argv)
             lines.push_back (std::move (line));
         }
         Line lsp;
-        lsp.label = heavy ? "LSP Sidechain Gate Stereo, filters, lookahead" : "LSP Gate Stereo, defaults";
+        lsp.label =
+            heavy ? "LSP Sidechain Gate Stereo, filters, lookahead" : "LSP Gate Stereo, defaults";
         std::string why;
-        lsp.subject = heavy ? openLsp ("http://lsp-plug.in/plugins/lv2/sc_gate_stereo",
-                                       kLspHeaviest, signal, why)
-                            : openLsp ("http://lsp-plug.in/plugins/lv2/gate_stereo", {}, signal, why);
+        lsp.subject = heavy
+                          ? openLsp ("http://lsp-plug.in/plugins/lv2/sc_gate_stereo", kLspHeaviest,
+                                     signal, why)
+                          : openLsp ("http://lsp-plug.in/plugins/lv2/gate_stereo", {}, signal, why);
         if (!lsp.subject && lspWhy.empty())
             lspWhy = why;
         lsp.position = kPrerollBlocks;

@@ -84,14 +84,14 @@ public:
         sampleRateOption = static_cast<float> (rate);
         const LV2_URID intType = urids.map (LV2_ATOM__Int);
         const LV2_URID floatType = urids.map (LV2_ATOM__Float);
-        options[0] = {LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength),
-                      sizeof (int32_t), intType, &blockLength};
-        options[1] = {LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__minBlockLength),
-                      sizeof (int32_t), intType, &minBlockLength};
-        options[2] = {LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__nominalBlockLength),
-                      sizeof (int32_t), intType, &blockLength};
-        options[3] = {LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_PARAMETERS__sampleRate),
-                      sizeof (float), floatType, &sampleRateOption};
+        options[0] = {LV2_OPTIONS_INSTANCE, 0,       urids.map (LV2_BUF_SIZE__maxBlockLength),
+                      sizeof (int32_t),     intType, &blockLength};
+        options[1] = {LV2_OPTIONS_INSTANCE, 0,       urids.map (LV2_BUF_SIZE__minBlockLength),
+                      sizeof (int32_t),     intType, &minBlockLength};
+        options[2] = {LV2_OPTIONS_INSTANCE, 0,       urids.map (LV2_BUF_SIZE__nominalBlockLength),
+                      sizeof (int32_t),     intType, &blockLength};
+        options[3] = {LV2_OPTIONS_INSTANCE, 0,         urids.map (LV2_PARAMETERS__sampleRate),
+                      sizeof (float),       floatType, &sampleRateOption};
         options[4] = {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr};
         uridFeatureData = {&urids, &UridMap::callback};
         uridFeature = {LV2_URID__map, &uridFeatureData};
@@ -137,8 +137,7 @@ public:
 private:
     static float* audio (std::vector<std::vector<float>*>& buffers, int32_t channel)
     {
-        return channel < static_cast<int32_t> (buffers.size()) ? buffers[channel]->data()
-                                                               : nullptr;
+        return channel < static_cast<int32_t> (buffers.size()) ? buffers[channel]->data() : nullptr;
     }
 
     bool connectPorts (const LilvPlugin* plugin, int32_t maxBlock, const Controls& controls,
@@ -158,8 +157,7 @@ private:
         for (uint32_t i = 0; i < count && ok; ++i)
         {
             const LilvPort* port = lilv_plugin_get_port_by_index (plugin, i);
-            const std::string symbol =
-                lilv_node_as_string (lilv_port_get_symbol (plugin, port));
+            const std::string symbol = lilv_node_as_string (lilv_port_get_symbol (plugin, port));
             const bool input = lilv_port_is_a (plugin, port, inputClass);
             if (lilv_port_is_a (plugin, port, audioClass))
             {
@@ -227,9 +225,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<LspGate> LspGate::open (const std::string& uri, double sampleRate,
-                                        int32_t maxBlock, const Controls& controls,
-                                        std::string& why)
+std::unique_ptr<LspGate> LspGate::open (const std::string& uri, double sampleRate, int32_t maxBlock,
+                                        const Controls& controls, std::string& why)
 {
     auto gate = std::make_unique<LilvGate>();
     if (!gate->open (uri, sampleRate, maxBlock, controls, why))
