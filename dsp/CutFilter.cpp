@@ -145,7 +145,9 @@ void CutFilter::designStep (float target, float& smoothed, BiquadCoefficients& o
 
 double* CutFilter::pairStates (int32_t side, int32_t first) const
 {
-    return states + (side * ((allocatedChannels + 1) / 2) + first / 2) * kStatesPerPair;
+    // Channel indices are never negative, so halving is a shift.
+    const int32_t pairsPerSide = (allocatedChannels + 1) >> 1;
+    return states + (side * pairsPerSide + (first >> 1)) * kStatesPerPair;
 }
 
 double CutFilter::getSectionState (int32_t side, int32_t channel, int32_t section,
@@ -172,7 +174,7 @@ bool CutFilter::highCutGliding() const
 // s[k * 4] and s2 at s[k * 4 + 2], s pointing at the channel's lane.
 template <bool HighPass, bool LowPass> float CutFilter::runChannel (float x, int32_t channel) const
 {
-    const int32_t lane = channel % 2;
+    const int32_t lane = channel & 1;
     if constexpr (HighPass)
     {
         double* s = pairStates (0, channel) + lane;
