@@ -442,7 +442,16 @@ int main (int argc, char** argv)
                  "and close\nthe gate, on a thread of its own. Best of %d runs of %.0f s; the "
                  "worst call is the lowest\nof the runs' worst.\n",
                  kRuns, kBlocksPerRun * kBlock / kRate);
-    std::printf ("  machine    %u hardware threads\n", std::thread::hardware_concurrency());
+    // Other work on the machine moves every figure; the load says how much there was.
+    double load = 0.0;
+    if (FILE* file = std::fopen ("/proc/loadavg", "r"))
+    {
+        if (std::fscanf (file, "%lf", &load) != 1)
+            load = 0.0;
+        std::fclose (file);
+    }
+    std::printf ("  machine    %u hardware threads, load average %.1f\n",
+                 std::thread::hardware_concurrency(), load);
     for (const auto& [label, path] : bundles)
         std::printf ("  %-10s %s\n", label.c_str(), path.c_str());
 
