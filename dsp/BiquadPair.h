@@ -108,8 +108,10 @@ inline void narrowPair (float& a, float& b, DoublePair v)
 }
 inline DoublePair roundToFloat (DoublePair a)
 {
-    return {{static_cast<double> (static_cast<float> (a.v[0])),
-             static_cast<double> (static_cast<float> (a.v[1]))}};
+    // Through memory: GCC 12's SLP vectorizer drops a double-float-double round trip done on two
+    // neighbouring doubles at -O2, which would skip the rounding.
+    volatile float rounded[2] = {static_cast<float> (a.v[0]), static_cast<float> (a.v[1])};
+    return {{static_cast<double> (rounded[0]), static_cast<double> (rounded[1])}};
 }
 inline DoublePair operator+ (DoublePair a, DoublePair b)
 {
