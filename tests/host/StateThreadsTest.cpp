@@ -27,6 +27,9 @@ std::vector<uint8_t> stateBytes (int variant, double lookaheadMs)
     values[0] = 0.f;  // set A
     values[26] = 0.f; // Sync Lookahead off
     values[kLookaheadTime] = static_cast<float> (std::log (lookaheadMs + 1.0) / std::log (1001.0));
+    // The entries of the tags without a parameter are saved as 0.
+    for (int32 entry : {2, 7, 10, 52, 57, 60})
+        values[entry] = 0.f;
     std::vector<uint8_t> bytes (kValues * 4);
     for (int32 i = 0; i < kValues; ++i)
     {
