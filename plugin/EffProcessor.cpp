@@ -241,6 +241,7 @@ tresult PLUGIN_API EffProcessor::getState (IBStream* state)
 {
     if (!state)
         return kResultFalse;
+    std::lock_guard<std::recursive_mutex> turn (stateCalls);
     float values[ProcessorState::kValueCount];
     if (active.load (std::memory_order_acquire))
     {
@@ -264,6 +265,7 @@ tresult PLUGIN_API EffProcessor::setState (IBStream* state)
     float values[ProcessorState::kValueCount];
     if (!ProcessorState::read (state, values))
         return kResultFalse;
+    std::lock_guard<std::recursive_mutex> turn (stateCalls);
     ProcessorState::sanitize (values, paramTable);
     if (active.load (std::memory_order_acquire))
         stateHandoff.post (values);

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace Steinberg
 {
@@ -107,6 +108,10 @@ private:
     std::atomic<bool> active{false};
     std::atomic<bool> commitRequested{false};
     StateHandoff stateHandoff;
+    // Hosts should not load or save from two threads at once; where one does, the loads and
+    // saves take turns here, on the main-thread side only. Recursive: a load's latency message
+    // can bring the host back in on the same thread.
+    std::recursive_mutex stateCalls;
     std::atomic<uint32> latencySamples{0};
 };
 
