@@ -9,6 +9,7 @@
 #include "ParamTexts.h"
 #include "ProcessorState.h"
 #include "TextConversions.h"
+#include "TextMessage.h"
 #include "genParameter.h"
 
 #include "base/source/fstreamer.h"
@@ -324,17 +325,13 @@ tresult PLUGIN_API EffController::notify (IMessage* message)
     if (dataExchangeReceiver.onMessage (message))
         return kResultOk;
 
-    // "TextMessage" as the base answers it, with a conversion that cannot throw and a test of
-    // the attribute list, which the base reads without one.
-    if (!id || std::strcmp (id, "TextMessage") != 0 || !attributes)
+    // "TextMessage" as the base answers it, with a conversion that cannot throw, a test of the
+    // attribute list, which the base reads without one, and a terminated text.
+    if (!isTextMessage (message))
         return kResultFalse;
-    TChar wide[kTextMessageUnits + 1] = {};
-    if (attributes->getString ("Text", wide, sizeof (wide)) != kResultOk)
-        return kResultFalse;
-    wide[kTextMessageUnits] = 0;
     char text[kTextMessageUnits * 3 + 1];
-    utf16ToUtf8 (reinterpret_cast<const TextUnit*> (wide), kTextMessageUnits + 1, text,
-                 static_cast<int32> (sizeof (text)));
+    if (!readTextMessage (message, text, static_cast<int32> (sizeof (text))))
+        return kResultFalse;
     return receiveText (text);
 }
 

@@ -6,6 +6,7 @@
 #include "ClassIds.h"
 #include "MeterBlock.h"
 #include "SharedValues.h"
+#include "TextMessage.h"
 
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstmessage.h"
@@ -158,6 +159,20 @@ tresult PLUGIN_API EffProcessor::disconnect (IConnectionPoint* other)
     }
     currentBlock = {nullptr, 0, InvalidDataExchangeBlockID};
     return AudioEffect::disconnect (other);
+}
+
+tresult PLUGIN_API EffProcessor::notify (IMessage* message)
+{
+    // "TextMessage" read as the controller reads it; the base would take the attribute list
+    // unchecked and the text unterminated. Nothing else is for the processor.
+    if (!message)
+        return kInvalidArgument;
+    if (!MyCompanyName::isTextMessage (message))
+        return kResultFalse;
+    char text[MyCompanyName::kTextMessageUnits * 3 + 1];
+    if (!MyCompanyName::readTextMessage (message, text, static_cast<int32> (sizeof (text))))
+        return kResultFalse;
+    return receiveText (text);
 }
 
 tresult PLUGIN_API EffProcessor::setActive (TBool state)

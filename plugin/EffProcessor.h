@@ -33,6 +33,7 @@ public:
     // IConnectionPoint
     tresult PLUGIN_API connect (IConnectionPoint* other) SMTG_OVERRIDE;
     tresult PLUGIN_API disconnect (IConnectionPoint* other) SMTG_OVERRIDE;
+    tresult PLUGIN_API notify (IMessage* message) SMTG_OVERRIDE;
     // IComponent
     tresult PLUGIN_API setActive (TBool state) SMTG_OVERRIDE;
     tresult PLUGIN_API setState (IBStream* state) SMTG_OVERRIDE;
