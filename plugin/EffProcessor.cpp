@@ -22,7 +22,10 @@ namespace Vst
 namespace
 {
 constexpr int32 kSnapshotCount = 64;
-}
+// The sample rates setupProcessing takes.
+constexpr double kMinSampleRate = 8000.0;
+constexpr double kMaxSampleRate = 768000.0;
+} // namespace
 
 EffProcessor::EffProcessor()
     : historyA (kSnapshotCount, ProcessorState::kSetSize),
@@ -205,9 +208,10 @@ tresult PLUGIN_API EffProcessor::setActive (TBool state)
 
 tresult PLUGIN_API EffProcessor::setupProcessing (ProcessSetup& setup)
 {
-    auto sampleRate = static_cast<float> (setup.sampleRate);
-    if (!std::isfinite (sampleRate) || !(sampleRate > 0.f))
+    // Rates beyond any real interface are refused before they reach the engine (NaN too).
+    if (!(setup.sampleRate >= kMinSampleRate && setup.sampleRate <= kMaxSampleRate))
         return kResultFalse;
+    auto sampleRate = static_cast<float> (setup.sampleRate);
     engine.setSampleRate (sampleRate);
     historyA.setInterval (sampleRate);
     historyB.setInterval (sampleRate);

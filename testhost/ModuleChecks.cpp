@@ -648,6 +648,13 @@ void checkSampleSizes (Module& module, Report& report)
         {"negative rate", kSample32, -44100.0, kResultFalse},
         {"NaN rate", kSample32, std::numeric_limits<double>::quiet_NaN(), kResultFalse},
         {"infinite rate", kSample32, std::numeric_limits<double>::infinity(), kResultFalse},
+        // Only rates from 8 kHz to 768 kHz are taken.
+        {"8 kHz", kSample32, 8000.0, kResultOk},
+        {"768 kHz", kSample32, 768000.0, kResultOk},
+        {"just below 8 kHz", kSample32, 7999.0, kResultFalse},
+        {"just above 768 kHz", kSample32, 768001.0, kResultFalse},
+        {"1e12 Hz", kSample32, 1e12, kResultFalse},
+        {"3.4e38 Hz", kSample32, 3.4e38, kResultFalse},
     };
     for (const Case& c : cases)
     {
