@@ -7,13 +7,19 @@
 #include "public.sdk/source/common/memorystream.h"
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace ControllerTests;
@@ -496,6 +502,54 @@ TEST_F (ControllerTest, editorViewOnlyByItsExactName)
         EXPECT_EQ (controller->createView (name), nullptr) << name;
     EXPECT_EQ (controller->createView (nullptr), nullptr);
 }
+
+#if SMTG_OS_LINUX
+TEST_F (ControllerTest, editorViewNeedsADescriptionThatIsARegularFile)
+{
+    // A copy of the bundle whose description is a FIFO, then a folder: the host gets no
+    // editor, at once, instead of a UI thread blocked in open.
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("klarvine-uidesc-" + std::to_string (::getpid()));
+    fs::remove_all (dir);
+    fs::create_directories (dir);
+    const fs::path bundle = dir / fs::path (KLARVINE_BUNDLE).filename();
+    fs::copy (KLARVINE_BUNDLE, bundle, fs::copy_options::recursive);
+    const fs::path description = bundle / "Contents" / "Resources" / "editor.uidesc";
+
+    for (const char* kind : {"FIFO", "folder"})
+    {
+        SCOPED_TRACE (kind);
+        fs::remove_all (description);
+        if (std::strcmp (kind, "FIFO") == 0)
+            ASSERT_EQ (::mkfifo (description.c_str(), 0600), 0);
+        else
+            fs::create_directories (description);
+        std::string error;
+        auto copy = TestHost::Module::load (bundle.string(), error);
+        ASSERT_TRUE (copy) << error;
+        TestHost::HostContext copyHost;
+        TestHost::PlugProvider copyPlug (*copy, copyHost);
+        ASSERT_TRUE (copyPlug.ok()) << copyPlug.error();
+        IEditController* copyController = copyPlug.controller();
+        auto opening =
+            std::async (std::launch::async, [&] { return copyController->createView ("editor"); });
+        if (opening.wait_for (std::chrono::seconds (10)) != std::future_status::ready)
+        {
+            int writer = ::open (description.c_str(), O_WRONLY | O_NONBLOCK);
+            opening.wait();
+            if (writer >= 0)
+                ::close (writer);
+            FAIL() << "createView blocked";
+        }
+        IPlugView* view = opening.get();
+        EXPECT_EQ (view, nullptr);
+        if (view)
+            view->release();
+    }
+    fs::remove_all (dir);
+}
+#endif
 
 TEST_F (ControllerTest, lookAheadRestartsOnceOnTheUiThread)
 {
