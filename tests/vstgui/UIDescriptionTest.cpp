@@ -1,9 +1,11 @@
 // The JSON description: order of repeated children, templates, bitmaps, and hostile input refused.
 #include "vstgui/uidescription/uidescription.h"
+#include "CommaLocale.h"
 #include "TestSupport.h"
 #include "vstgui/lib/cbitmap.h"
 #include "vstgui/lib/controls/cbuttons.h"
 #include "vstgui/lib/cviewcontainer.h"
+#include "vstgui/uidescription/uiattributes.h"
 
 #include <gtest/gtest.h>
 
@@ -234,4 +236,29 @@ TEST (UIDescription, AFileIsReadOnlyWhenItIsARegularOne)
         }
     }
     fs::remove_all (dir);
+}
+
+TEST (UIDescription, DecimalAttributesReadTheSameInAnyLocale)
+{
+    TestLocale::CommaLocale german;
+    ASSERT_EQ (german.error(), "");
+    const struct
+    {
+        const char* text;
+        bool read;
+        double value;
+    } cases[] = {
+        {"0.025", true, 0.025}, {" -2.5 ", true, -2.5}, {"+1e3", true, 1000.},
+        {".5", true, 0.5},      {"0,5", false, 0.},     {"1.5.2", false, 0.},
+        {"nan", false, 0.},     {"1e999", false, 0.},   {"", false, 0.},
+    };
+    for (const auto& c : cases)
+    {
+        double d = -7.;
+        EXPECT_EQ (UIAttributes::parseDouble (c.text, d), c.read) << c.text;
+        EXPECT_EQ (d, c.read ? c.value : -7.) << c.text;
+    }
+    CPoint p;
+    ASSERT_TRUE (UIAttributes::parsePoint ("810.5, 480", p));
+    EXPECT_EQ (p, CPoint (810.5, 480));
 }
