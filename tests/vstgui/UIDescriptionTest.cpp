@@ -5,6 +5,7 @@
 #include "vstgui/lib/cbitmap.h"
 #include "vstgui/lib/controls/cbuttons.h"
 #include "vstgui/lib/cviewcontainer.h"
+#include "vstgui/uidescription/icontroller.h"
 #include "vstgui/uidescription/uiattributes.h"
 
 #include <gtest/gtest.h>
@@ -261,4 +262,65 @@ TEST (UIDescription, DecimalAttributesReadTheSameInAnyLocale)
     CPoint p;
     ASSERT_TRUE (UIAttributes::parsePoint ("810.5, 480", p));
     EXPECT_EQ (p, CPoint (810.5, 480));
+}
+
+namespace
+{
+
+// A controller that notes the views it checks; the one for "Sub" also notes its own deletion.
+struct NotingController : IController
+{
+    NotingController (std::string n, std::vector<std::string>& l) : name (std::move (n)), log (l) {}
+    ~NotingController() override { log.push_back (name + " deleted"); }
+    CView* verifyView (CView* view, const UIAttributes& attributes, const IUIDescription*) override
+    {
+        const std::string* tip = attributes.getAttributeValue ("tooltip");
+        log.push_back (name + " checks " + (tip ? *tip : "?"));
+        return view;
+    }
+    IController* createSubController (UTF8StringPtr subName, const IUIDescription*) override
+    {
+        return std::string (subName) == "Sub" ? new NotingController ("sub", log) : nullptr;
+    }
+    void valueChanged (CControl*) override {}
+    std::string name;
+    std::vector<std::string>& log;
+};
+
+} // namespace
+
+// The view that names a sub-controller is in its scope with everything below it: the
+// sub-controller checks it and its children and hears its controls; the view owns it.
+TEST (UIDescription, TheSubControllerChecksTheViewThatNamesItAndTheViewsBelow)
+{
+    const std::string json = R"({"vstgui-ui-description": {
+      "control-tags": {"Mode": "6"},
+      "templates": {"view": {"attributes": {"size": "100, 50", "tooltip": "root"}, "children": {
+        "CView": {"attributes": {"size": "10, 10", "tooltip": "before"}},
+        "CViewContainer": {"attributes": {"size": "50, 50", "tooltip": "named",
+                                          "sub-controller": "Sub"}, "children": {
+          "CTextEdit": {"attributes": {"size": "40, 16", "tooltip": "field"}}}},
+        "COnOffButton": {"attributes": {"size": "10, 10", "tooltip": "button",
+                                        "control-tag": "Mode", "sub-controller": "Sub"}},
+        "CView": {"attributes": {"size": "10, 10", "tooltip": "after",
+                                 "sub-controller": "Unknown"}}}}}}})";
+    std::vector<std::string> log;
+    NotingController parent ("parent", log);
+    UIDescription d;
+    ASSERT_TRUE (d.parse (json.data(), json.size())) << d.getError();
+    std::unique_ptr<CView> root (d.createView ("view", &parent));
+    ASSERT_TRUE (root);
+    EXPECT_EQ (log, (std::vector<std::string>{"parent checks before", "sub checks field",
+                                              "sub checks named", "sub checks button",
+                                              "parent checks after", "parent checks root"}));
+    auto* container = root->asViewContainer();
+    ASSERT_EQ (container->getNbViews(), 4u);
+    auto* named = container->getView (1);
+    auto* button = dynamic_cast<COnOffButton*> (container->getView (2));
+    ASSERT_TRUE (named->getController() && button);
+    EXPECT_EQ (button->getListener(), button->getController());
+    EXPECT_EQ (container->getView (3)->getController(), nullptr);
+    log.clear();
+    root.reset();
+    EXPECT_EQ (log, (std::vector<std::string>{"sub deleted", "sub deleted"}));
 }

@@ -401,37 +401,37 @@ CView* UIDescription::buildView (Build& b, const UIAttributes& attrs, const UINo
     if (!UIViewFactory::getViewCreator (cls))
         return nullptr; // a class this layer does not know is left out, as VSTGUI does
 
-    IController* parentController = getController();
+    // A view that names a sub-controller is in its scope, as are its children: the
+    // sub-controller hears its controls and checks it and every view below it.
     IController* sub = nullptr;
     if (const std::string* name = attrs.getAttributeValue ("sub-controller");
-        name && parentController)
-        sub = parentController->createSubController (name->c_str(), this);
+        name && getController())
+        sub = getController()->createSubController (name->c_str(), this);
     if (sub)
         controllerStack.push_back (sub);
-    auto popSub = [&]
+    auto endScope = [&] (CView* result)
     {
         if (sub)
+        {
             controllerStack.pop_back();
+            if (result)
+                result->setController (sub); // the view owns it from here on
+            else
+                delete sub;
+        }
+        return result;
     };
 
     CView* view = UIViewFactory::getViewCreator (cls)->create (attrs, this);
     if (!view)
-    {
-        popSub();
-        delete sub;
-        return nullptr; // an abstract class: nothing to make
-    }
+        return endScope (nullptr); // an abstract class: nothing to make
     if (!b.factory.applyAttributeValues (view, cls, attrs, this))
     {
-        popSub();
         delete view;
-        delete sub;
         error = "view \"" + cls + "\" has an unusable attribute";
         b.failed = true;
-        return nullptr;
+        return endScope (nullptr);
     }
-    if (sub)
-        view->setController (sub);
     if (auto* control = dynamic_cast<CControl*> (view))
     {
         IController* c = getController();
@@ -480,22 +480,21 @@ CView* UIDescription::buildView (Build& b, const UIAttributes& attrs, const UINo
             sw->templatesAdded();
         }
     }
-    popSub();
     if (b.failed)
     {
         delete view;
-        return nullptr;
+        return endScope (nullptr);
     }
-    if (parentController)
+    if (IController* c = getController())
     {
-        CView* verified = parentController->verifyView (view, attrs, this);
+        CView* verified = c->verifyView (view, attrs, this);
         if (verified != view)
         {
             delete view;
             view = verified;
         }
     }
-    return view;
+    return endScope (view);
 }
 
 CBitmapRef UIDescription::getBitmap (const std::string& name) const
