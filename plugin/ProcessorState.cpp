@@ -14,25 +14,14 @@ namespace
 
 // Streams may move fewer bytes than asked at a time; only a failure or a stream that moves
 // nothing ends the transfer early.
-bool readAll (IBStream* stream, uint8_t* bytes, int32 count)
-{
-    for (int32 done = 0; done < count;)
-    {
-        int32 moved = 0;
-        if (stream->read (bytes + done, count - done, &moved) != kResultOk || moved <= 0 ||
-            moved > count - done)
-            return false;
-        done += moved;
-    }
-    return true;
-}
+using Transfer = tresult (PLUGIN_API IBStream::*) (void* buffer, int32 numBytes, int32* moved);
 
-bool writeAll (IBStream* stream, uint8_t* bytes, int32 count)
+bool transferAll (IBStream* stream, Transfer transfer, uint8_t* bytes, int32 count)
 {
     for (int32 done = 0; done < count;)
     {
         int32 moved = 0;
-        if (stream->write (bytes + done, count - done, &moved) != kResultOk || moved <= 0 ||
+        if ((stream->*transfer) (bytes + done, count - done, &moved) != kResultOk || moved <= 0 ||
             moved > count - done)
             return false;
         done += moved;
@@ -47,7 +36,7 @@ bool ProcessorState::read (IBStream* stream, float* values)
     if (!stream)
         return false;
     uint8_t bytes[kByteSize];
-    if (!readAll (stream, bytes, kByteSize))
+    if (!transferAll (stream, &IBStream::read, bytes, kByteSize))
         return false;
     for (int32_t i = 0; i < kValueCount; ++i)
     {
@@ -72,7 +61,7 @@ bool ProcessorState::write (IBStream* stream, const float* values)
         for (int32_t b = 0; b < 4; ++b)
             bytes[4 * i + b] = static_cast<uint8_t> (bits >> (8 * b));
     }
-    return writeAll (stream, bytes, kByteSize);
+    return transferAll (stream, &IBStream::write, bytes, kByteSize);
 }
 
 void ProcessorState::sanitize (float* values, const ParamTable& table)

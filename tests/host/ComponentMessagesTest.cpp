@@ -17,26 +17,6 @@ using namespace Steinberg::Vst;
 namespace
 {
 
-// A message without an attribute list.
-class BareMessage : public IMessage
-{
-public:
-    explicit BareMessage (const char* id_) : id (id_) {}
-    FIDString PLUGIN_API getMessageID() override { return id; }
-    void PLUGIN_API setMessageID (FIDString) override {}
-    IAttributeList* PLUGIN_API getAttributes() override { return nullptr; }
-    tresult PLUGIN_API queryInterface (const TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-
-private:
-    const char* id;
-};
-
 class ComponentMessages : public ControllerFixture
 {
 protected:

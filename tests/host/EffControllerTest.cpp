@@ -98,26 +98,6 @@ private:
     std::vector<Restart> log;
 };
 
-// A message without an attribute list, as a careless host might hand one over.
-class BareMessage : public IMessage
-{
-public:
-    explicit BareMessage (const char* id_) : id (id_) {}
-    FIDString PLUGIN_API getMessageID() override { return id; }
-    void PLUGIN_API setMessageID (FIDString) override {}
-    IAttributeList* PLUGIN_API getAttributes() override { return nullptr; }
-    tresult PLUGIN_API queryInterface (const TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-
-private:
-    const char* id;
-};
-
 } // namespace
 
 TEST_F (ControllerTest, parameterListInHostOrder)
