@@ -13,6 +13,7 @@ packages=(
     xvfb xauth x11-apps xdotool
     g++-mingw-w64-x86-64 wine64
     libarchive-tools
+    locales
     lsp-plugins-lv2 liblilv-dev
 )
 # The real host for the scanner and headless session tests; its recommends pull in a desktop.
