@@ -98,6 +98,8 @@ private:
     bool thresholdsLocked{true};
     int32 inputChannelCount{0};
     int32 outputChannelCount{0};
+    // The longest block since the last meter block: the controller learns the host's block.
+    int32 longestBlock{0};
     // The last valid time signature of the host; 4/4 until it gives one.
     int32 timeSigNumerator{4};
     int32 timeSigDenominator{4};

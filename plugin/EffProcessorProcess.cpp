@@ -412,6 +412,9 @@ void EffProcessor::sendMeterBlock (float sideChainStatus)
     block->paramValues = paramValues;
     block->historyRescaled = history.historyRescaled ? 1 : 0;
     history.historyRescaled = false;
+    block->longestBlock =
+        static_cast<float> (static_cast<double> (longestBlock) / processSetup.sampleRate);
+    longestBlock = 0;
     block->historyWriteIndex = history.historyWriteIndexAddress();
     block->historyMin = history.historyMinAddress();
     block->historyMax = history.historyMaxAddress();
@@ -468,6 +471,7 @@ tresult PLUGIN_API EffProcessor::process (ProcessData& data)
         }
         engine.processBlock (sideBuffers, input.channelBuffers32, output.channelBuffers32,
                              data.numSamples);
+        longestBlock = std::max (longestBlock, data.numSamples);
         output.silenceFlags = 0;
         currentHistory->commit (data.numSamples, false);
         if (engine.history.dataReady)

@@ -331,6 +331,26 @@ struct BusLayout
     int32 outputChannels{2};
 };
 
+// A host that hands the processor the controller's edits as some hosts do: for each parameter
+// edited since the previous block, only its last value, at the block's start.
+class LastValueFeed
+{
+public:
+    struct Change
+    {
+        Steinberg::Vst::ParamID id;
+        double value;
+    };
+    explicit LastValueFeed (ComponentHandler& handler) : edits (handler) {}
+    // Adds the changes to the block's parameter changes and answers them, in the order the
+    // parameters were first edited.
+    std::vector<Change> feed (ParameterChanges& changes);
+
+private:
+    ComponentHandler& edits;
+    std::size_t seen{0};
+};
+
 // One processing run: set-up, activation, and process calls on buffers the session owns, with
 // a process context whose project time advances by each block.
 class ProcessSession

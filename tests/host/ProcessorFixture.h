@@ -76,6 +76,7 @@ struct MeterView
     float* lastSeen() const { return scalar<float*> (40); }
     float* paramValues() const { return scalar<float*> (48); }
     uint8_t historyRescaled() const { return raw[56]; }
+    float longestBlock() const { return level (60); }
     int32* historyWriteIndex() const { return scalar<int32*> (64); }
     float* historyMin() const { return scalar<float*> (72); }
     float* historyMax() const { return scalar<float*> (80); }
