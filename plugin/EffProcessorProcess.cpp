@@ -386,7 +386,7 @@ void EffProcessor::applyThresholdsLock (float oldAttack, float oldRelease)
     }
 }
 
-void EffProcessor::sendMeterBlock (float sideChainStatus)
+void EffProcessor::sendMeterBlock()
 {
     DisplayHistory& history = engine.history;
     history.dataReady = false;
@@ -421,6 +421,34 @@ void EffProcessor::sendMeterBlock (float sideChainStatus)
 
     dataExchange->sendCurrentBlock();
     currentBlock = dataExchange->getCurrentOrNewBlock();
+}
+
+void EffProcessor::reportStatus (IParameterChanges* changes)
+{
+    // A host's generic window shows these only from the block's output changes. A change the
+    // host could not take is offered again with the next block.
+    if (!changes)
+        return;
+    struct Row
+    {
+        ParamID tag;
+        float value;
+        float& reported;
+    };
+    const Row rows[] = {
+        {kTagThresholdsLocked, thresholdsLocked ? 1.f : 0.f, reportedThresholdsLocked},
+        {kTagSideChainStatus, sideChainStatus, reportedSideChainStatus},
+    };
+    for (const Row& row : rows)
+    {
+        if (row.value == row.reported)
+            continue;
+        int32 queueIndex = 0;
+        int32 pointIndex = 0;
+        IParamValueQueue* queue = changes->addParameterData (row.tag, queueIndex);
+        if (queue && queue->addPoint (0, row.value, pointIndex) == kResultTrue)
+            row.reported = row.value;
+    }
 }
 
 tresult PLUGIN_API EffProcessor::process (ProcessData& data)
@@ -474,9 +502,11 @@ tresult PLUGIN_API EffProcessor::process (ProcessData& data)
         longestBlock = std::max (longestBlock, data.numSamples);
         output.silenceFlags = 0;
         currentHistory->commit (data.numSamples, false);
+        sideChainStatus = sideChain ? 1.f : 0.f;
         if (engine.history.dataReady)
-            sendMeterBlock (sideChain ? 1.f : 0.f);
+            sendMeterBlock();
     }
+    reportStatus (data.outputParameterChanges);
 
     // A tempo-driven lookahead change is announced too.
     sendLookAheadIfChanged();

@@ -229,6 +229,8 @@ ProcessData& ProcessSession::prepare (int32 numSamples)
     processData.numOutputs = 1;
     processData.outputs = &outputBus;
     processData.inputParameterChanges = &changes;
+    reported.clear();
+    processData.outputParameterChanges = &reported;
     processData.processContext = &processContext;
     return processData;
 }

@@ -370,6 +370,8 @@ public:
     float* side (int32 channel) { return sideChains[channel].data(); }
     float* out (int32 channel) { return outputs[channel].data(); }
     ParameterChanges& inputChanges() { return changes; }
+    // What the processor reported in the last block.
+    ParameterChanges& outputChanges() { return reported; }
     Steinberg::Vst::ProcessContext& context() { return processContext; }
     double sampleRate() const { return rate; }
     int32 maxBlockSize() const { return maxBlock; }
@@ -393,6 +395,7 @@ private:
     Steinberg::Vst::AudioBusBuffers inputBuses[2];
     Steinberg::Vst::AudioBusBuffers outputBus;
     ParameterChanges changes;
+    ParameterChanges reported;
     Steinberg::Vst::ProcessContext processContext{};
     Steinberg::Vst::ProcessData processData;
 };

@@ -1,9 +1,10 @@
 -- A headless session of the real host on its dummy backend's sine input, in two runs of the
 -- host. "build": a stereo track with the plug-in, measured with the gate held closed and held
--- open, then set through the host's own controls (Release Thresh, Lookahead Time) and sent a
--- MIDI controller on a MIDI track of its own; the session is saved. "reload": the saved session
--- is opened again and must sound, report latency and hold values as it was left. Each run
--- prints what it measured and a verdict line.
+-- open, then set through the host's own controls (Release Thresh, Lookahead Time), its
+-- read-only Thresholds Locked read back, and a MIDI controller sent to a second instance on a
+-- MIDI track; the session is saved. "reload": the saved session is opened again and must
+-- sound, report latency and hold values as it was left. Each run prints what it measured and
+-- a verdict line.
 local dir = os.getenv ("KLARVINE_SESSION_DIR")
 local phase = os.getenv ("KLARVINE_PHASE") or "build"
 
@@ -19,6 +20,7 @@ assert (AudioEngine:start (false) == 0, "the dummy backend did not start")
 
 -- Normalized values as the plug-in's ranges define them.
 local kRange40 = 80 / 120                             -- Range -40 dB
+local kRelease30 = 0.5                                -- Release Thresh -30 dB
 local kLookahead10 = math.log (11) / math.log (1001)  -- Lookahead Time 10 ms
 local kLatency = 480                                  -- 10 ms at 48 kHz
 local kController = 7                                 -- mapped to Output Gain
@@ -113,6 +115,11 @@ local function build ()
   set (gate, "Release Thresh", 1.0)
   closed = peak (track)
   check (near (closed, input - 40, 0.5), string.format ("closed by Release Thresh %.2f dBFS", closed))
+  -- Lowered to -30 dB it lets go of Attack Thresh, which stays at 0 dB; the host's read-only
+  -- control follows the plug-in's report.
+  set (gate, "Release Thresh", kRelease30)
+  local locked = await (function () return get (gate, "Thresholds Locked") end, 0, 0)
+  check (locked == 0, "Thresholds Locked " .. locked)
 
   set (gate, "Lookahead Time", kLookahead10)
   local latency = awaitLatency (gate)
@@ -171,7 +178,7 @@ end
 local function reload ()
   local file = dir .. "/klarvine.ardour"
   local stored = storedEntries (file, "Gate")
-  check (stored (14) == 1.0, "stored Release Thresh " .. stored (14))
+  check (stored (14) == kRelease30, "stored Release Thresh " .. stored (14))
   check (stored (13) == 1.0, "stored Attack Thresh " .. stored (13))
   check (near (stored (34), kLookahead10, 1e-6), "stored Lookahead Time " .. stored (34))
   local midiStored = storedEntries (file, "Midi")
@@ -185,7 +192,9 @@ local function reload ()
   local gate = track:nth_plugin (0)
   assert (not gate:isnil (), "the plug-in is missing")
 
-  check (get (gate, "Release Thresh") == 1.0, "Release Thresh " .. get (gate, "Release Thresh"))
+  check (get (gate, "Release Thresh") == kRelease30, "Release Thresh " .. get (gate, "Release Thresh"))
+  local locked = await (function () return get (gate, "Thresholds Locked") end, 0, 0)
+  check (locked == 0, "Thresholds Locked " .. locked)
   check (near (get (gate, "Lookahead Time"), kLookahead10, 1e-6),
          "Lookahead Time " .. get (gate, "Lookahead Time"))
   local latency = awaitLatency (gate)
