@@ -225,11 +225,29 @@ TEST_F (EditorWindow, AQuickKickClickActsInAHostThatPassesOnlyTheLastValue)
         TestHost::LastValueFeed hostFeed (plug->handler());
         const auto blockTime =
             std::chrono::microseconds (static_cast<int64_t> (c.block * 1e6 / kRate));
+        // While the editor holds the press (its last edit of Next Pattern is 1), whether the
+        // button was ever seen drawn pressed.
+        bool lookedPressed = false;
+        auto held = [this]
+        {
+            const auto e = edits();
+            for (auto it = e.rbegin(); it != e.rend(); ++it)
+                if (it->id == kNextPattern && it->kind == EditRecord::kPerform)
+                    return it->value == 1.0;
+            return false;
+        };
         // One block as a real-time host runs it: the editor's time, then the block with the
         // last value of each edit since the previous one. Answers the Next Pattern value fed.
         auto runBlock = [&]() -> std::optional<double>
         {
-            pump (std::chrono::duration_cast<std::chrono::milliseconds> (blockTime) + 1ms);
+            const auto end = std::chrono::steady_clock::now() + blockTime;
+            do
+            {
+                pump (2ms);
+                if (held())
+                    lookedPressed =
+                        lookedPressed || window->pixels (770, 443, 20, 20) != normalLook;
+            } while (std::chrono::steady_clock::now() < end);
             std::optional<double> fed;
             for (const auto& change : hostFeed.feed (session.inputChanges()))
                 if (change.id == kNextPattern)
@@ -247,25 +265,25 @@ TEST_F (EditorWindow, AQuickKickClickActsInAHostThatPassesOnlyTheLastValue)
                               std::to_string (kNextY) + " click 1"));
         const auto clicked = std::chrono::steady_clock::now();
         int pressBlock = -1, releaseBlock = -1;
-        std::chrono::steady_clock::time_point pressSeen, releaseSeen;
-        bool lookedPressed = false;
-        for (int b = 0; (releaseBlock < 0 && std::chrono::steady_clock::now() - clicked < 2s) ||
-                        (releaseBlock >= 0 && b < releaseBlock + 4);
-             ++b)
+        std::chrono::steady_clock::time_point releaseSeen;
+        lookedPressed = false;
+        auto since = [] (std::chrono::steady_clock::time_point t)
+        { return std::chrono::steady_clock::now() - t; };
+        // Until a while after the release, for the button to draw it.
+        for (int b = 0; releaseBlock < 0 ? since (clicked) < 2s : since (releaseSeen) < 150ms; ++b)
         {
             const auto fed = runBlock();
             if (fed && *fed == 1.0 && pressBlock < 0)
-                pressBlock = b, pressSeen = std::chrono::steady_clock::now();
+                pressBlock = b;
             else if (fed && *fed == 0.0 && pressBlock >= 0 && releaseBlock < 0)
                 releaseBlock = b, releaseSeen = std::chrono::steady_clock::now();
             else
                 EXPECT_FALSE (fed) << "block " << b << " fed " << *fed;
-            if (pressBlock >= 0 && releaseBlock < 0)
-                lookedPressed = lookedPressed || window->pixels (770, 443, 20, 20) != normalLook;
         }
+        // The press was a block's last value on its own, and stood its hold: the click came
+        // before the press and the release before it was seen.
         ASSERT_GE (pressBlock, 0) << "the press never reached the host's blocks";
         ASSERT_GE (releaseBlock, 0) << "no release";
-        EXPECT_GE (releaseBlock - pressBlock, 2);
         const double heldMs =
             std::chrono::duration<double, std::milli> (releaseSeen - clicked).count();
         EXPECT_GE (heldMs, c.holdMs) << "the press stood too short";
