@@ -9,7 +9,7 @@ packages=(
     libcairo2-dev libxcb1-dev nlohmann-json3-dev libsndfile1-dev fonts-dejavu-core fonts-dejavu-extra
     libfontconfig-dev
     libwxgtk3.2-dev
-    xvfb xauth x11-apps xdotool
+    xvfb xauth x11-apps x11-utils xdotool
     g++-mingw-w64-x86-64 wine64
     libarchive-tools
 )

@@ -1,22 +1,26 @@
--- A headless session of the real host on its dummy backend's sine input, in two runs of the
--- host. "build": a stereo track with the plug-in, measured with the gate held closed and held
--- open, then set through the host's own controls (Release Thresh, Lookahead Time), its
--- read-only Thresholds Locked read back, and a MIDI controller sent to a second instance on a
--- MIDI track; the session is saved. "reload": the saved session is opened again and must
--- sound, report latency and hold values as it was left. Each run prints what it measured and
--- a verdict line.
+-- A headless session of the real host on its dummy backend's sine input, in runs of the host.
+-- "build": a stereo track with the plug-in, measured with the gate held closed and held open,
+-- then set through the host's own controls (Release Thresh, Lookahead Time), its read-only
+-- Thresholds Locked read back, and a MIDI controller sent to a second instance on a MIDI
+-- track; the session is saved. "reload": the saved session is opened again and must sound,
+-- report latency and hold values as it was left. "editor": a session with the plug-in on one
+-- track, saved for the host's window to open (ardour-editor.sh); "editor-check": what that
+-- session stores after the plug-in's editor was used in the host's window. Each run prints
+-- what it measured and a verdict line.
 local dir = os.getenv ("KLARVINE_SESSION_DIR")
 local phase = os.getenv ("KLARVINE_PHASE") or "build"
 
-ARDOUR.config ():set_hide_dummy_backend (false)
--- One process thread, and time for it to take up the new session before a plug-in runs: the
--- host has been seen to crash inside its own tempo lookup otherwise.
-ARDOUR.config ():set_processor_usage (1)
-local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
-backend:set_device_name ("Sine Wave")
-backend:set_sample_rate (48000)
-backend:set_buffer_size (256)
-assert (AudioEngine:start (false) == 0, "the dummy backend did not start")
+local function startEngine ()
+  ARDOUR.config ():set_hide_dummy_backend (false)
+  -- One process thread, and time for it to take up the new session before a plug-in runs:
+  -- the host has been seen to crash inside its own tempo lookup otherwise.
+  ARDOUR.config ():set_processor_usage (1)
+  local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
+  backend:set_device_name ("Sine Wave")
+  backend:set_sample_rate (48000)
+  backend:set_buffer_size (256)
+  assert (AudioEngine:start (false) == 0, "the dummy backend did not start")
+end
 
 -- Normalized values as the plug-in's ranges define them.
 local kRange40 = 80 / 120                             -- Range -40 dB
@@ -87,7 +91,8 @@ local function inputLevel (track, gate)
   return level
 end
 
-local function build ()
+-- A new session with a stereo track "Gate" that listens to the input through the plug-in.
+local function newSession ()
   local session = create_session (dir, "klarvine", 48000)
   assert (session, "no session")
   ARDOUR.LuaAPI.usleep (500000)
@@ -98,6 +103,15 @@ local function build ()
   local gate = ARDOUR.LuaAPI.new_plugin (session, "Klarvine 2 DEMO", ARDOUR.PluginType.VST3, "")
   assert (not gate:isnil (), "the host did not find the plug-in")
   assert (track:add_processor_by_index (gate, 0, nil, true) == 0, "the plug-in was not inserted")
+  return session, track, gate
+end
+
+local function save (session)
+  check (session:save_state ("", false, false, false, false, false) == 0, "saved")
+end
+
+local function build ()
+  local session, track, gate = newSession ()
 
   local input = inputLevel (track, gate)
   check (input > -40, string.format ("input %.2f dBFS", input))
@@ -148,7 +162,13 @@ local function build ()
 
   -- The processor's state as the host stores it, taken after the blocks have run.
   ARDOUR.LuaAPI.usleep (200000)
-  check (session:save_state ("", false, false, false, false, false) == 0, "saved")
+  save (session)
+end
+
+local function editorSession ()
+  local session = newSession ()
+  ARDOUR.LuaAPI.usleep (200000)
+  save (session)
 end
 
 -- The component state inside a processor's stored chunk: after the 48-byte header, 102
@@ -205,7 +225,31 @@ local function reload ()
          string.format ("input %.2f dBFS, closed %.2f dBFS", input, closed))
 end
 
-local ok, err = pcall (phase == "reload" and reload or build)
+-- What the clicks in the plug-in's editor in the host's window left in the processor's stored
+-- state: Next Pattern twice and Previous Pattern once, Sync Attack on, the first entry of the
+-- hidden Attack Notes Menu, then Paste, which copies set A onto set B and selects B.
+local function editorCheck ()
+  local stored = storedEntries (dir .. "/klarvine.ardour", "Gate")
+  check (stored (0) == 1.0, "set B selected by Paste: " .. stored (0))
+  for set, offset in pairs ({A = 0, B = 50}) do
+    check (near (stored (offset + 19), 575 / 999, 1e-6),
+           string.format ("set %s Skip Pattern %.1f", set, stored (offset + 19) * 999))
+    check (stored (offset + 20) == 1.0, "set " .. set .. " Sync Attack " .. stored (offset + 20))
+    check (stored (offset + 36) == 0.0 and stored (offset + 44) == 0.0,
+           string.format ("set %s Attack Notes Menu %.3f, Attack Notes %.3f", set,
+                          stored (offset + 36), stored (offset + 44)))
+  end
+end
+
+local phases = {
+  build = {run = build, engine = true},
+  reload = {run = reload, engine = true},
+  editor = {run = editorSession, engine = true},
+  ["editor-check"] = {run = editorCheck, engine = false},
+}
+local chosen = assert (phases[phase], "no phase " .. phase)
+if chosen.engine then startEngine () end
+local ok, err = pcall (chosen.run)
 if not ok then
   print ("FAIL " .. tostring (err))
   failures = failures + 1
@@ -216,6 +260,8 @@ io.stdout:flush ()
 
 -- The host's own session teardown is known to crash now and then: leave without it. Its
 -- process threads still read the tempo map that exit destroys, so stop the engine first.
-AudioEngine:stop (false)
-ARDOUR.LuaAPI.usleep (200000)
+if chosen.engine then
+  AudioEngine:stop (false)
+  ARDOUR.LuaAPI.usleep (200000)
+end
 os.exit (failures == 0 and 0 or 1)
