@@ -9,25 +9,14 @@
 set -uo pipefail
 bundle=$(realpath "$1")
 work=$2
-script=$(dirname "$(realpath "$0")")/ardour-session.lua
 for tool in /usr/bin/ardour /usr/bin/ardour7-lua /usr/lib/ardour7/ardour-vst3-scanner \
             /usr/bin/xdotool /usr/bin/xwininfo; do
     [ -x "$tool" ] || { echo "ardour-editor: $tool missing (tools/setup-debian.sh installs it)" >&2; exit 1; }
 done
 [ -n "${DISPLAY:-}" ] || { echo "ardour-editor: run under xvfb-run" >&2; exit 1; }
 
-export HOME="$work/home" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
-export KLARVINE_SESSION_DIR="$work/session"
+source "$(dirname "$(realpath "$0")")/ardour-common.sh"
 session="$KLARVINE_SESSION_DIR/klarvine.ardour"
-
-# lua <phase>: 0 pass, 2 fail, 1 no verdict.
-lua() {
-    KLARVINE_PHASE=$1 timeout 120 /usr/bin/ardour7-lua "$script" >"$work/$1.log" 2>&1
-    grep -E "^(ok|FAIL) " "$work/$1.log" | sed "s/^/$1: /"
-    grep -q "^RESULT pass" "$work/$1.log" && return 0
-    grep -q "^RESULT fail" "$work/$1.log" && return 2
-    return 1
-}
 
 # The host starts its dummy engine without asking, and the session opens with the plug-in's
 # window showing the plug-in's own editor.
@@ -126,11 +115,7 @@ ui() {
 }
 
 attempt() {
-    rm -rf "$work" && mkdir -p "$work/home/.vst3" "$work/cache" "$work/config/ardour7"
-    ln -s "$bundle" "$work/home/.vst3/$(basename "$bundle")"
-    LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f \
-        "$work/home/.vst3/$(basename "$bundle")" >"$work/scan.log" 2>&1 ||
-        { cat "$work/scan.log"; return 2; }
+    setup || return 2
     lua editor
     local status=$?
     [ $status -eq 0 ] || return $status
@@ -139,11 +124,4 @@ attempt() {
     lua editor-check
 }
 
-attempt
-status=$?
-if [ $status -eq 1 ]; then
-    echo "ardour-editor: no verdict, trying once more" >&2
-    attempt
-    status=$?
-fi
-exit $status
+retried ardour-editor attempt
