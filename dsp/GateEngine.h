@@ -140,7 +140,8 @@ private:
     // Detector and state machine (GateEngineDetector.cpp).
     static void detectLinked (GateEngine& e, const float* const* detectorInput, int32_t s);
     static void detectPerChannel (GateEngine& e, const float* const* detectorInput, int32_t s);
-    float filterDetector (const float* const* detectorInput, int32_t channel, int32_t s);
+    // The frame's filtered detector samples into detectorBuffer.
+    void filterDetector (const float* const* detectorInput, int32_t s);
     void runStateMachine (int32_t k, float level);
     // The skip value of an opening, in [0, 1): a hash of
     // the onset count within the bar and the pattern.

@@ -14,23 +14,26 @@ constexpr float kInitialGain = 0.000001f;
 constexpr float kLongestBar = 2147483648.0f;
 } // namespace
 
-float GateEngine::filterDetector (const float* const* detectorInput, int32_t channel, int32_t s)
+void GateEngine::filterDetector (const float* const* detectorInput, int32_t s)
 {
-    float x = channel < detectorSourceChannels ? detectorInput[channel][s] * triggerGain : 0.0f;
-    // One infinite or NaN sample would stay in the filter memory for good.
-    if (!std::isfinite (x))
-        x = 0.0f;
-    const float y = cutFilter.filterSample (x, channel);
-    detectorBuffer[channel] = y;
-    return std::fabs (y);
+    for (int32_t c = 0; c < detectorChannelsApplied; ++c)
+    {
+        float x = c < detectorSourceChannels ? detectorInput[c][s] * triggerGain : 0.0f;
+        // One infinite or NaN sample would stay in the filter memory for good.
+        if (!std::isfinite (x))
+            x = 0.0f;
+        detectorBuffer[c] = x;
+    }
+    cutFilter.filterFrame (detectorBuffer, detectorChannelsApplied);
 }
 
 void GateEngine::detectLinked (GateEngine& e, const float* const* detectorInput, int32_t s)
 {
+    e.filterDetector (detectorInput, s);
     float level = kLevelFloor;
     for (int32_t c = 0; c < e.detectorChannelsApplied; ++c)
     {
-        const float channelLevel = e.filterDetector (detectorInput, c, s);
+        const float channelLevel = std::fabs (e.detectorBuffer[c]);
         if (channelLevel > level)
             level = channelLevel;
     }
@@ -43,8 +46,9 @@ void GateEngine::detectPerChannel (GateEngine& e, const float* const* detectorIn
 {
     // Unlinked, there is one envelope per detector
     // channel; the shared skip counter sees them in order.
+    e.filterDetector (detectorInput, s);
     for (int32_t c = 0; c < e.detectorChannelsApplied; ++c)
-        e.runStateMachine (c, e.filterDetector (detectorInput, c, s));
+        e.runStateMachine (c, std::fabs (e.detectorBuffer[c]));
 }
 
 void GateEngine::runStateMachine (int32_t k, float level)

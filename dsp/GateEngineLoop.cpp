@@ -232,22 +232,40 @@ void GateEngine::outputBandSplit (GateEngine& e, const float* const*, float* con
                                   int32_t s)
 {
     const int32_t w = e.ringWriteIndex;
-    for (int32_t c = 0; c < e.outChannelsApplied; ++c)
+    // Lane values of one pair of outputs; an output without a row or an envelope is silent and
+    // leaves its filter memory alone.
+    float x[2] = {0.0f, 0.0f};
+    float gain[2] = {0.0f, 0.0f};
+    float y[2] = {0.0f, 0.0f};
+    bool live[2] = {false, false};
+    for (int32_t first = 0; first < e.outChannelsApplied; first += 2)
     {
-        const int32_t row = e.outputRow[c];
-        const int32_t envelope = e.outputEnvelope[c];
-        if (row < 0 || envelope < 0)
+        const int32_t lanes = e.outChannelsApplied - first < 2 ? 1 : 2;
+        for (int32_t lane = 0; lane < lanes; ++lane)
         {
-            output[c][s] = 0.0f;
-            continue;
+            const int32_t row = e.outputRow[first + lane];
+            const int32_t envelope = e.outputEnvelope[first + lane];
+            live[lane] = row >= 0 && envelope >= 0;
+            if (!live[lane])
+                continue;
+            x[lane] = e.lookaheadRing[row][w];
+            // The bank's memory would keep a non-finite sample for good.
+            if (!std::isfinite (x[lane]))
+                x[lane] = 0.0f;
+            gain[lane] = e.envelopeGain[envelope];
         }
-        float x = e.lookaheadRing[row][w];
-        // The bank's memory would keep a non-finite sample for good.
-        if (!std::isfinite (x))
-            x = 0.0f;
-        float y = 0.0f;
-        e.bandSplit.processSample (x, c, e.envelopeGain[envelope], &y);
-        output[c][s] = e.fadeGain * e.outputGain * y;
+        if (lanes == 2 && live[0] && live[1])
+        {
+            e.bandSplit.processPair (first, x, gain, y);
+        }
+        else
+        {
+            for (int32_t lane = 0; lane < lanes; ++lane)
+                if (live[lane])
+                    e.bandSplit.processSample (x[lane], first + lane, gain[lane], &y[lane]);
+        }
+        for (int32_t lane = 0; lane < lanes; ++lane)
+            output[first + lane][s] = live[lane] ? e.fadeGain * e.outputGain * y[lane] : 0.0f;
     }
 }
 

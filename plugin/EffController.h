@@ -82,6 +82,10 @@ public:
     // The controller's UI-thread time: queued meter blocks and latency restarts are handled
     // here. The editor's timer calls it; so does the host's run loop where one is offered.
     void onUiThreadIdle();
+    // How long the editor must hold a kick button's press for the host's processing to see it:
+    // two of the host's blocks as the meter blocks report them (0 before the first).
+    Steinberg::uint32 editHoldMs() const;
+    static constexpr Steinberg::uint32 kMaximumEditHoldMs = 1000;
 
     //--- Message sub-controllers
     void addMessageController (MessageController* messageController);
@@ -100,9 +104,9 @@ public:
     {
         return EditControllerEx1::sendMessage (message);
     }
-    // "TextMessage" with the text cut to 255 UTF-16 units, never inside a character.
+    // "TextMessage" with the text cut to kTextMessageUnits UTF-16 units, never inside a
+    // character.
     Steinberg::tresult sendTextMessage (const Steinberg::char8* utf8) const;
-    static constexpr Steinberg::int32 kTextMessageUnits = 255;
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
     Steinberg::uint32 PLUGIN_API addRef() override { return EditControllerEx1::addRef(); }
@@ -140,6 +144,7 @@ private:
     float maxInputLevel = 0.f;
     float minOutputLevel = 0.f;
     float maxOutputLevel = 0.f;
+    float hostBlockSeconds = 0.f; // the longest block of the last meter block
     std::vector<MessageController*> messageControllers;
     Steinberg::Vst::String128 defaultMessageText{};
 

@@ -6,6 +6,7 @@
 #include "ClassIds.h"
 #include "MeterBlock.h"
 #include "SharedValues.h"
+#include "TextMessage.h"
 
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstmessage.h"
@@ -21,7 +22,10 @@ namespace Vst
 namespace
 {
 constexpr int32 kSnapshotCount = 64;
-}
+// The sample rates setupProcessing takes.
+constexpr double kMinSampleRate = 8000.0;
+constexpr double kMaxSampleRate = 768000.0;
+} // namespace
 
 EffProcessor::EffProcessor()
     : historyA (kSnapshotCount, ProcessorState::kSetSize),
@@ -83,10 +87,14 @@ tresult PLUGIN_API EffProcessor::initialize (FUnknown* context)
         addAudioInput (STR16 ("Stereo In"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
         addAudioOutput (STR16 ("Stereo Out"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
         addAudioInput (STR16 ("Stereo Aux In"), SpeakerArr::kStereo, kAux, 0);
+        // Hosts route MIDI only to a plug-in with an event input, and turn the controllers
+        // into parameter changes through the controller's mapping; process reads no events.
+        addEventInput (STR16 ("MIDI In"), 16);
     }
     catch (...)
     {
         removeAudioBusses();
+        removeEventBusses();
         AudioEffect::terminate();
         return kOutOfMemory;
     }
@@ -160,6 +168,20 @@ tresult PLUGIN_API EffProcessor::disconnect (IConnectionPoint* other)
     return AudioEffect::disconnect (other);
 }
 
+tresult PLUGIN_API EffProcessor::notify (IMessage* message)
+{
+    // "TextMessage" read as the controller reads it; the base would take the attribute list
+    // unchecked and the text unterminated. Nothing else is for the processor.
+    if (!message)
+        return kInvalidArgument;
+    if (!MyCompanyName::isTextMessage (message))
+        return kResultFalse;
+    char text[MyCompanyName::kTextMessageUnits * 3 + 1];
+    if (!MyCompanyName::readTextMessage (message, text, static_cast<int32> (sizeof (text))))
+        return kResultFalse;
+    return receiveText (text);
+}
+
 tresult PLUGIN_API EffProcessor::setActive (TBool state)
 {
     if (state)
@@ -190,9 +212,10 @@ tresult PLUGIN_API EffProcessor::setActive (TBool state)
 
 tresult PLUGIN_API EffProcessor::setupProcessing (ProcessSetup& setup)
 {
-    auto sampleRate = static_cast<float> (setup.sampleRate);
-    if (!std::isfinite (sampleRate) || !(sampleRate > 0.f))
+    // Rates beyond any real interface are refused before they reach the engine (NaN too).
+    if (!(setup.sampleRate >= kMinSampleRate && setup.sampleRate <= kMaxSampleRate))
         return kResultFalse;
+    auto sampleRate = static_cast<float> (setup.sampleRate);
     engine.setSampleRate (sampleRate);
     historyA.setInterval (sampleRate);
     historyB.setInterval (sampleRate);
@@ -241,6 +264,7 @@ tresult PLUGIN_API EffProcessor::getState (IBStream* state)
 {
     if (!state)
         return kResultFalse;
+    std::lock_guard<std::recursive_mutex> turn (stateCalls);
     float values[ProcessorState::kValueCount];
     if (active.load (std::memory_order_acquire))
     {
@@ -264,6 +288,7 @@ tresult PLUGIN_API EffProcessor::setState (IBStream* state)
     float values[ProcessorState::kValueCount];
     if (!ProcessorState::read (state, values))
         return kResultFalse;
+    std::lock_guard<std::recursive_mutex> turn (stateCalls);
     ProcessorState::sanitize (values, paramTable);
     if (active.load (std::memory_order_acquire))
         stateHandoff.post (values);

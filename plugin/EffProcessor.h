@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace Steinberg
 {
@@ -32,6 +33,7 @@ public:
     // IConnectionPoint
     tresult PLUGIN_API connect (IConnectionPoint* other) SMTG_OVERRIDE;
     tresult PLUGIN_API disconnect (IConnectionPoint* other) SMTG_OVERRIDE;
+    tresult PLUGIN_API notify (IMessage* message) SMTG_OVERRIDE;
     // IComponent
     tresult PLUGIN_API setActive (TBool state) SMTG_OVERRIDE;
     tresult PLUGIN_API setState (IBStream* state) SMTG_OVERRIDE;
@@ -75,7 +77,8 @@ private:
     };
     static const ActionRow kActionRows[5];
     void applyThresholdsLock (float oldAttack, float oldRelease);
-    void sendMeterBlock (float sideChainStatus);
+    void sendMeterBlock();
+    void reportStatus (IParameterChanges* changes);
     float value (int32 entry) const;
     void setValue (int32 entry, float newValue);
     float currentValue (int32 tag) const;
@@ -98,6 +101,13 @@ private:
     bool thresholdsLocked{true};
     int32 inputChannelCount{0};
     int32 outputChannelCount{0};
+    // The longest block since the last meter block: the controller learns the host's block.
+    int32 longestBlock{0};
+    // Side Chain Status of the last block with audio, and what the host was last told of the
+    // two read-only status parameters (the controller starts at these values).
+    float sideChainStatus{0.f};
+    float reportedSideChainStatus{0.f};
+    float reportedThresholdsLocked{1.f};
     // The last valid time signature of the host; 4/4 until it gives one.
     int32 timeSigNumerator{4};
     int32 timeSigDenominator{4};
@@ -107,6 +117,10 @@ private:
     std::atomic<bool> active{false};
     std::atomic<bool> commitRequested{false};
     StateHandoff stateHandoff;
+    // Hosts should not load or save from two threads at once; where one does, the loads and
+    // saves take turns here, on the main-thread side only. Recursive: a load's latency message
+    // can bring the host back in on the same thread.
+    std::recursive_mutex stateCalls;
     std::atomic<uint32> latencySamples{0};
 };
 

@@ -44,11 +44,12 @@ PClassInfo2 expectedClass (int32 index)
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// The normalized defaults of tags 0 to 51; tags 2, 7 and 10 carry no parameter.
+// The normalized defaults of tags 0 to 51; tags 2, 7 and 10 carry no parameter and are saved
+// as 0.
 // clang-format off
 constexpr float kDefaults[52] = {
-    0.f,  0.f,  kNaN, 0.f,  0.f,  1.f,                           // 0-5
-    0.f,  kNaN, 0.33333333f, 0.33333333f, kNaN, 0.5f,            // 6-11
+    0.f,  0.f,  0.f,  0.f,  0.f,  1.f,                           // 0-5
+    0.f,  0.f,  0.33333333f, 0.33333333f, 0.f, 0.5f,             // 6-11
     0.25f, 0.66666667f, 0.66666667f, 0.5f, 0.f, 1.0000026f,      // 12-17
     0.f,  0.57457457f, 0.f, 0.f, 0.f, 0.f,                       // 18-23
     0.f,  0.f,  0.f,  0.f,  0.29861441f, 0.47340777f,            // 24-29
@@ -220,7 +221,7 @@ std::vector<float> sampleState()
 {
     std::vector<float> values (kStateValues);
     for (int32 i = 0; i < kStateValues; ++i)
-        values[i] = static_cast<float> ((i * 37) % 100) / 100.f;
+        values[i] = noParameter (i) ? 0.f : static_cast<float> ((i * 37) % 100) / 100.f;
     values[0] = 0.f;
     return values;
 }
@@ -388,8 +389,7 @@ void checkFreshState (Module& module, Report& report)
     for (int32 i = 0; i < kStateValues; ++i)
     {
         float want = defaultOfEntry (i);
-        bool ok =
-            std::isnan (want) ? std::isnan (values[i]) : std::fabs (values[i] - want) <= 2.0e-6f;
+        bool ok = std::fabs (values[i] - want) <= 2.0e-6f;
         report.expect (ok, entryName (i) + " is " + std::to_string (values[i]) + ", expected " +
                                std::to_string (want));
     }
@@ -499,7 +499,11 @@ void checkHostileState (Module& module, Report& report)
         for (int32 i = 0; i < static_cast<int32> (values.size()); ++i)
         {
             if (noParameter (i))
+            {
+                report.expect (values[i] == 0.f, name + ": " + entryName (i) + " is saved as " +
+                                                     std::to_string (values[i]) + ", not 0");
                 continue;
+            }
             float d = defaultOfEntry (i);
             report.expect (std::isfinite (values[i]) && values[i] >= std::min (0.f, d) &&
                                values[i] <= std::max (1.f, d),
@@ -528,37 +532,48 @@ void checkBuses (Module& module, Report& report)
     IComponent* component = plug.component();
     report.expectEqual (component->getBusCount (kAudio, kInput), 2, "audio inputs");
     report.expectEqual (component->getBusCount (kAudio, kOutput), 1, "audio outputs");
-    report.expectEqual (component->getBusCount (kEvent, kInput), 0, "event inputs");
+    report.expectEqual (component->getBusCount (kEvent, kInput), 1, "event inputs");
+    report.expectEqual (component->getBusCount (kEvent, kOutput), 0, "event outputs");
 
     struct Bus
     {
+        MediaType media;
         BusDirection direction;
         int32 index;
         const char* name;
+        int32 channels;
         BusType type;
         uint32 flags;
     };
     const Bus buses[] = {
-        {kInput, 0, "Stereo In", kMain, BusInfo::kDefaultActive},
-        {kInput, 1, "Stereo Aux In", kAux, 0},
-        {kOutput, 0, "Stereo Out", kMain, BusInfo::kDefaultActive},
+        {kAudio, kInput, 0, "Stereo In", 2, kMain, BusInfo::kDefaultActive},
+        {kAudio, kInput, 1, "Stereo Aux In", 2, kAux, 0},
+        {kAudio, kOutput, 0, "Stereo Out", 2, kMain, BusInfo::kDefaultActive},
+        {kEvent, kInput, 0, "MIDI In", 16, kMain, BusInfo::kDefaultActive},
     };
     for (const Bus& bus : buses)
     {
         BusInfo info{};
         std::string name = bus.name;
-        if (!report.expect (component->getBusInfo (kAudio, bus.direction, bus.index, info) ==
+        if (!report.expect (component->getBusInfo (bus.media, bus.direction, bus.index, info) ==
                                 kResultTrue,
                             name + ": bus info"))
             continue;
         String128 want{};
         UString (want, 128).fromAscii (bus.name);
         report.expect (std::memcmp (info.name, want, sizeof want) == 0, name + ": name");
-        report.expectEqual (info.channelCount, 2, name + ": channels");
+        report.expectEqual (info.channelCount, bus.channels, name + ": channels");
         report.expectEqual (info.busType, bus.type, name + ": type");
         report.expectEqual (info.flags, bus.flags, name + ": flags");
-        report.expectEqual (info.mediaType, int32 (kAudio), name + ": media");
+        report.expectEqual (info.mediaType, int32 (bus.media), name + ": media");
     }
+    BusInfo none{};
+    report.expect (component->getBusInfo (kEvent, kInput, 1, none) != kResultTrue,
+                   "no second event input");
+    // Hosts switch the event input off and on; it takes both.
+    report.expect (component->activateBus (kEvent, kInput, 0, false) == kResultTrue &&
+                       component->activateBus (kEvent, kInput, 0, true) == kResultTrue,
+                   "MIDI In: activate");
     FUnknownPtr<IProcessContextRequirements> requirements (plug.processor());
     report.expect (requirements && requirements->getProcessContextRequirements() == 0xC4,
                    "process context requirements 0xC4");
@@ -644,6 +659,13 @@ void checkSampleSizes (Module& module, Report& report)
         {"negative rate", kSample32, -44100.0, kResultFalse},
         {"NaN rate", kSample32, std::numeric_limits<double>::quiet_NaN(), kResultFalse},
         {"infinite rate", kSample32, std::numeric_limits<double>::infinity(), kResultFalse},
+        // Only rates from 8 kHz to 768 kHz are taken.
+        {"8 kHz", kSample32, 8000.0, kResultOk},
+        {"768 kHz", kSample32, 768000.0, kResultOk},
+        {"just below 8 kHz", kSample32, 7999.0, kResultFalse},
+        {"just above 768 kHz", kSample32, 768001.0, kResultFalse},
+        {"1e12 Hz", kSample32, 1e12, kResultFalse},
+        {"3.4e38 Hz", kSample32, 3.4e38, kResultFalse},
     };
     for (const Case& c : cases)
     {

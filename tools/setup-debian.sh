@@ -10,10 +10,12 @@ packages=(
     fonts-liberation2
     libfontconfig-dev
     libwxgtk3.2-dev
-    xvfb xauth x11-apps xdotool
+    xvfb xauth x11-apps x11-utils xdotool
     g++-mingw-w64-x86-64 wine64
     dpkg-dev meson fonts-liberation2
     libarchive-tools
+    locales
+    lsp-plugins-lv2 liblilv-dev
 )
 # The real host for the scanner and headless session tests; its recommends pull in a desktop.
 norecommends=(ardour)

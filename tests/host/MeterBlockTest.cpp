@@ -42,7 +42,28 @@ TEST (MeterBlock, AboutSixtyASecondAndAtMostOncePerBlock)
             EXPECT_GE (p.meters().size(), 55u);
         }
         EXPECT_LE (most, 1u) << "blocks of " << blockSize;
+        ASSERT_FALSE (p.meters().empty());
+        EXPECT_FLOAT_EQ (p.meters().back().longestBlock(), blockSize / 48000.f);
     }
+}
+
+TEST (MeterBlock, TellsTheLongestBlockSinceTheLastOne)
+{
+    // What the editor learns the host's block length from.
+    Processor p (true, 48000.0, 1024);
+    ASSERT_TRUE (p.ok());
+    auto runBlocks = [&p] (std::initializer_list<int32> sizes)
+    {
+        for (int32 n : sizes)
+            EXPECT_EQ (p.session->run (n), kResultOk);
+        p.host.dataExchange().dispatch();
+    };
+    runBlocks ({64, 500, 64, 300}); // past 800 samples: one record
+    ASSERT_EQ (p.meters().size(), 1u);
+    EXPECT_FLOAT_EQ (p.meters().back().longestBlock(), 500 / 48000.f);
+    runBlocks ({100, 100, 100, 100, 100, 100, 100, 100, 100});
+    ASSERT_EQ (p.meters().size(), 2u);
+    EXPECT_FLOAT_EQ (p.meters().back().longestBlock(), 100 / 48000.f);
 }
 
 TEST (MeterBlock, CarriesLevelsFlagsAndLiveAddresses)
@@ -63,8 +84,9 @@ TEST (MeterBlock, CarriesLevelsFlagsAndLiveAddresses)
     auto state = p.state();
     for (int32 i = 0; i < 102; ++i)
     {
-        if (std::isnan (state[i]))
-            continue;
+        int32 tag = i < 52 ? i : i - 50;
+        if (tag == 2 || tag == 7 || tag == 10)
+            continue; // no parameter: saved as 0, whatever the processor holds there
         EXPECT_EQ (last.paramValues()[i], state[i]) << "entry " << i;
     }
     int32 write = std::atomic_ref<int32> (*last.historyWriteIndex()).load();

@@ -2,6 +2,7 @@
 // description and bitmaps: renders written to the build folder for a person to look at, pixel
 // probes that the views show the frames their parameters select, the two scales agreeing, and
 // the scope's threshold lines taking the presses they should.
+#include "CommaLocale.h"
 #include "EditorHost.h"
 #include "LayoutPlaces.h"
 #include "UiDescTree.h"
@@ -574,6 +575,32 @@ TEST (EditorPanel, TheReleaseLineIsGrabbedWithinThreePixels)
     const double row = lineRow (p, kReleaseThresh);
     p.off().drag (VSTGUI::CPoint (150, row), VSTGUI::CPoint (150, row - 20));
     EXPECT_EQ (editedTags (p), std::vector<ParamID>{kAttackThresh});
+}
+
+// Under a host's comma-decimal locale the description's decimal attributes still hold: one
+// wheel step on the Trigger Level knob is its "wheel-inc-value" of 0.025, 2 dB of its 80, and
+// the field beside it shows the value with a point.
+TEST (EditorPanel, AWheelStepAndTheFieldsUnderADecimalCommaLocale)
+{
+    constexpr ParamID kTriggerLevel = 12;
+    TestLocale::CommaLocale german;
+    ASSERT_EQ (german.error(), "");
+    Panel p (1., {{"Trigger Level", "10"}});
+    ASSERT_TRUE (p.ok());
+    const double start = p.controller()->getParamNormalized (kTriggerLevel);
+    ASSERT_NEAR (start, 30. / 80., 1e-6);
+    ASSERT_TRUE (p.off().wheel (VSTGUI::CPoint (100, 415), 0, 1)); // the knob, beside its field
+    double last = start;
+    for (const auto& e : p.plug->handler().edits())
+        if (e.kind == TestHost::EditRecord::kPerform && e.id == kTriggerLevel)
+            last = e.value;
+    EXPECT_NEAR (last, start + 0.025, 1e-6) << "one step of 2 dB";
+    p.off().advance (50);
+    std::vector<std::string> fields;
+    for (auto* control : p.controls (kTriggerLevel))
+        if (auto* field = dynamic_cast<VSTGUI::CTextEdit*> (control))
+            fields.push_back (field->getText());
+    EXPECT_EQ (fields, std::vector<std::string>{"12.0"});
 }
 
 // Every control tag of the description is a parameter of the controller, keyed by its title

@@ -1,13 +1,23 @@
 // The JSON description: order of repeated children, templates, bitmaps, and hostile input refused.
 #include "vstgui/uidescription/uidescription.h"
+#include "CommaLocale.h"
 #include "TestSupport.h"
 #include "vstgui/lib/cbitmap.h"
 #include "vstgui/lib/controls/cbuttons.h"
 #include "vstgui/lib/cviewcontainer.h"
 #include "vstgui/uidescription/icontroller.h"
+#include "vstgui/uidescription/uiattributes.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <future>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace VSTGUI;
 
@@ -179,6 +189,79 @@ TEST (UIDescription, HostileDescriptionsBuildNothing)
     }
     // The same machinery accepts a sane chain.
     EXPECT_TRUE (build (chain (8, 2)));
+}
+
+TEST (UIDescription, AFileIsReadOnlyWhenItIsARegularOne)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("uidesc-file-" + std::to_string (::getpid()));
+    fs::remove_all (dir);
+    fs::create_directories (dir / "folder.uidesc");
+    ASSERT_EQ (::mkfifo ((dir / "fifo.uidesc").c_str(), 0600), 0);
+    std::ofstream (dir / "good.uidesc") << kSmall;
+    std::ofstream (dir / "empty.uidesc");
+
+    const struct
+    {
+        const char* file;
+        const char* says; // null: read
+    } cases[] = {
+        {"good.uidesc", nullptr},          {"fifo.uidesc", "is a FIFO"},
+        {"folder.uidesc", "is a folder"},  {"empty.uidesc", "empty description"},
+        {"missing.uidesc", "cannot open"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        const std::string path = (dir / c.file).string();
+        auto description = std::make_shared<UIDescription>();
+        auto reading =
+            std::async (std::launch::async, [&] { return description->parseFile (path); });
+        if (reading.wait_for (std::chrono::seconds (10)) != std::future_status::ready)
+        {
+            // Blocked in open: a writer lets it go, so that the test can end.
+            int writer = ::open (path.c_str(), O_WRONLY | O_NONBLOCK);
+            reading.wait();
+            if (writer >= 0)
+                ::close (writer);
+            FAIL() << "reading blocked";
+        }
+        bool read = reading.get();
+        EXPECT_EQ (read, c.says == nullptr) << description->getError();
+        if (c.says)
+        {
+            EXPECT_NE (description->getError().find (c.says), std::string::npos)
+                << description->getError();
+            EXPECT_NE (description->getError().find (path), std::string::npos)
+                << description->getError();
+        }
+    }
+    fs::remove_all (dir);
+}
+
+TEST (UIDescription, DecimalAttributesReadTheSameInAnyLocale)
+{
+    TestLocale::CommaLocale german;
+    ASSERT_EQ (german.error(), "");
+    const struct
+    {
+        const char* text;
+        bool read;
+        double value;
+    } cases[] = {
+        {"0.025", true, 0.025}, {" -2.5 ", true, -2.5}, {"+1e3", true, 1000.},
+        {".5", true, 0.5},      {"0,5", false, 0.},     {"1.5.2", false, 0.},
+        {"nan", false, 0.},     {"1e999", false, 0.},   {"", false, 0.},
+    };
+    for (const auto& c : cases)
+    {
+        double d = -7.;
+        EXPECT_EQ (UIAttributes::parseDouble (c.text, d), c.read) << c.text;
+        EXPECT_EQ (d, c.read ? c.value : -7.) << c.text;
+    }
+    CPoint p;
+    ASSERT_TRUE (UIAttributes::parsePoint ("810.5, 480", p));
+    EXPECT_EQ (p, CPoint (810.5, 480));
 }
 
 namespace

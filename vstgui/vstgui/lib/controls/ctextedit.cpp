@@ -3,9 +3,9 @@
 #include "ctextedit.h"
 #include "../cdrawcontext.h"
 #include "../cframe.h"
+#include "../numbertext.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace VSTGUI
 {
@@ -112,12 +112,12 @@ void CTextEdit::commitEditing()
     }
     else if (hasValueText)
     {
-        char* end = nullptr;
-        const float v = std::strtof (typed.c_str(), &end);
-        if (end != typed.c_str() && std::isfinite (v))
+        // The number the text starts with, in any locale.
+        double number = 0.0;
+        if (readLeadingNumber (typed, number) && std::isfinite (static_cast<float> (number)))
         {
             beginEdit();
-            setValue (v);
+            setValue (static_cast<float> (number));
             valueChanged();
             endEdit();
         }
