@@ -30,15 +30,6 @@ constexpr unsigned kDuck = 6, kOutputGain = 11, kRange = 15;
 const char* kHostExe = "testhost/klarvine-host.exe";
 const char* kBundle = "Klarvine_2_DEMO.vst3";
 
-std::string windowsPath (const std::string& path)
-{
-    std::string p = "Z:" + path;
-    for (auto& c : p)
-        if (c == '/')
-            c = '\\';
-    return p;
-}
-
 // xdotool's key names for a value text (digits, sign, point, letters).
 std::string keyNames (const std::string& text)
 {
@@ -55,19 +46,9 @@ std::string keyNames (const std::string& text)
     return out;
 }
 
-class WinePrefixEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (WineTest::haveWindowsBuild ({kHostExe, kBundle}))
-            prefix = std::make_unique<WineTest::Prefix> (std::string (WINE_OUTPUT_DIR) + "/prefix");
-    }
-    void TearDown() override { prefix.reset(); }
-    static inline std::unique_ptr<WineTest::Prefix> prefix;
-};
 [[maybe_unused]] ::testing::Environment* const winePrefix =
-    ::testing::AddGlobalTestEnvironment (new WinePrefixEnvironment);
+    ::testing::AddGlobalTestEnvironment (new WineTest::PrefixEnvironment (
+        std::string (WINE_OUTPUT_DIR) + "/prefix", {kHostExe, kBundle}));
 
 // The numbers of an "ok ..." answer.
 std::vector<double> numbers (const std::string& answer)
@@ -89,10 +70,11 @@ protected:
         if (!WineTest::haveWindowsBuild ({kHostExe, kBundle}))
             GTEST_SKIP() << "no Windows build at " << WineTest::windowsBuild();
         ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "run under xvfb-run";
-        ASSERT_TRUE (WinePrefixEnvironment::prefix->ok()) << WinePrefixEnvironment::prefix->why();
+        ASSERT_TRUE (WineTest::PrefixEnvironment::prefix()->ok())
+            << WineTest::PrefixEnvironment::prefix()->why();
         const std::string build = WineTest::windowsBuild();
         host = std::make_unique<Program> (std::vector<std::string>{
-            build + "/" + kHostExe, "window", windowsPath (build + "/" + kBundle)});
+            build + "/" + kHostExe, "window", WineTest::windowsPath (build + "/" + kBundle)});
         ASSERT_EQ (host->readLine (120s), "ready");
     }
     void TearDown() override

@@ -31,34 +31,15 @@ const char* kUninstallSubkey =
     "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brass Wick Klarvine DEMO 2.0";
 constexpr int kExitFailed = 255; // the toolkit's -1, as a process's status
 
-std::string windowsPath (const std::string& path)
-{
-    std::string p = "Z:" + path;
-    for (auto& c : p)
-        if (c == '/')
-            c = '\\';
-    return p;
-}
-
 std::string readFile (const fs::path& path)
 {
     std::ifstream in (path, std::ios::binary);
     return {std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>()};
 }
 
-class WinePrefixEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (WineTest::haveWindowsBuild ({kInstaller, kTarStandIn}))
-            prefix = std::make_unique<WineTest::Prefix> (std::string (WINE_OUTPUT_DIR) + "/prefix");
-    }
-    void TearDown() override { prefix.reset(); }
-    static inline std::unique_ptr<WineTest::Prefix> prefix;
-};
 [[maybe_unused]] ::testing::Environment* const winePrefix =
-    ::testing::AddGlobalTestEnvironment (new WinePrefixEnvironment);
+    ::testing::AddGlobalTestEnvironment (new WineTest::PrefixEnvironment (
+        std::string (WINE_OUTPUT_DIR) + "/prefix", {kInstaller, kTarStandIn}));
 
 class WineInstaller : public ::testing::Test
 {
@@ -67,22 +48,25 @@ protected:
     {
         if (!WineTest::haveWindowsBuild ({kInstaller, kArchive, kBundle, kTarStandIn}))
             GTEST_SKIP() << "no Windows setup program at " << WineTest::windowsBuild();
-        ASSERT_TRUE (WinePrefixEnvironment::prefix->ok()) << WinePrefixEnvironment::prefix->why();
+        ASSERT_TRUE (WineTest::PrefixEnvironment::prefix()->ok())
+            << WineTest::PrefixEnvironment::prefix()->why();
         withTar (true);
         clean();
     }
     void TearDown() override
     {
-        if (WinePrefixEnvironment::prefix && WinePrefixEnvironment::prefix->ok())
+        if (WineTest::PrefixEnvironment::prefix() && WineTest::PrefixEnvironment::prefix()->ok())
             clean();
     }
 
-    WineTest::Prefix& prefix() { return *WinePrefixEnvironment::prefix; }
+    WineTest::Prefix& prefix() { return *WineTest::PrefixEnvironment::prefix(); }
     static void withTar (bool on)
     {
         if (on)
-            setenv ("WINEPATH",
-                    windowsPath (WineTest::windowsBuild() + "/testhost/tar-stand-in").c_str(), 1);
+            setenv (
+                "WINEPATH",
+                WineTest::windowsPath (WineTest::windowsBuild() + "/testhost/tar-stand-in").c_str(),
+                1);
         else
             unsetenv ("WINEPATH");
     }

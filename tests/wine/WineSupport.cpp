@@ -116,6 +116,13 @@ void endServer()
 
 } // namespace
 
+std::string windowsPath (const std::string& path)
+{
+    std::string p = "Z:" + path;
+    std::replace (p.begin(), p.end(), '/', '\\');
+    return p;
+}
+
 std::string windowsBuild()
 {
     return KLARVINE_WIN_BUILD;

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,33 @@ private:
     std::string root;
     std::string error;
 };
+
+// The prefix one test program's tests share: made before the first test when the Windows build
+// has the files named, ended after the last.
+class PrefixEnvironment : public ::testing::Environment
+{
+public:
+    PrefixEnvironment (std::string path, std::vector<std::string> needed)
+        : folder (std::move (path)), files (std::move (needed))
+    {
+    }
+    void SetUp() override
+    {
+        if (haveWindowsBuild (files))
+            current = std::make_unique<Prefix> (folder);
+    }
+    void TearDown() override { current.reset(); }
+    // Null when the Windows build was not there.
+    static Prefix* prefix() { return current.get(); }
+
+private:
+    std::string folder;
+    std::vector<std::string> files;
+    static inline std::unique_ptr<Prefix> current;
+};
+
+// A path here as the programs under wine see it, on their drive Z:.
+std::string windowsPath (const std::string& path);
 
 // A Windows program under wine that answers one line per command line.
 class Program

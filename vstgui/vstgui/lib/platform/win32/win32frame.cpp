@@ -49,16 +49,22 @@ std::string toUtf8 (const std::wstring& wide)
     return out;
 }
 
+// The modifier keys held now, each as the three kinds of event name it: Shift, Control, Alt.
+template <typename Bits> Bits modifiersHeld (Bits shift, Bits control, Bits alt)
+{
+    Bits held{};
+    if (GetKeyState (VK_SHIFT) < 0)
+        held |= shift;
+    if (GetKeyState (VK_CONTROL) < 0)
+        held |= control;
+    if (GetKeyState (VK_MENU) < 0)
+        held |= alt;
+    return held;
+}
+
 int32 modifierButtons()
 {
-    int32 b = 0;
-    if (GetKeyState (VK_SHIFT) < 0)
-        b |= kShift;
-    if (GetKeyState (VK_CONTROL) < 0)
-        b |= kControl;
-    if (GetKeyState (VK_MENU) < 0)
-        b |= kAlt;
-    return b;
+    return modifiersHeld<int32> (kShift, kControl, kAlt);
 }
 
 int32 buttonsFromWParam (WPARAM w)
@@ -75,26 +81,14 @@ int32 buttonsFromWParam (WPARAM w)
 
 Modifiers modifiersNow()
 {
-    Modifiers m;
-    if (GetKeyState (VK_SHIFT) < 0)
-        m.add (ModifierKey::Shift);
-    if (GetKeyState (VK_CONTROL) < 0)
-        m.add (ModifierKey::Control);
-    if (GetKeyState (VK_MENU) < 0)
-        m.add (ModifierKey::Alt);
-    return m;
+    return Modifiers (modifiersHeld<uint32> (static_cast<uint32> (ModifierKey::Shift),
+                                             static_cast<uint32> (ModifierKey::Control),
+                                             static_cast<uint32> (ModifierKey::Alt)));
 }
 
 uint8_t keyModifiersNow()
 {
-    uint8_t m = 0;
-    if (GetKeyState (VK_SHIFT) < 0)
-        m |= MODIFIER_SHIFT;
-    if (GetKeyState (VK_CONTROL) < 0)
-        m |= MODIFIER_CONTROL;
-    if (GetKeyState (VK_MENU) < 0)
-        m |= MODIFIER_ALTERNATE;
-    return m;
+    return modifiersHeld<uint8_t> (MODIFIER_SHIFT, MODIFIER_CONTROL, MODIFIER_ALTERNATE);
 }
 
 uint8_t virtualKeyFor (WPARAM vk, LPARAM flags)
