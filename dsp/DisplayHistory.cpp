@@ -1,8 +1,6 @@
 // Display history: geometry, peak tracking, scope points and the periodic publication of levels.
 #include "DisplayHistory.h"
 
-#include "BufferRoutines.h"
-
 #include <cmath>
 #include <limits>
 
@@ -23,12 +21,12 @@ int32_t toCount (float value)
     return static_cast<int32_t> (value);
 }
 
-void resize (float*& buffer, int32_t& count, int32_t n)
+// A new count starts its entries from zero, as a fresh array would.
+void resize (float* buffer, int32_t& count, int32_t n)
 {
-    count = n < 0 ? 0 : n;
-    BufferRoutines::reallocZeroed (buffer, count);
-    if (buffer == nullptr)
-        count = 0; // keeps the loops off a failed allocation
+    count = n < 0 ? 0 : (n > DisplayHistory::kMaxChannels ? DisplayHistory::kMaxChannels : n);
+    for (int32_t c = 0; c < count; ++c)
+        buffer[c] = 0.0f;
 }
 
 // Two channels publish as they stand, first and second; any other count as its least and
@@ -56,13 +54,7 @@ void spread (const float* values, int32_t count, float lowStart, float highStart
 
 DisplayHistory::DisplayHistory() = default;
 
-DisplayHistory::~DisplayHistory()
-{
-    BufferRoutines::freeAndClear (inputPeaks);
-    BufferRoutines::freeAndClear (outputPeaks);
-    BufferRoutines::freeAndClear (detectorPeaks);
-    BufferRoutines::freeAndClear (gateLevels);
-}
+DisplayHistory::~DisplayHistory() = default;
 
 void DisplayHistory::setSampleRate (float fs)
 {

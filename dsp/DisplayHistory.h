@@ -12,6 +12,9 @@ class DisplayHistory
 {
 public:
     static constexpr int32_t kPoints = 288;
+    // The most channels (and envelopes) tracked; the per-channel arrays are members of this size,
+    // so no channel count ever allocates. Counts above it are cut to it.
+    static constexpr int32_t kMaxChannels = 8;
 
     DisplayHistory();
     ~DisplayHistory();
@@ -90,13 +93,13 @@ private:
     int32_t outputChannels = 0;
     int32_t detectorChannels = 0;
     int32_t gateChannels = 0;
-    float* inputPeaks = nullptr;
-    float* outputPeaks = nullptr;
+    float inputPeaks[kMaxChannels]{};
+    float outputPeaks[kMaxChannels]{};
     float span = 10.0f;
     int32_t samplesPerPoint = 1531; // as for 44100 Hz and 10 s until the first setSampleRate
     int32_t pointSamples = 0;
     bool forcePush = true;
     bool duck = false;
-    float* detectorPeaks = nullptr;
-    float* gateLevels = nullptr;
+    float detectorPeaks[kMaxChannels]{};
+    float gateLevels[kMaxChannels]{};
 };

@@ -2,14 +2,19 @@
 // over float32 audio, configured only through setters in plain units.
 //
 // How the processor drives it (everything but processBlock runs between blocks):
-// - set-up: setTempo and setSampleRate (both ignore a value that is not finite and above 0), the
-//   parameter setters, updateAll; the channel counts through setInputChannels,
-//   setSideChainChannels and setOutputChannels;
+// - set-up, off the audio thread: setTempo and setSampleRate (both ignore a value that is not
+//   finite and above 0), reserveInputChannels, the parameter setters, updateAll;
 // - per block: setTempo when the host tempo changed, setBarPosition, the changed parameters, the
-//   channel counts, setDisplayActive, processBlock;
+//   channel counts (setInputChannels, setSideChainChannels, setOutputChannels), setDisplayActive,
+//   processBlock;
+// - memory: only setSampleRate and reserveInputChannels allocate (the lookahead ring, for the
+//   longest lookahead at that rate); every other call, processBlock included, works in what they
+//   and the constructor prepared, so none of them allocates, frees or waits. Channel counts are cut
+//   to kMaxChannels, and the ring's rows to what reserveInputChannels prepared;
 // - latency: latencyChanged is raised whenever the effective lookahead moves; the processor clears
 //   it once it has announced the change. msToSamples converts ms the way the latency is reported;
-//   lookaheadSamples is the effective (synchronised, capped) lookahead in samples;
+//   lookaheadSamples is the effective (synchronised, capped) lookahead in samples. A tempo change
+//   moves a synchronised lookahead only once the tempo has held for kTempoHoldMs;
 // - display: history holds the published meter levels and the scope rings (see DisplayHistory).
 // A block before the first valid sample rate writes silence.
 #pragma once
@@ -31,6 +36,13 @@ public:
     static constexpr int32_t kScrollNoteValues = 19;  // "1/16" .. "4/1"
     // The longest effective lookahead: keeps the ring bounded at any host tempo.
     static constexpr float kMaxLookaheadMs = 10000.0f;
+    // The longest the Lookahead Time range asks for; the ring falls back to it when the memory for
+    // kMaxLookaheadMs cannot be had.
+    static constexpr float kLookaheadTimeRangeMs = 1000.0f;
+    // How long a new host tempo must hold before a synchronised lookahead follows it, so that a
+    // tempo ramp costs one mute fade at its end instead of one per block.
+    static constexpr float kTempoHoldMs = 250.0f;
+    static constexpr int32_t kMaxChannels = DisplayHistory::kMaxChannels;
 
     GateEngine();
     ~GateEngine();
@@ -42,6 +54,9 @@ public:
     void setTempo (float bpm);
     void updateAll();
     void setDisplayActive (bool active);
+    // Off the audio thread: the ring gets rows for count main input channels (at least two, at
+    // most kMaxChannels); a larger input count later runs with that many delayed rows.
+    void reserveInputChannels (int32_t count);
     void setInputChannels (int32_t count);
     void setSideChainChannels (int32_t count); // 0: no side chain
     void setOutputChannels (int32_t count);
@@ -100,7 +115,7 @@ public:
 
     // int(ms x rate x 0.001 + 0.5), saturated; the latency report.
     int32_t msToSamples (float ms) const;
-    int32_t lookaheadSamples() const { return msToSamples (lookaheadMs); }
+    int32_t lookaheadSamples() const;
 
     // Note values in ms at a tempo; an index outside the table is clamped to it.
     static float noteValueBeats (int32_t index, float tempo);
@@ -122,7 +137,7 @@ private:
     // Set-up (GateEngine.cpp).
     void updateDetectorChannels();
     void updateChannelMaps();
-    void freeEnvelopeArrays();
+    void resetEnvelopes();
 
     // Time model (GateEngineSetters.cpp).
     int32_t timeToSamples (float ms) const;
@@ -131,10 +146,13 @@ private:
     void updateDelayAttack (bool force);
     void updateForceRelease (bool force);
     float effectiveForceRelMs() const;
-    void updateLookahead();
+    // fromTempo: the effective lookahead moved with the host tempo, and waits for it to hold.
+    void updateLookahead (bool fromTempo = false);
+    void applyLookahead (float ms);
+    void countTempoHold (int32_t n);
     void updateScroll();
     // All the times at once, after the rate, the tempo or a whole set of values changed.
-    void updateTimes (bool force);
+    void updateTimes (bool force, bool fromTempo = false);
     void armFade() { fadeState = -1.0f; }
 
     // Detector and state machine (GateEngineDetector.cpp).
@@ -150,6 +168,10 @@ private:
     float stateToGain (float p) const;
     float gainToState (float g) const;
     void selectTransitionHooks();
+    float closedState() const;
+    // The envelopes whose gate is open (or closed) move their state into the other domain.
+    void convertStates (bool open, bool toLinear);
+    float smoothGain (float g, float b, float r) const;
     void updateAttack (bool force);
     void updateRelease (bool force);
     static void attackLinear (GateEngine& e, int32_t k);
@@ -169,6 +191,12 @@ private:
     // Block loop, output modes, lookahead ring (GateEngineLoop.cpp).
     void selectOutputMode();
     void resizeLookahead();
+    void prepareRing();
+    bool allocateRing (int32_t rows, int32_t capacity);
+    void reshapeRing (int32_t oldLength, int32_t rows);
+    void fadeInRing (int32_t kept, int32_t oldLength, int32_t newLength);
+    int32_t ringLengthFor (float ms) const;
+    int32_t ringPosition (int32_t back) const;
     void writeSilence (float* const* output, int32_t n) const;
     static void outputBypass (GateEngine& e, const float* const* input, float* const* output,
                               int32_t s);
@@ -303,12 +331,23 @@ private:
     float forceRelOn = 0.0f;
     float scrollTime = 20.0f;
 
-    // Lookahead delay: inChannelsApplied rows of ringLength samples.
+    // Lookahead delay: a circular history of ringCapacity samples per row, ringRows rows, prepared
+    // for the longest lookahead; inChannelsApplied rows are in use. A delay of N samples is read N
+    // positions behind the write (ringLength is N + 1); a new delay moves the read position and
+    // touches only the samples it starts to read.
     float** lookaheadRing = nullptr;
+    int32_t ringRows = 0;
+    int32_t ringCapacity = 0;
+    int32_t reservedRows = 2;
     int32_t ringLength = 1;
     float lookaheadTime = 0.0f;
     float lookaheadMs = 0.0f;
-    int32_t ringWriteIndex = 0;
+    int32_t ringWriteIndex = 0; // next position written
+    int32_t ringReadIndex = 0;  // position read after the next write
+    // A tempo-driven lookahead waiting for the tempo to hold, and the samples it still waits.
+    bool lookaheadPending = false;
+    float pendingLookaheadMs = 0.0f;
+    int32_t tempoHoldRemaining = 0;
 
     // Sample counts.
     int32_t holdOpenSamples = 0;
@@ -323,28 +362,28 @@ private:
     uint32_t skipCounter = 0;
 
     // Detector.
-    float* detectorBuffer = nullptr;
+    float detectorBuffer[kMaxChannels]{};
     // The channels the block's detector input really has; the rest read as 0.
     int32_t detectorSourceChannels = 0;
 
     // Per output channel: the ring row and envelope it follows, -1 when there is none.
-    int32_t* outputRow = nullptr;
-    int32_t* outputEnvelope = nullptr;
-    int32_t mappedOutputs = 0;
+    int32_t outputRow[kMaxChannels]{};
+    int32_t outputEnvelope[kMaxChannels]{};
 
-    // Per envelope, envelopeCountApplied entries each.
-    int32_t* holdOpenCount = nullptr;
-    int32_t* delayAttCount = nullptr;
-    int32_t* forceRelCount = nullptr;
-    int32_t* holdClosedCount = nullptr;
-    bool* gateOpen = nullptr;
-    bool* gateOpenPrev = nullptr;
-    bool* delayAttActive = nullptr;
-    bool* forceRelActive = nullptr;
-    bool* triggered = nullptr;
-    bool* holdClosedActive = nullptr;
-    bool* skipActive = nullptr;
-    bool* triggeredPrev = nullptr;
-    float* envelopeState = nullptr;
-    float* envelopeGain = nullptr;
+    // Per envelope, the first envelopeCountApplied entries in use; members, so that a new count
+    // needs no memory.
+    int32_t holdOpenCount[kMaxChannels]{};
+    int32_t delayAttCount[kMaxChannels]{};
+    int32_t forceRelCount[kMaxChannels]{};
+    int32_t holdClosedCount[kMaxChannels]{};
+    bool gateOpen[kMaxChannels]{};
+    bool gateOpenPrev[kMaxChannels]{};
+    bool delayAttActive[kMaxChannels]{};
+    bool forceRelActive[kMaxChannels]{};
+    bool triggered[kMaxChannels]{};
+    bool holdClosedActive[kMaxChannels]{};
+    bool skipActive[kMaxChannels]{};
+    bool triggeredPrev[kMaxChannels]{};
+    float envelopeState[kMaxChannels]{};
+    float envelopeGain[kMaxChannels]{};
 };

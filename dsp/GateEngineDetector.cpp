@@ -1,15 +1,11 @@
 // Gate engine: detector level, the gate state machine, beat skip, link setting and bar position.
 #include "GateEngine.h"
 
-#include "BufferRoutines.h"
-
 #include <cmath>
 
 namespace
 {
 constexpr float kLevelFloor = 1e-25f;
-constexpr float kInitialState = 0.001f;
-constexpr float kInitialGain = 0.000001f;
 // A bar this long or longer would let the bar position overflow int32 before it wraps.
 constexpr float kLongestBar = 2147483648.0f;
 } // namespace
@@ -176,26 +172,8 @@ void GateEngine::setLinkChannels (bool link)
     envelopeCount = link ? 1 : detectorChannels;
     if (envelopeCount != envelopeCountApplied)
     {
-        BufferRoutines::reallocZeroed (envelopeState, envelopeCount);
-        BufferRoutines::reallocZeroed (envelopeGain, envelopeCount);
-        for (int32_t k = 0; k < envelopeCount; ++k)
-        {
-            envelopeState[k] = kInitialState;
-            envelopeGain[k] = kInitialGain;
-        }
+        resetEnvelopes();
         history.setGateChannels (envelopeCount);
-        BufferRoutines::reallocZeroed (holdOpenCount, envelopeCount);
-        BufferRoutines::reallocZeroed (holdClosedCount, envelopeCount);
-        BufferRoutines::reallocZeroed (delayAttCount, envelopeCount);
-        BufferRoutines::reallocZeroed (forceRelCount, envelopeCount);
-        BufferRoutines::reallocZeroed (gateOpen, envelopeCount);
-        BufferRoutines::reallocZeroed (gateOpenPrev, envelopeCount);
-        BufferRoutines::reallocZeroed (delayAttActive, envelopeCount);
-        BufferRoutines::reallocZeroed (forceRelActive, envelopeCount);
-        BufferRoutines::reallocZeroed (triggered, envelopeCount);
-        BufferRoutines::reallocZeroed (triggeredPrev, envelopeCount);
-        BufferRoutines::reallocZeroed (holdClosedActive, envelopeCount);
-        BufferRoutines::reallocZeroed (skipActive, envelopeCount);
         envelopeCountApplied = envelopeCount;
         updateChannelMaps();
     }
@@ -204,6 +182,30 @@ void GateEngine::setLinkChannels (bool link)
         detectorFn = linkChannels ? &detectLinked : &detectPerChannel;
         selectOutputMode();
         linkApplied = linkChannels;
+    }
+}
+
+void GateEngine::resetEnvelopes()
+{
+    // Every envelope starts closed, at the closed end of the release curve's domain, so the first
+    // curve step and the first opening's conversion read a state of their own domain.
+    const float closed = closedState();
+    for (int32_t k = 0; k < kMaxChannels; ++k)
+    {
+        holdOpenCount[k] = 0;
+        delayAttCount[k] = 0;
+        forceRelCount[k] = 0;
+        holdClosedCount[k] = 0;
+        gateOpen[k] = false;
+        gateOpenPrev[k] = false;
+        delayAttActive[k] = false;
+        forceRelActive[k] = false;
+        triggered[k] = false;
+        triggeredPrev[k] = false;
+        holdClosedActive[k] = false;
+        skipActive[k] = false;
+        envelopeState[k] = closed;
+        envelopeGain[k] = floorGain;
     }
 }
 

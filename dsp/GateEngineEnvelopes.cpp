@@ -1,9 +1,12 @@
 // Gate engine: the four attack and four release curves,
 // the domain hooks, their coefficients and the range.
 //
-// "Linear" keeps the state p as the gain itself; the other shapes keep p between stateMin and
-// stateMax, mapped linearly onto decibels between the range and 0 dB. The clamps are written so
-// that a NaN state lands on the clamp value instead of staying NaN.
+// "Linear" keeps the state p as the gain itself, between floorGain and 1; the other shapes keep p
+// between stateMin and stateMax, mapped linearly onto decibels between the range and 0 dB. Every
+// curve holds p inside its own domain from both sides and the smoothed gain r inside [floorGain,
+// 1], whatever state a range, shape or channel change left behind: a state outside the domain
+// would otherwise be divided or multiplied away from it every sample. The clamps are written so
+// that a NaN lands on a clamp value instead of staying NaN.
 #include "GateEngine.h"
 
 #include <cmath>
@@ -18,8 +21,42 @@ float GateEngine::gainToState (float g) const
     return (20.0f * std::log10 (g) - dbOffset) / dbScale;
 }
 
+namespace
+{
+// Upper clamp first: NaN goes to the top.
+inline float clampState (float p, float low, float high)
+{
+    p = p <= high ? p : high;
+    return p >= low ? p : low;
+}
+} // namespace
+
+float GateEngine::closedState() const
+{
+    return releaseCurve == &releaseLinear ? floorGain : stateMin;
+}
+
+void GateEngine::convertStates (bool open, bool toLinear)
+{
+    // The envelopes whose running curve changed domain: p turns into the same gain in the other
+    // domain (at a 0 dB range, where every state is unity, the matching end of the new domain).
+    for (int32_t k = 0; k < envelopeCountApplied; ++k)
+    {
+        if (gateOpen[k] != open)
+            continue;
+        float& p = envelopeState[k];
+        if (floorGain >= 1.0f)
+            p = open ? (toLinear ? 1.0f : stateMax) : (toLinear ? 1.0f : stateMin);
+        else if (toLinear)
+            p = clampState (stateToGain (p), floorGain, 1.0f);
+        else
+            p = clampState (gainToState (p), stateMin, stateMax);
+    }
+}
+
 void GateEngine::setAttackShape (int32_t shape)
 {
+    const bool wasLinear = attackCurve == &attackLinear;
     switch (shape)
     {
     case 0:
@@ -37,11 +74,15 @@ void GateEngine::setAttackShape (int32_t shape)
     default:
         break; // an unknown shape keeps the curve
     }
+    const bool linear = attackCurve == &attackLinear;
+    if (linear != wasLinear)
+        convertStates (true, linear);
     selectTransitionHooks();
 }
 
 void GateEngine::setReleaseShape (int32_t shape)
 {
+    const bool wasLinear = releaseCurve == &releaseLinear;
     switch (shape)
     {
     case 0:
@@ -59,6 +100,9 @@ void GateEngine::setReleaseShape (int32_t shape)
     default:
         break;
     }
+    const bool linear = releaseCurve == &releaseLinear;
+    if (linear != wasLinear)
+        convertStates (false, linear);
     selectTransitionHooks();
 }
 
@@ -140,78 +184,86 @@ void GateEngine::setRange (float db)
 
 // The curves: move p, turn it into a gain g, smooth g into r.
 
+inline float GateEngine::smoothGain (float g, float b, float r) const
+{
+    r = g * (1.0f - b) + b * r;
+    return clampState (r, floorGain, 1.0f);
+}
+
 void GateEngine::attackLinear (GateEngine& e, int32_t k)
 {
-    float p = e.envelopeState[k] / e.attackFloorStep;
-    p = p <= 1.0f ? p : 1.0f;
+    const float p = clampState (e.envelopeState[k] / e.attackFloorStep, e.floorGain, 1.0f);
     const float b = e.attackSmoothing;
     e.envelopeState[k] = p;
-    e.envelopeGain[k] = (1.0f - b) * p + b * e.envelopeGain[k];
+    e.envelopeGain[k] = clampState ((1.0f - b) * p + b * e.envelopeGain[k], e.floorGain, 1.0f);
 }
 
 void GateEngine::attackSCurve (GateEngine& e, int32_t k)
 {
     float p = e.envelopeState[k];
     p = p > 0.5f ? 1.0f - (1.0f - p) * e.attackStateStep : p / e.attackStateStep;
-    p = p < e.stateMax ? p : e.stateMax;
-    const float b = e.attackSmoothing;
+    p = clampState (p, e.stateMin, e.stateMax);
     e.envelopeState[k] = p;
-    e.envelopeGain[k] = e.stateToGain (p) * (1.0f - b) + b * e.envelopeGain[k];
+    e.envelopeGain[k] = e.smoothGain (e.stateToGain (p), e.attackSmoothing, e.envelopeGain[k]);
 }
 
 void GateEngine::attackArched (GateEngine& e, int32_t k)
 {
     float p = 1.0f - (1.0f - e.envelopeState[k]) * e.attackStateStep;
-    p = p < e.stateMax ? p : e.stateMax;
-    const float b = e.attackSmoothing;
+    p = clampState (p, e.stateMin, e.stateMax);
     e.envelopeState[k] = p;
-    e.envelopeGain[k] = e.stateToGain (p) * (1.0f - b) + b * e.envelopeGain[k];
+    e.envelopeGain[k] = e.smoothGain (e.stateToGain (p), e.attackSmoothing, e.envelopeGain[k]);
 }
 
 void GateEngine::attackScooped (GateEngine& e, int32_t k)
 {
     float p = e.envelopeState[k] / e.attackStateStep;
-    p = p < e.stateMax ? p : e.stateMax;
-    const float b = e.attackSmoothing;
+    p = clampState (p, e.stateMin, e.stateMax);
     e.envelopeState[k] = p;
-    e.envelopeGain[k] = e.stateToGain (p) * (1.0f - b) + b * e.envelopeGain[k];
+    e.envelopeGain[k] = e.smoothGain (e.stateToGain (p), e.attackSmoothing, e.envelopeGain[k]);
 }
+
+// The release clamps take the bottom first, so that NaN lands at the closed end.
+namespace
+{
+inline float clampStateDown (float p, float low, float high)
+{
+    p = p > low ? p : low;
+    return p < high ? p : high;
+}
+} // namespace
 
 void GateEngine::releaseLinear (GateEngine& e, int32_t k)
 {
-    float p = e.envelopeState[k] * e.releaseFloorStep;
-    p = p > e.floorGain ? p : e.floorGain;
+    const float p = clampStateDown (e.envelopeState[k] * e.releaseFloorStep, e.floorGain, 1.0f);
     const float b = e.releaseSmoothing;
     e.envelopeState[k] = p;
-    e.envelopeGain[k] = (1.0f - b) * p + b * e.envelopeGain[k];
+    e.envelopeGain[k] = clampState ((1.0f - b) * p + b * e.envelopeGain[k], e.floorGain, 1.0f);
 }
 
 void GateEngine::releaseSCurve (GateEngine& e, int32_t k)
 {
     float p = e.envelopeState[k];
     p = p > 0.5f ? 1.0f - (1.0f - p) / e.releaseStateStep : e.releaseStateStep * p;
-    p = p > e.stateMin ? p : e.stateMin;
-    const float b = e.releaseSmoothing;
+    p = clampStateDown (p, e.stateMin, e.stateMax);
     e.envelopeState[k] = p;
-    e.envelopeGain[k] = e.stateToGain (p) * (1.0f - b) + b * e.envelopeGain[k];
+    e.envelopeGain[k] = e.smoothGain (e.stateToGain (p), e.releaseSmoothing, e.envelopeGain[k]);
 }
 
 void GateEngine::releaseArched (GateEngine& e, int32_t k)
 {
     float p = 1.0f - (1.0f - e.envelopeState[k]) / e.releaseStateStep;
-    p = p > e.stateMin ? p : e.stateMin;
-    const float b = e.releaseSmoothing;
+    p = clampStateDown (p, e.stateMin, e.stateMax);
     e.envelopeState[k] = p;
-    e.envelopeGain[k] = e.stateToGain (p) * (1.0f - b) + b * e.envelopeGain[k];
+    e.envelopeGain[k] = e.smoothGain (e.stateToGain (p), e.releaseSmoothing, e.envelopeGain[k]);
 }
 
 void GateEngine::releaseScooped (GateEngine& e, int32_t k)
 {
     float p = e.releaseStateStep * e.envelopeState[k];
-    p = p > e.stateMin ? p : e.stateMin;
-    const float b = e.releaseSmoothing;
+    p = clampStateDown (p, e.stateMin, e.stateMax);
     e.envelopeState[k] = p;
-    e.envelopeGain[k] = e.stateToGain (p) * (1.0f - b) + b * e.envelopeGain[k];
+    e.envelopeGain[k] = e.smoothGain (e.stateToGain (p), e.releaseSmoothing, e.envelopeGain[k]);
 }
 
 // The unity pair leaves p where the chosen curve of that direction would end, so the real curves
@@ -231,12 +283,12 @@ void GateEngine::releaseUnity (GateEngine& e, int32_t k)
 
 void GateEngine::toLinearState (GateEngine& e, int32_t k)
 {
-    e.envelopeState[k] = e.stateToGain (e.envelopeState[k]);
+    e.envelopeState[k] = clampState (e.stateToGain (e.envelopeState[k]), e.floorGain, 1.0f);
 }
 
 void GateEngine::toDbState (GateEngine& e, int32_t k)
 {
-    e.envelopeState[k] = e.gainToState (e.envelopeState[k]);
+    e.envelopeState[k] = clampState (e.gainToState (e.envelopeState[k]), e.stateMin, e.stateMax);
 }
 
 void GateEngine::keepState (GateEngine&, int32_t) {}

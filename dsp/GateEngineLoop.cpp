@@ -4,87 +4,11 @@
 #include "BufferRoutines.h"
 #include "ScopedFlushDenormals.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
-// Ramps the samples that are read first after a reshaping up from -60 dB over 50 ms (at most the
-// new length), so a longer or shorter delay does not start with a step.
-void fadeInRing (float rate, int32_t start, float** ring, int32_t rows, int32_t newLength,
-                 int32_t oldLength)
-{
-    const double fadeSamples = static_cast<double> (rate) * 0.05;
-    const int32_t d = fadeSamples < static_cast<double> (newLength)
-                          ? static_cast<int32_t> (fadeSamples)
-                          : newLength;
-    if (newLength < oldLength)
-        start += oldLength - newLength; // the oldest samples are dropped
-    if (oldLength < 1 || ring == nullptr)
-        return;
-    start %= oldLength;
-    const float step = std::pow (0.001f, -1.0f / static_cast<float> (d));
-    float g = 0.001f;
-    int32_t position = start;
-    for (int32_t count = 0; count < oldLength; ++count)
-    {
-        for (int32_t r = 0; r < rows; ++r)
-            ring[r][position] *= g;
-        g *= step;
-        if (g > 0.999f)
-            break;
-        position = position + 1 == oldLength ? 0 : position + 1;
-    }
-}
-
-// The newest min(L, L') samples in time order, ending at the last position; rows beyond the
-// source's repeat them (row i takes source row i mod R).
-void copyRing (int32_t w, float** destination, int32_t newRows, int32_t newLength, float** source,
-               int32_t rows, int32_t length)
-{
-    if (rows <= 0 || length <= 0 || newRows <= 0 || source == nullptr || destination == nullptr)
-        return;
-    const int32_t a = w < newLength ? w : newLength;
-    const int32_t b = length - w < newLength - a ? length - w : newLength - a;
-    for (int32_t i = 0; i < newRows; ++i)
-    {
-        const float* from = source[i % rows];
-        float* to = destination[i];
-        for (int32_t j = 0; j < a; ++j)
-            to[newLength - a + j] = from[w - a + j];
-        for (int32_t j = 0; j < b; ++j)
-            to[newLength - a - b + j] = from[length - b + j];
-    }
-}
-
-bool allRowsPresent (float** ring, int32_t rows)
-{
-    if (ring == nullptr)
-        return false;
-    for (int32_t r = 0; r < rows; ++r)
-        if (ring[r] == nullptr)
-            return false;
-    return true;
-}
-
-// Returns false, leaving the old ring in place, when the new one cannot be allocated.
-bool resizeRing (int32_t& w, float**& ring, int32_t newRows, int32_t newLength, int32_t rows,
-                 int32_t length)
-{
-    if (newLength == length && newRows == rows)
-        return true;
-    float** fresh = BufferRoutines::alloc2D<float> (newRows, newLength);
-    if (!allRowsPresent (fresh, newRows))
-    {
-        BufferRoutines::free2D (fresh, newRows);
-        return false;
-    }
-    copyRing (w, fresh, newRows, newLength, ring, rows, length);
-    BufferRoutines::free2D (ring, rows);
-    ring = fresh;
-    w = 0;
-    return true;
-}
-
 // int(x) + 1 for the ring length, saturated so that the + 1 cannot overflow.
 int32_t toRingLength (float x)
 {
@@ -94,23 +18,123 @@ int32_t toRingLength (float x)
 }
 } // namespace
 
+int32_t GateEngine::ringLengthFor (float ms) const
+{
+    return toRingLength (sampleRate * ms * 0.001f + 0.5f);
+}
+
+int32_t GateEngine::ringPosition (int32_t back) const
+{
+    const int32_t p = ringWriteIndex - back;
+    return p < 0 ? p + ringCapacity : p;
+}
+
+bool GateEngine::allocateRing (int32_t rows, int32_t capacity)
+{
+    // Zero-filled here, off the audio thread, so every page is in place before the first block.
+    float** fresh = BufferRoutines::alloc2D<float> (rows, capacity);
+    bool complete = fresh != nullptr;
+    for (int32_t r = 0; complete && r < rows; ++r)
+        complete = fresh[r] != nullptr;
+    if (!complete)
+    {
+        BufferRoutines::free2D (fresh, rows);
+        return false;
+    }
+    // The newest samples move over, the newest last, so the delay in use plays on.
+    const int32_t keep = std::min ({ringLength, ringCapacity, capacity});
+    const int32_t keepRows = std::min ({inChannelsApplied, ringRows, rows});
+    for (int32_t r = 0; r < keepRows; ++r)
+        for (int32_t back = 1; back <= keep; ++back)
+            fresh[r][capacity - back] = lookaheadRing[r][ringPosition (back)];
+    BufferRoutines::free2D (lookaheadRing, ringRows);
+    lookaheadRing = fresh;
+    ringRows = rows;
+    ringCapacity = capacity;
+    ringWriteIndex = 0;
+    inChannelsApplied = std::min (inChannelsApplied, rows);
+    return true;
+}
+
+void GateEngine::prepareRing()
+{
+    // Memory for the longest delay a setting or a tempo can ask for at this rate, so a new
+    // lookahead never needs more.
+    if (!(sampleRate > 0.0f))
+        return;
+    const int32_t capacity = ringLengthFor (kMaxLookaheadMs);
+    if (capacity == ringCapacity && reservedRows == ringRows)
+        return;
+    if (!allocateRing (reservedRows, capacity))
+    {
+        // Short of memory: the Lookahead Time range at least, else what there is; the delay is cut
+        // to the capacity (and so is the latency reported).
+        const int32_t fallback = ringLengthFor (kLookaheadTimeRangeMs);
+        if (fallback > ringCapacity || reservedRows > ringRows)
+            allocateRing (reservedRows, fallback);
+    }
+    ringLength = std::min (ringLength, std::max (ringCapacity, 1));
+    ringReadIndex = ringPosition (ringLength - 1);
+}
+
 void GateEngine::resizeLookahead()
 {
     const int32_t oldLength = ringLength;
-    ringLength = toRingLength (sampleRate * lookaheadMs * 0.001f + 0.5f);
-    if (ringLength == oldLength && inChannels == inChannelsApplied)
+    ringLength = std::min (ringLengthFor (lookaheadMs), std::max (ringCapacity, 1));
+    const int32_t rows = std::min (inChannels, ringRows);
+    if (ringLength == oldLength && rows == inChannelsApplied)
         return;
-    fadeInRing (sampleRate, ringWriteIndex, lookaheadRing, inChannelsApplied, ringLength,
-                oldLength);
-    if (resizeRing (ringWriteIndex, lookaheadRing, inChannels, ringLength, inChannelsApplied,
-                    oldLength))
+    reshapeRing (oldLength, rows);
+}
+
+void GateEngine::fadeInRing (int32_t kept, int32_t oldLength, int32_t newLength)
+{
+    // Ramps the samples that are read first after a change up from -60 dB over 50 ms (at most the
+    // new length), oldest first, so a longer or shorter delay does not start with a step.
+    const double fadeSamples = static_cast<double> (sampleRate) * 0.05;
+    const int32_t d = fadeSamples < static_cast<double> (newLength)
+                          ? static_cast<int32_t> (fadeSamples)
+                          : newLength;
+    if (oldLength < 1)
         return;
-    // Out of memory for this delay: run without one
-    // rather than write past a ring that was not made.
-    ringLength = 1;
-    if (!resizeRing (ringWriteIndex, lookaheadRing, inChannels, ringLength, inChannelsApplied,
-                     oldLength))
-        ringLength = oldLength;
+    const float step = std::pow (0.001f, -1.0f / static_cast<float> (d));
+    float g = 0.001f;
+    for (int32_t back = kept; back >= 1; --back)
+    {
+        const int32_t position = ringPosition (back);
+        for (int32_t r = 0; r < inChannelsApplied; ++r)
+            lookaheadRing[r][position] *= g;
+        g *= step;
+        if (g > 0.999f)
+            break;
+    }
+}
+
+void GateEngine::reshapeRing (int32_t oldLength, int32_t rows)
+{
+    // The new delay reads the newest min(old, new) samples of the old one in time order; what it
+    // reaches further back plays as silence. Rows added repeat the rows there are (row i takes row
+    // i mod the old count). Only those samples are touched: no memory is allocated or moved.
+    const int32_t newLength = ringLength;
+    if (lookaheadRing != nullptr)
+    {
+        const int32_t kept = std::min (oldLength, newLength);
+        fadeInRing (kept, oldLength, newLength);
+        const int32_t oldRows = inChannelsApplied;
+        for (int32_t r = oldRows; r < rows; ++r)
+            for (int32_t back = 1; back <= kept; ++back)
+            {
+                const int32_t position = ringPosition (back);
+                lookaheadRing[r][position] =
+                    oldRows > 0 ? lookaheadRing[r % oldRows][position] : 0.0f;
+            }
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t back = oldLength + 1; back < newLength; ++back)
+                lookaheadRing[r][ringPosition (back)] = 0.0f;
+    }
+    inChannelsApplied = rows;
+    ringReadIndex = ringPosition (newLength - 1);
+    updateChannelMaps();
 }
 
 void GateEngine::selectOutputMode()
@@ -127,7 +151,7 @@ void GateEngine::selectOutputMode()
 
 void GateEngine::writeSilence (float* const* output, int32_t n) const
 {
-    for (int32_t c = 0; c < outChannelsApplied; ++c)
+    for (int32_t c = 0; c < outChannels; ++c)
         for (int32_t s = 0; s < n; ++s)
             output[c][s] = 0.0f;
 }
@@ -140,14 +164,15 @@ void GateEngine::processBlock (const float* const* sideChain, const float* const
     ScopedFlushDenormals flushDenormals;
     // Nothing is set up before the first sample rate; an
     // input that has channels but no buffers is absent.
-    if (!(sampleRate > 0.0f) || (input == nullptr && inChannelsApplied > 0))
+    if (!(sampleRate > 0.0f) || (input == nullptr && inChannels > 0))
     {
         writeSilence (output, n);
         return;
     }
 
+    countTempoHold (n);
     const float* const* detectorInput = input;
-    detectorSourceChannels = inChannelsApplied;
+    detectorSourceChannels = inChannels;
     if (sideChainInUse != 0 && sideChain != nullptr)
     {
         detectorInput = sideChain;
@@ -192,12 +217,14 @@ void GateEngine::processBlock (const float* const* sideChain, const float* const
 
         for (int32_t j = 0; j < inChannelsApplied; ++j)
             lookaheadRing[j][ringWriteIndex] = input[j][s];
-        ringWriteIndex += 1;
-        if (ringWriteIndex >= ringLength)
-            ringWriteIndex = 0;
 
         detectorFn (*this, detectorInput, s);
         outputFn (*this, input, output, s);
+        if (ringCapacity > 0)
+        {
+            ringWriteIndex = ringWriteIndex + 1 == ringCapacity ? 0 : ringWriteIndex + 1;
+            ringReadIndex = ringReadIndex + 1 == ringCapacity ? 0 : ringReadIndex + 1;
+        }
 
         barPosition += 1;
         if (static_cast<float> (barPosition) >= samplesPerBar)
@@ -209,17 +236,22 @@ void GateEngine::processBlock (const float* const* sideChain, const float* const
         history.trackOutput (output, s);
         history.collectDetector (detectorBuffer);
     }
+    for (int32_t c = outChannelsApplied; c < outChannels; ++c)
+        for (int32_t s = 0; s < n; ++s)
+            output[c][s] = 0.0f;
     history.publish (n);
 }
 
-// Output functions: bypass and monitor are undelayed and take only the fade; normal and band split
-// play the delayed input through the gate gain, the fade and the output gain.
+// Output functions: bypass plays the delayed input through the fade alone, so that a bypassed track
+// keeps the latency the host compensates; monitor plays the detector signal, undelayed, through the
+// fade; normal and band split play the delayed input through the gate gain, the fade and the output
+// gain.
 
-void GateEngine::outputBypass (GateEngine& e, const float* const* input, float* const* output,
-                               int32_t s)
+void GateEngine::outputBypass (GateEngine& e, const float* const*, float* const* output, int32_t s)
 {
+    const int32_t r = e.ringReadIndex;
     for (int32_t c = 0; c < e.outChannelsApplied; ++c)
-        output[c][s] = c < e.inChannelsApplied ? input[c][s] * e.fadeGain : 0.0f;
+        output[c][s] = c < e.inChannelsApplied ? e.lookaheadRing[c][r] * e.fadeGain : 0.0f;
 }
 
 void GateEngine::outputMonitor (GateEngine& e, const float* const*, float* const* output, int32_t s)
@@ -231,7 +263,7 @@ void GateEngine::outputMonitor (GateEngine& e, const float* const*, float* const
 void GateEngine::outputBandSplit (GateEngine& e, const float* const*, float* const* output,
                                   int32_t s)
 {
-    const int32_t w = e.ringWriteIndex;
+    const int32_t w = e.ringReadIndex;
     for (int32_t c = 0; c < e.outChannelsApplied; ++c)
     {
         const int32_t row = e.outputRow[c];
@@ -253,7 +285,7 @@ void GateEngine::outputBandSplit (GateEngine& e, const float* const*, float* con
 
 void GateEngine::outputNormal (GateEngine& e, const float* const*, float* const* output, int32_t s)
 {
-    const int32_t w = e.ringWriteIndex;
+    const int32_t w = e.ringReadIndex;
     const float gain = e.fadeGain * e.outputGain;
     for (int32_t c = 0; c < e.outChannelsApplied; ++c)
     {
