@@ -75,7 +75,7 @@ private:
     };
     static const ActionRow kActionRows[5];
     void applyThresholdsLock (float oldAttack, float oldRelease);
-    void sendMeterBlock (float sideChainStatus);
+    bool sendMeterBlock (float sideChainStatus);
     float value (int32 entry) const;
     void setValue (int32 entry, float newValue);
     float currentValue (int32 tag) const;
@@ -108,6 +108,12 @@ private:
     std::atomic<bool> commitRequested{false};
     StateHandoff stateHandoff;
     std::atomic<uint32> latencySamples{0};
+    // Inside process a latency change is news for the controller, not a message: it counts up
+    // latencySequence, which travels in every meter block, and the block that changed it sends
+    // one at once (latencyNews) instead of waiting for the display's next update.
+    bool inProcess{false};
+    bool latencyNews{false};
+    uint32 latencySequence{0};
 };
 
 } // namespace Vst

@@ -386,17 +386,17 @@ void EffProcessor::applyThresholdsLock (float oldAttack, float oldRelease)
     }
 }
 
-void EffProcessor::sendMeterBlock (float sideChainStatus)
+bool EffProcessor::sendMeterBlock (float sideChainStatus)
 {
     DisplayHistory& history = engine.history;
     history.dataReady = false;
     if (!dataExchange)
-        return;
+        return false;
     if (currentBlock.blockID == InvalidDataExchangeBlockID)
         currentBlock = dataExchange->getCurrentOrNewBlock();
     if (currentBlock.blockID == InvalidDataExchangeBlockID || !currentBlock.data ||
         currentBlock.size < sizeof (MeterBlock))
-        return;
+        return false;
 
     auto* block = static_cast<MeterBlock*> (currentBlock.data);
     block->elapsedTime = history.elapsedTimeAddress();
@@ -412,16 +412,19 @@ void EffProcessor::sendMeterBlock (float sideChainStatus)
     block->paramValues = paramValues;
     block->historyRescaled = history.historyRescaled ? 1 : 0;
     history.historyRescaled = false;
+    block->latencySequence = latencySequence;
     block->historyWriteIndex = history.historyWriteIndexAddress();
     block->historyMin = history.historyMinAddress();
     block->historyMax = history.historyMaxAddress();
 
     dataExchange->sendCurrentBlock();
     currentBlock = dataExchange->getCurrentOrNewBlock();
+    return true;
 }
 
 tresult PLUGIN_API EffProcessor::process (ProcessData& data)
 {
+    inProcess = true;
     // A state loaded on the main thread while active, and a save's history commit.
     float loaded[ProcessorState::kValueCount];
     if (stateHandoff.take (loaded))
@@ -470,14 +473,17 @@ tresult PLUGIN_API EffProcessor::process (ProcessData& data)
                              data.numSamples);
         output.silenceFlags = 0;
         currentHistory->commit (data.numSamples, false);
-        if (engine.history.dataReady)
-            sendMeterBlock (sideChain ? 1.f : 0.f);
+        // A tempo-driven lookahead change (the block takes it once the tempo has held) is
+        // announced with this block's meter block.
+        sendLookAheadIfChanged();
+        if (engine.history.dataReady || latencyNews)
+            latencyNews = !sendMeterBlock (sideChain ? 1.f : 0.f) && latencyNews;
     }
 
-    // A tempo-driven lookahead change is announced too.
     sendLookAheadIfChanged();
     publishLatency();
     stateHandoff.publish (paramValues);
+    inProcess = false;
     return kResultOk;
 }
 

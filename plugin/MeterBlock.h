@@ -20,7 +20,8 @@ struct MeterBlock
     float* lastSeen;         // float[52]
     float* paramValues;      // float[102], the ProcessorState layout
     uint8_t historyRescaled; // non-zero: the whole history must be sent again
-    uint8_t unused[7];
+    uint8_t unused[3];
+    uint32_t latencySequence;   // counts the latency changes made while processing
     int32_t* historyWriteIndex; // 0 to 287
     float* historyMin;          // float[288]
     float* historyMax;          // float[288]
@@ -33,6 +34,7 @@ static_assert (offsetof (MeterBlock, thresholdsLocked) == 32);
 static_assert (offsetof (MeterBlock, lastSeen) == 40);
 static_assert (offsetof (MeterBlock, paramValues) == 48);
 static_assert (offsetof (MeterBlock, historyRescaled) == 56);
+static_assert (offsetof (MeterBlock, latencySequence) == 60);
 static_assert (offsetof (MeterBlock, historyWriteIndex) == 64);
 static_assert (offsetof (MeterBlock, historyMin) == 72);
 static_assert (offsetof (MeterBlock, historyMax) == 80);
