@@ -45,6 +45,8 @@ struct GateEngineProbe
     // Envelope 0: its state p and smoothed gain r, and one sample of either direction.
     float& state() { return e.envelopeState[0]; }
     float& gain() { return e.envelopeGain[0]; }
+    float gainOf (int32_t k) const { return e.envelopeGain[k]; }
+    float stateOf (int32_t k) const { return e.envelopeState[k]; }
     void attackStep() { e.activeAttack (e, 0); }
     void releaseStep() { e.activeRelease (e, 0); }
     void openHook() { e.openHook (e, 0); }
