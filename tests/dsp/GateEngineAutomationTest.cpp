@@ -23,9 +23,9 @@ constexpr int32_t kSecondsPerSeed = 3;
 struct Automation
 {
     std::mt19937 random;
-    float maxOutputGain = 1.0f;  // the largest linear output and trigger gains set so far
+    float maxOutputGain = 1.0f; // the largest linear output and trigger gains set so far
     float maxTriggerGain = 1.0f;
-    std::string last;            // the last setter, for the failure message
+    std::string last; // the last setter, for the failure message
 
     explicit Automation (uint32_t seed) : random (seed) {}
 
@@ -77,8 +77,7 @@ struct Automation
              }},
             {"Attack Thresh", [&] { e.setAttackThreshold (uniform (-60.0f, 0.0f)); }},
             {"Release Thresh", [&] { e.setReleaseThreshold (uniform (-60.0f, 0.0f)); }},
-            {"Range",
-             [&] { e.setRange (integer (0, 7) == 0 ? 0.0f : uniform (-120.0f, 0.0f)); }},
+            {"Range", [&] { e.setRange (integer (0, 7) == 0 ? 0.0f : uniform (-120.0f, 0.0f)); }},
             {"Lo-Cut Freq", [&] { e.setLoCut (time (9.9f, 20000.1f), flag()); }},
             {"Hi-Cut Freq", [&] { e.setHiCut (time (9.9f, 20000.1f), flag()); }},
             {"Beat Skip", [&] { e.setBeatSkip (uniform (0.0f, 1.0f)); }},
