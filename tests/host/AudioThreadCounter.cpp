@@ -28,11 +28,11 @@
 
 extern "C"
 {
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void __libc_free (void*);
-void* __libc_memalign (size_t, size_t);
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void __libc_free (void*);
+    void* __libc_memalign (size_t, size_t);
 }
 
 namespace
@@ -107,7 +107,27 @@ void check (const char* call)
 }
 
 // The functions wrapped, looked up when the library loads: dlsym allocates, so never later.
-const char* const kWrapped[] = {"mmap", "munmap", "pthread_mutex_lock", "pthread_mutex_trylock", "pthread_rwlock_rdlock", "pthread_rwlock_wrlock", "pthread_spin_lock", "pthread_cond_wait", "pthread_cond_timedwait", "sem_wait", "sem_timedwait", "nanosleep", "clock_nanosleep", "usleep", "sleep", "sched_yield", "syscall", "write", "read", "open", "close"};
+const char* const kWrapped[] = {"mmap",
+                                "munmap",
+                                "pthread_mutex_lock",
+                                "pthread_mutex_trylock",
+                                "pthread_rwlock_rdlock",
+                                "pthread_rwlock_wrlock",
+                                "pthread_spin_lock",
+                                "pthread_cond_wait",
+                                "pthread_cond_timedwait",
+                                "sem_wait",
+                                "sem_timedwait",
+                                "nanosleep",
+                                "clock_nanosleep",
+                                "usleep",
+                                "sleep",
+                                "sched_yield",
+                                "syscall",
+                                "write",
+                                "read",
+                                "open",
+                                "close"};
 constexpr size_t kWrappedCount = sizeof (kWrapped) / sizeof (kWrapped[0]);
 void* wrapped[kWrappedCount];
 
@@ -132,213 +152,227 @@ __attribute__ ((constructor)) void warmUp()
 
 extern "C"
 {
-__attribute__ ((visibility ("default"))) void audioThreadCounterArm (const void* addressInHost,
-                                                                     const void* addressInPlugin)
-{
-    hostBase = baseOf (addressInHost);
-    pluginBase = baseOf (addressInPlugin);
-    armed = true;
-}
-
-__attribute__ ((visibility ("default"))) void audioThreadCounterDisarm()
-{
-    armed = false;
-}
-
-// The calls counted since the last take, and a line for each of the first of them.
-__attribute__ ((visibility ("default"))) int audioThreadCounterTake (char* text, size_t size)
-{
-    if (text != nullptr && size > 0)
+    __attribute__ ((visibility ("default"))) void
+    audioThreadCounterArm (const void* addressInHost, const void* addressInPlugin)
     {
-        std::snprintf (text, size, "%.*s", static_cast<int> (reportLength), report);
+        hostBase = baseOf (addressInHost);
+        pluginBase = baseOf (addressInPlugin);
+        armed = true;
     }
-    reportLength = 0;
-    return counted.exchange (0);
-}
 
-// Memory.
-void* malloc (size_t size)
-{
-    check ("malloc");
-    return __libc_malloc (size);
-}
-void* calloc (size_t count, size_t size)
-{
-    check ("calloc");
-    return __libc_calloc (count, size);
-}
-void* realloc (void* pointer, size_t size)
-{
-    check ("realloc");
-    return __libc_realloc (pointer, size);
-}
-void free (void* pointer)
-{
-    if (pointer != nullptr)
-        check ("free");
-    __libc_free (pointer);
-}
-void* aligned_alloc (size_t alignment, size_t size)
-{
-    check ("aligned_alloc");
-    return __libc_memalign (alignment, size);
-}
-void* memalign (size_t alignment, size_t size)
-{
-    check ("memalign");
-    return __libc_memalign (alignment, size);
-}
-int posix_memalign (void** out, size_t alignment, size_t size)
-{
-    check ("posix_memalign");
-    void* pointer = __libc_memalign (alignment, size);
-    if (pointer == nullptr)
-        return 12; // ENOMEM
-    *out = pointer;
-    return 0;
-}
-void* mmap (void* address, size_t length, int protection, int flags, int fd, off_t offset)
-{
-    check ("mmap");
-    static auto real = reinterpret_cast<void* (*) (void*, size_t, int, int, int, off_t)> (original ("mmap"));
-    return real (address, length, protection, flags, fd, offset);
-}
-int munmap (void* address, size_t length)
-{
-    check ("munmap");
-    static auto real = reinterpret_cast<int (*) (void*, size_t)> (original ("munmap"));
-    return real (address, length);
-}
+    __attribute__ ((visibility ("default"))) void audioThreadCounterDisarm()
+    {
+        armed = false;
+    }
 
-// Locks and waits.
-int pthread_mutex_lock (pthread_mutex_t* mutex)
-{
-    check ("pthread_mutex_lock");
-    static auto real = reinterpret_cast<int (*) (pthread_mutex_t*)> (original ("pthread_mutex_lock"));
-    return real (mutex);
-}
-int pthread_mutex_trylock (pthread_mutex_t* mutex)
-{
-    check ("pthread_mutex_trylock");
-    static auto real = reinterpret_cast<int (*) (pthread_mutex_t*)> (original ("pthread_mutex_trylock"));
-    return real (mutex);
-}
-int pthread_rwlock_rdlock (pthread_rwlock_t* lock)
-{
-    check ("pthread_rwlock_rdlock");
-    static auto real = reinterpret_cast<int (*) (pthread_rwlock_t*)> (original ("pthread_rwlock_rdlock"));
-    return real (lock);
-}
-int pthread_rwlock_wrlock (pthread_rwlock_t* lock)
-{
-    check ("pthread_rwlock_wrlock");
-    static auto real = reinterpret_cast<int (*) (pthread_rwlock_t*)> (original ("pthread_rwlock_wrlock"));
-    return real (lock);
-}
-int pthread_spin_lock (pthread_spinlock_t* lock)
-{
-    check ("pthread_spin_lock");
-    static auto real = reinterpret_cast<int (*) (pthread_spinlock_t*)> (original ("pthread_spin_lock"));
-    return real (lock);
-}
-int pthread_cond_wait (pthread_cond_t* condition, pthread_mutex_t* mutex)
-{
-    check ("pthread_cond_wait");
-    static auto real = reinterpret_cast<int (*) (pthread_cond_t*, pthread_mutex_t*)> (original ("pthread_cond_wait"));
-    return real (condition, mutex);
-}
-int pthread_cond_timedwait (pthread_cond_t* condition, pthread_mutex_t* mutex,
-                            const struct timespec* until)
-{
-    check ("pthread_cond_timedwait");
-    static auto real = reinterpret_cast<int (*) (pthread_cond_t*, pthread_mutex_t*, const struct timespec*)> (original ("pthread_cond_timedwait"));
-    return real (condition, mutex, until);
-}
-int sem_wait (sem_t* semaphore)
-{
-    check ("sem_wait");
-    static auto real = reinterpret_cast<int (*) (sem_t*)> (original ("sem_wait"));
-    return real (semaphore);
-}
-int sem_timedwait (sem_t* semaphore, const struct timespec* until)
-{
-    check ("sem_timedwait");
-    static auto real = reinterpret_cast<int (*) (sem_t*, const struct timespec*)> (original ("sem_timedwait"));
-    return real (semaphore, until);
-}
+    // The calls counted since the last take, and a line for each of the first of them.
+    __attribute__ ((visibility ("default"))) int audioThreadCounterTake (char* text, size_t size)
+    {
+        if (text != nullptr && size > 0)
+        {
+            std::snprintf (text, size, "%.*s", static_cast<int> (reportLength), report);
+        }
+        reportLength = 0;
+        return counted.exchange (0);
+    }
 
-// Sleeps.
-int nanosleep (const struct timespec* duration, struct timespec* remaining)
-{
-    check ("nanosleep");
-    static auto real = reinterpret_cast<int (*) (const struct timespec*, struct timespec*)> (original ("nanosleep"));
-    return real (duration, remaining);
-}
-int clock_nanosleep (clockid_t clock, int flags, const struct timespec* duration,
-                     struct timespec* remaining)
-{
-    check ("clock_nanosleep");
-    static auto real = reinterpret_cast<int (*) (clockid_t, int, const struct timespec*, struct timespec*)> (original ("clock_nanosleep"));
-    return real (clock, flags, duration, remaining);
-}
-int usleep (useconds_t microseconds)
-{
-    check ("usleep");
-    static auto real = reinterpret_cast<int (*) (useconds_t)> (original ("usleep"));
-    return real (microseconds);
-}
-unsigned int sleep (unsigned int seconds)
-{
-    check ("sleep");
-    static auto real = reinterpret_cast<unsigned int (*) (unsigned int)> (original ("sleep"));
-    return real (seconds);
-}
-int sched_yield()
-{
-    check ("sched_yield");
-    static auto real = reinterpret_cast<int (*)()> (original ("sched_yield"));
-    return real();
-}
+    // Memory.
+    void* malloc (size_t size)
+    {
+        check ("malloc");
+        return __libc_malloc (size);
+    }
+    void* calloc (size_t count, size_t size)
+    {
+        check ("calloc");
+        return __libc_calloc (count, size);
+    }
+    void* realloc (void* pointer, size_t size)
+    {
+        check ("realloc");
+        return __libc_realloc (pointer, size);
+    }
+    void free (void* pointer)
+    {
+        if (pointer != nullptr)
+            check ("free");
+        __libc_free (pointer);
+    }
+    void* aligned_alloc (size_t alignment, size_t size)
+    {
+        check ("aligned_alloc");
+        return __libc_memalign (alignment, size);
+    }
+    void* memalign (size_t alignment, size_t size)
+    {
+        check ("memalign");
+        return __libc_memalign (alignment, size);
+    }
+    int posix_memalign (void** out, size_t alignment, size_t size)
+    {
+        check ("posix_memalign");
+        void* pointer = __libc_memalign (alignment, size);
+        if (pointer == nullptr)
+            return 12; // ENOMEM
+        *out = pointer;
+        return 0;
+    }
+    void* mmap (void* address, size_t length, int protection, int flags, int fd, off_t offset)
+    {
+        check ("mmap");
+        static auto real =
+            reinterpret_cast<void* (*)(void*, size_t, int, int, int, off_t)> (original ("mmap"));
+        return real (address, length, protection, flags, fd, offset);
+    }
+    int munmap (void* address, size_t length)
+    {
+        check ("munmap");
+        static auto real = reinterpret_cast<int (*) (void*, size_t)> (original ("munmap"));
+        return real (address, length);
+    }
 
-// System calls: the raw entry (futex waits of atomics go through it) and file I/O.
-long syscall (long number, ...)
-{
-    check ("syscall");
-    va_list arguments;
-    va_start (arguments, number);
-    long a[6];
-    for (long& value : a)
-        value = va_arg (arguments, long);
-    va_end (arguments);
-    static auto real = reinterpret_cast<long (*) (long, ...)> (original ("syscall"));
-    return real (number, a[0], a[1], a[2], a[3], a[4], a[5]);
-}
-ssize_t write (int fd, const void* data, size_t size)
-{
-    check ("write");
-    static auto real = reinterpret_cast<ssize_t (*) (int, const void*, size_t)> (original ("write"));
-    return real (fd, data, size);
-}
-ssize_t read (int fd, void* data, size_t size)
-{
-    check ("read");
-    static auto real = reinterpret_cast<ssize_t (*) (int, void*, size_t)> (original ("read"));
-    return real (fd, data, size);
-}
-int open (const char* path, int flags, ...)
-{
-    check ("open");
-    va_list arguments;
-    va_start (arguments, flags);
-    const int mode = va_arg (arguments, int);
-    va_end (arguments);
-    static auto real = reinterpret_cast<int (*) (const char*, int, ...)> (original ("open"));
-    return real (path, flags, mode);
-}
-int close (int fd)
-{
-    check ("close");
-    static auto real = reinterpret_cast<int (*) (int)> (original ("close"));
-    return real (fd);
-}
+    // Locks and waits.
+    int pthread_mutex_lock (pthread_mutex_t* mutex)
+    {
+        check ("pthread_mutex_lock");
+        static auto real =
+            reinterpret_cast<int (*) (pthread_mutex_t*)> (original ("pthread_mutex_lock"));
+        return real (mutex);
+    }
+    int pthread_mutex_trylock (pthread_mutex_t* mutex)
+    {
+        check ("pthread_mutex_trylock");
+        static auto real =
+            reinterpret_cast<int (*) (pthread_mutex_t*)> (original ("pthread_mutex_trylock"));
+        return real (mutex);
+    }
+    int pthread_rwlock_rdlock (pthread_rwlock_t* lock)
+    {
+        check ("pthread_rwlock_rdlock");
+        static auto real =
+            reinterpret_cast<int (*) (pthread_rwlock_t*)> (original ("pthread_rwlock_rdlock"));
+        return real (lock);
+    }
+    int pthread_rwlock_wrlock (pthread_rwlock_t* lock)
+    {
+        check ("pthread_rwlock_wrlock");
+        static auto real =
+            reinterpret_cast<int (*) (pthread_rwlock_t*)> (original ("pthread_rwlock_wrlock"));
+        return real (lock);
+    }
+    int pthread_spin_lock (pthread_spinlock_t* lock)
+    {
+        check ("pthread_spin_lock");
+        static auto real =
+            reinterpret_cast<int (*) (pthread_spinlock_t*)> (original ("pthread_spin_lock"));
+        return real (lock);
+    }
+    int pthread_cond_wait (pthread_cond_t* condition, pthread_mutex_t* mutex)
+    {
+        check ("pthread_cond_wait");
+        static auto real = reinterpret_cast<int (*) (pthread_cond_t*, pthread_mutex_t*)> (
+            original ("pthread_cond_wait"));
+        return real (condition, mutex);
+    }
+    int pthread_cond_timedwait (pthread_cond_t* condition, pthread_mutex_t* mutex,
+                                const struct timespec* until)
+    {
+        check ("pthread_cond_timedwait");
+        static auto real =
+            reinterpret_cast<int (*) (pthread_cond_t*, pthread_mutex_t*, const struct timespec*)> (
+                original ("pthread_cond_timedwait"));
+        return real (condition, mutex, until);
+    }
+    int sem_wait (sem_t* semaphore)
+    {
+        check ("sem_wait");
+        static auto real = reinterpret_cast<int (*) (sem_t*)> (original ("sem_wait"));
+        return real (semaphore);
+    }
+    int sem_timedwait (sem_t* semaphore, const struct timespec* until)
+    {
+        check ("sem_timedwait");
+        static auto real =
+            reinterpret_cast<int (*) (sem_t*, const struct timespec*)> (original ("sem_timedwait"));
+        return real (semaphore, until);
+    }
+
+    // Sleeps.
+    int nanosleep (const struct timespec* duration, struct timespec* remaining)
+    {
+        check ("nanosleep");
+        static auto real = reinterpret_cast<int (*) (const struct timespec*, struct timespec*)> (
+            original ("nanosleep"));
+        return real (duration, remaining);
+    }
+    int clock_nanosleep (clockid_t clock, int flags, const struct timespec* duration,
+                         struct timespec* remaining)
+    {
+        check ("clock_nanosleep");
+        static auto real =
+            reinterpret_cast<int (*) (clockid_t, int, const struct timespec*, struct timespec*)> (
+                original ("clock_nanosleep"));
+        return real (clock, flags, duration, remaining);
+    }
+    int usleep (useconds_t microseconds)
+    {
+        check ("usleep");
+        static auto real = reinterpret_cast<int (*) (useconds_t)> (original ("usleep"));
+        return real (microseconds);
+    }
+    unsigned int sleep (unsigned int seconds)
+    {
+        check ("sleep");
+        static auto real = reinterpret_cast<unsigned int (*) (unsigned int)> (original ("sleep"));
+        return real (seconds);
+    }
+    int sched_yield()
+    {
+        check ("sched_yield");
+        static auto real = reinterpret_cast<int (*)()> (original ("sched_yield"));
+        return real();
+    }
+
+    // System calls: the raw entry (futex waits of atomics go through it) and file I/O.
+    long syscall (long number, ...)
+    {
+        check ("syscall");
+        va_list arguments;
+        va_start (arguments, number);
+        long a[6];
+        for (long& value : a)
+            value = va_arg (arguments, long);
+        va_end (arguments);
+        static auto real = reinterpret_cast<long (*) (long, ...)> (original ("syscall"));
+        return real (number, a[0], a[1], a[2], a[3], a[4], a[5]);
+    }
+    ssize_t write (int fd, const void* data, size_t size)
+    {
+        check ("write");
+        static auto real =
+            reinterpret_cast<ssize_t (*) (int, const void*, size_t)> (original ("write"));
+        return real (fd, data, size);
+    }
+    ssize_t read (int fd, void* data, size_t size)
+    {
+        check ("read");
+        static auto real = reinterpret_cast<ssize_t (*) (int, void*, size_t)> (original ("read"));
+        return real (fd, data, size);
+    }
+    int open (const char* path, int flags, ...)
+    {
+        check ("open");
+        va_list arguments;
+        va_start (arguments, flags);
+        const int mode = va_arg (arguments, int);
+        va_end (arguments);
+        static auto real = reinterpret_cast<int (*) (const char*, int, ...)> (original ("open"));
+        return real (path, flags, mode);
+    }
+    int close (int fd)
+    {
+        check ("close");
+        static auto real = reinterpret_cast<int (*) (int)> (original ("close"));
+        return real (fd);
+    }
 }
