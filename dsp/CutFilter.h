@@ -41,6 +41,8 @@ public:
     float getCrossfadeFactor() const { return crossfadeFactor; }
     float getCrossfadeGain() const { return crossfadeGain; }
     bool isCrossfading() const { return path == &processCrossfade; }
+    // The output is the input, bit for bit, until a target or flag changes.
+    bool passesThrough() const { return path == &filterBypass; }
     const BiquadCoefficients& getHighPass() const { return highPass; }
     const BiquadCoefficients& getLowPass() const { return lowPass; }
 

@@ -89,44 +89,8 @@ void DisplayHistory::setGateChannels (int32_t n)
     resize (gateLevels, gateChannels, n);
 }
 
-void DisplayHistory::trackInput (const float* const* input, int32_t sampleIndex)
+void DisplayHistory::finishPoint()
 {
-    for (int32_t c = 0; c < inputChannels; ++c)
-    {
-        const float v = std::fabs (input[c][sampleIndex]);
-        if (v > inputPeaks[c])
-            inputPeaks[c] = v;
-    }
-}
-
-void DisplayHistory::trackGate (const float* gains, int32_t envelope)
-{
-    const float v = gains[envelope];
-    if ((v > gateLevels[envelope]) != duck)
-        gateLevels[envelope] = v;
-}
-
-void DisplayHistory::trackOutput (const float* const* output, int32_t sampleIndex)
-{
-    for (int32_t c = 0; c < outputChannels; ++c)
-    {
-        const float v = std::fabs (output[c][sampleIndex]);
-        if (v > outputPeaks[c])
-            outputPeaks[c] = v;
-    }
-}
-
-void DisplayHistory::collectDetector (const float* values)
-{
-    for (int32_t c = 0; c < detectorChannels; ++c)
-    {
-        const float v = std::fabs (values[c]);
-        if (v > detectorPeaks[c])
-            detectorPeaks[c] = v;
-    }
-    pointSamples += 1;
-    if (pointSamples < samplesPerPoint)
-        return;
     pointSamples = 0;
     float hi = kTiny;
     float lo = 1.0f;

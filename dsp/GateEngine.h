@@ -23,6 +23,7 @@
 #include "CutFilter.h"
 #include "DisplayHistory.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -129,10 +130,56 @@ public:
 private:
     friend struct GateEngineProbe;
 
-    using OutputFn = void (*) (GateEngine&, const float* const* input, float* const* output,
-                               int32_t s);
-    using DetectorFn = void (*) (GateEngine&, const float* const* detectorInput, int32_t s);
     using EnvelopeFn = void (*) (GateEngine&, int32_t envelope);
+    // What the block loop runs, chosen by the setters: it picks its variant by these once per
+    // block (and again after the bottom of a mute fade), not per sample.
+    enum class OutputMode : uint8_t
+    {
+        kNormal,
+        kBandSplit,
+        kBypass,
+        kMonitor,
+    };
+    enum class CurveKind : uint8_t
+    {
+        kLinear,
+        kSCurve,
+        kArched,
+        kScooped,
+        kUnity,
+    };
+    enum class HookKind : uint8_t
+    {
+        kKeep,
+        kToLinear,
+        kToDb,
+    };
+    static constexpr float kNoState = std::numeric_limits<float>::quiet_NaN();
+    // One envelope's state machine and curve state, in one record, so that the block loop can
+    // keep a linked envelope's record in locals.
+    struct Envelope
+    {
+        float state; // p (GateEngineEnvelopes.cpp)
+        float gain;  // r, the smoothed gate gain
+        // A state and gain that the curve of the envelope's direction leaves as they are
+        // (kNoState: none known), and the last state the power function turned into a gain.
+        float restState;
+        float restGain;
+        float cacheState;
+        float cacheGain;
+        int32_t holdOpenCount;
+        int32_t delayAttCount;
+        int32_t forceRelCount;
+        int32_t holdClosedCount;
+        bool gateOpen;
+        bool gateOpenPrev;
+        bool delayAttActive;
+        bool forceRelActive;
+        bool triggered;
+        bool holdClosedActive;
+        bool skipActive;
+        bool triggeredPrev;
+    };
 
     // Set-up (GateEngine.cpp).
     void updateDetectorChannels();
@@ -155,17 +202,21 @@ private:
     void updateTimes (bool force, bool fromTempo = false);
     void armFade() { fadeState = -1.0f; }
 
-    // Detector and state machine (GateEngineDetector.cpp).
-    static void detectLinked (GateEngine& e, const float* const* detectorInput, int32_t s);
-    static void detectPerChannel (GateEngine& e, const float* const* detectorInput, int32_t s);
-    float filterDetector (const float* const* detectorInput, int32_t channel, int32_t s);
-    void runStateMachine (int32_t k, float level);
+    // Detector and state machine (GateEngineDetector.cpp, GateEngineInline.h).
+    void runStateMachine (Envelope& env, int32_t k, float level);
+    void runCurve (Envelope& env, bool open);
+    template <CurveKind Kind> void attackStep (Envelope& env);
+    template <CurveKind Kind> void releaseStep (Envelope& env);
+    void convertState (Envelope& env, HookKind hook);
+    // Forgets every envelope's rest and cached gain: the curves' coefficients or shapes changed.
+    void wakeEnvelopes();
     // The skip value of an opening, in [0, 1): a hash of
     // the onset count within the bar and the pattern.
     static float skipHash (uint32_t counter, int32_t pattern);
 
     // Envelopes (GateEngineEnvelopes.cpp).
-    float stateToGain (float p) const;
+    float stateToGain (float p) const { return std::pow (10.0f, (p * dbScale + dbOffset) * 0.05f); }
+    float cachedStateToGain (Envelope& env, float p);
     float gainToState (float g) const;
     void selectTransitionHooks();
     float closedState() const;
@@ -198,14 +249,13 @@ private:
     int32_t ringLengthFor (float ms) const;
     int32_t ringPosition (int32_t back) const;
     void writeSilence (float* const* output, int32_t n) const;
-    static void outputBypass (GateEngine& e, const float* const* input, float* const* output,
-                              int32_t s);
-    static void outputMonitor (GateEngine& e, const float* const* input, float* const* output,
-                               int32_t s);
-    static void outputBandSplit (GateEngine& e, const float* const* input, float* const* output,
-                                 int32_t s);
-    static void outputNormal (GateEngine& e, const float* const* input, float* const* output,
-                              int32_t s);
+    // Samples from s up to n in one variant; answers where it stopped: n, or the sample at whose
+    // start the mute fade reached its bottom and the variant may have changed.
+    int32_t runVariant (const float* const* detectorInput, const float* const* input,
+                        float* const* output, int32_t s, int32_t n);
+    template <OutputMode Mode, bool Linked>
+    int32_t runSamples (const float* const* detectorInput, const float* const* input,
+                        float* const* output, int32_t s, int32_t n);
 
     // Time base.
     float sampleRate = 0.0f;
@@ -247,9 +297,13 @@ private:
     float outputGainTarget = 1.0f;
 
     // Per-sample behaviours. attackCurve and releaseCurve are the chosen shapes; activeAttack and
-    // activeRelease are what runs, the unity pair while the range is 0 dB.
-    OutputFn outputFn = &outputNormal;
-    DetectorFn detectorFn = &detectLinked;
+    // activeRelease are what runs, the unity pair while the range is 0 dB, and the kinds are the
+    // same choices as the block loop reads them.
+    OutputMode outputMode = OutputMode::kNormal;
+    CurveKind attackKind = CurveKind::kLinear;
+    CurveKind releaseKind = CurveKind::kLinear;
+    HookKind openHookKind = HookKind::kKeep;
+    HookKind closeHookKind = HookKind::kKeep;
     EnvelopeFn attackCurve = &attackLinear;
     EnvelopeFn releaseCurve = &releaseLinear;
     EnvelopeFn activeAttack = &attackLinear;
@@ -372,18 +426,5 @@ private:
 
     // Per envelope, the first envelopeCountApplied entries in use; members, so that a new count
     // needs no memory.
-    int32_t holdOpenCount[kMaxChannels]{};
-    int32_t delayAttCount[kMaxChannels]{};
-    int32_t forceRelCount[kMaxChannels]{};
-    int32_t holdClosedCount[kMaxChannels]{};
-    bool gateOpen[kMaxChannels]{};
-    bool gateOpenPrev[kMaxChannels]{};
-    bool delayAttActive[kMaxChannels]{};
-    bool forceRelActive[kMaxChannels]{};
-    bool triggered[kMaxChannels]{};
-    bool holdClosedActive[kMaxChannels]{};
-    bool skipActive[kMaxChannels]{};
-    bool triggeredPrev[kMaxChannels]{};
-    float envelopeState[kMaxChannels]{};
-    float envelopeGain[kMaxChannels]{};
+    Envelope envelopes[kMaxChannels]{};
 };

@@ -8,28 +8,16 @@
 // would otherwise be divided or multiplied away from it every sample. The clamps are written so
 // that a NaN lands on a clamp value instead of staying NaN.
 #include "GateEngine.h"
+#include "GateEngineInline.h"
 
 #include <cmath>
-
-float GateEngine::stateToGain (float p) const
-{
-    return std::pow (10.0f, (p * dbScale + dbOffset) * 0.05f);
-}
 
 float GateEngine::gainToState (float g) const
 {
     return (20.0f * std::log10 (g) - dbOffset) / dbScale;
 }
 
-namespace
-{
-// Upper clamp first: NaN goes to the top.
-inline float clampState (float p, float low, float high)
-{
-    p = p <= high ? p : high;
-    return p >= low ? p : low;
-}
-} // namespace
+using GateEngineClamps::clampState;
 
 float GateEngine::closedState() const
 {
@@ -42,9 +30,9 @@ void GateEngine::convertStates (bool open, bool toLinear)
     // domain (at a 0 dB range, where every state is unity, the matching end of the new domain).
     for (int32_t k = 0; k < envelopeCountApplied; ++k)
     {
-        if (gateOpen[k] != open)
+        if (envelopes[k].gateOpen != open)
             continue;
-        float& p = envelopeState[k];
+        float& p = envelopes[k].state;
         if (floorGain >= 1.0f)
             p = open ? (toLinear ? 1.0f : stateMax) : (toLinear ? 1.0f : stateMin);
         else if (toLinear)
@@ -115,30 +103,65 @@ void GateEngine::selectTransitionHooks()
 
     // At a range of 0 dB the curves' smoothing freezes at 1 and toDbState divides by a zero scale;
     // the gate is transparent there, so a unity pair runs instead and needs no domain change.
+    wakeEnvelopes();
     if (floorGain >= 1.0f)
     {
         activeAttack = &attackUnity;
         activeRelease = &releaseUnity;
         openHook = &keepState;
         closeHook = &keepState;
-        return;
-    }
-    activeAttack = attackCurve;
-    activeRelease = releaseCurve;
-    if (attackIsLinear == releaseIsLinear)
-    {
-        openHook = &keepState;
-        closeHook = &keepState;
-    }
-    else if (attackIsLinear)
-    {
-        openHook = &toLinearState;
-        closeHook = &toDbState;
     }
     else
     {
-        openHook = &toDbState;
-        closeHook = &toLinearState;
+        activeAttack = attackCurve;
+        activeRelease = releaseCurve;
+        if (attackIsLinear == releaseIsLinear)
+        {
+            openHook = &keepState;
+            closeHook = &keepState;
+        }
+        else if (attackIsLinear)
+        {
+            openHook = &toLinearState;
+            closeHook = &toDbState;
+        }
+        else
+        {
+            openHook = &toDbState;
+            closeHook = &toLinearState;
+        }
+    }
+    // The same choices as the block loop reads them.
+    auto kindOf = [] (EnvelopeFn curve)
+    {
+        if (curve == &attackLinear || curve == &releaseLinear)
+            return CurveKind::kLinear;
+        if (curve == &attackSCurve || curve == &releaseSCurve)
+            return CurveKind::kSCurve;
+        if (curve == &attackArched || curve == &releaseArched)
+            return CurveKind::kArched;
+        if (curve == &attackScooped || curve == &releaseScooped)
+            return CurveKind::kScooped;
+        return CurveKind::kUnity;
+    };
+    auto hookOf = [] (EnvelopeFn hook)
+    {
+        if (hook == &toLinearState)
+            return HookKind::kToLinear;
+        return hook == &toDbState ? HookKind::kToDb : HookKind::kKeep;
+    };
+    attackKind = kindOf (activeAttack);
+    releaseKind = kindOf (activeRelease);
+    openHookKind = hookOf (openHook);
+    closeHookKind = hookOf (closeHook);
+}
+
+void GateEngine::wakeEnvelopes()
+{
+    for (Envelope& env : envelopes)
+    {
+        env.restState = kNoState;
+        env.cacheState = kNoState;
     }
 }
 
@@ -148,6 +171,7 @@ void GateEngine::updateAttack (bool force)
     if (ms == attackMs && !force)
         return;
     attackMs = ms;
+    wakeEnvelopes();
     // 1 / (attack time in samples); 999.99994 is the float just below 1000.
     const float power = 999.99994f / (ms * sampleRate);
     attackStateStep = std::pow (stateMin / stateMax, power);
@@ -161,6 +185,7 @@ void GateEngine::updateRelease (bool force)
     if (ms == releaseMs && !force)
         return;
     releaseMs = ms;
+    wakeEnvelopes();
     const float power = 999.99994f / (ms * sampleRate);
     releaseStateStep = std::pow (stateMin / stateMax, power);
     releaseFloorStep = std::pow (floorGain, power);
@@ -182,113 +207,66 @@ void GateEngine::setRange (float db)
     selectTransitionHooks();
 }
 
-// The curves: move p, turn it into a gain g, smooth g into r.
-
-inline float GateEngine::smoothGain (float g, float b, float r) const
-{
-    r = g * (1.0f - b) + b * r;
-    return clampState (r, floorGain, 1.0f);
-}
+// The curve functions the setters select; their steps are those the block loop inlines.
 
 void GateEngine::attackLinear (GateEngine& e, int32_t k)
 {
-    const float p = clampState (e.envelopeState[k] / e.attackFloorStep, e.floorGain, 1.0f);
-    const float b = e.attackSmoothing;
-    e.envelopeState[k] = p;
-    e.envelopeGain[k] = clampState ((1.0f - b) * p + b * e.envelopeGain[k], e.floorGain, 1.0f);
+    e.attackStep<CurveKind::kLinear> (e.envelopes[k]);
 }
 
 void GateEngine::attackSCurve (GateEngine& e, int32_t k)
 {
-    float p = e.envelopeState[k];
-    p = p > 0.5f ? 1.0f - (1.0f - p) * e.attackStateStep : p / e.attackStateStep;
-    p = clampState (p, e.stateMin, e.stateMax);
-    e.envelopeState[k] = p;
-    e.envelopeGain[k] = e.smoothGain (e.stateToGain (p), e.attackSmoothing, e.envelopeGain[k]);
+    e.attackStep<CurveKind::kSCurve> (e.envelopes[k]);
 }
 
 void GateEngine::attackArched (GateEngine& e, int32_t k)
 {
-    float p = 1.0f - (1.0f - e.envelopeState[k]) * e.attackStateStep;
-    p = clampState (p, e.stateMin, e.stateMax);
-    e.envelopeState[k] = p;
-    e.envelopeGain[k] = e.smoothGain (e.stateToGain (p), e.attackSmoothing, e.envelopeGain[k]);
+    e.attackStep<CurveKind::kArched> (e.envelopes[k]);
 }
 
 void GateEngine::attackScooped (GateEngine& e, int32_t k)
 {
-    float p = e.envelopeState[k] / e.attackStateStep;
-    p = clampState (p, e.stateMin, e.stateMax);
-    e.envelopeState[k] = p;
-    e.envelopeGain[k] = e.smoothGain (e.stateToGain (p), e.attackSmoothing, e.envelopeGain[k]);
+    e.attackStep<CurveKind::kScooped> (e.envelopes[k]);
 }
-
-// The release clamps take the bottom first, so that NaN lands at the closed end.
-namespace
-{
-inline float clampStateDown (float p, float low, float high)
-{
-    p = p > low ? p : low;
-    return p < high ? p : high;
-}
-} // namespace
 
 void GateEngine::releaseLinear (GateEngine& e, int32_t k)
 {
-    const float p = clampStateDown (e.envelopeState[k] * e.releaseFloorStep, e.floorGain, 1.0f);
-    const float b = e.releaseSmoothing;
-    e.envelopeState[k] = p;
-    e.envelopeGain[k] = clampState ((1.0f - b) * p + b * e.envelopeGain[k], e.floorGain, 1.0f);
+    e.releaseStep<CurveKind::kLinear> (e.envelopes[k]);
 }
 
 void GateEngine::releaseSCurve (GateEngine& e, int32_t k)
 {
-    float p = e.envelopeState[k];
-    p = p > 0.5f ? 1.0f - (1.0f - p) / e.releaseStateStep : e.releaseStateStep * p;
-    p = clampStateDown (p, e.stateMin, e.stateMax);
-    e.envelopeState[k] = p;
-    e.envelopeGain[k] = e.smoothGain (e.stateToGain (p), e.releaseSmoothing, e.envelopeGain[k]);
+    e.releaseStep<CurveKind::kSCurve> (e.envelopes[k]);
 }
 
 void GateEngine::releaseArched (GateEngine& e, int32_t k)
 {
-    float p = 1.0f - (1.0f - e.envelopeState[k]) / e.releaseStateStep;
-    p = clampStateDown (p, e.stateMin, e.stateMax);
-    e.envelopeState[k] = p;
-    e.envelopeGain[k] = e.smoothGain (e.stateToGain (p), e.releaseSmoothing, e.envelopeGain[k]);
+    e.releaseStep<CurveKind::kArched> (e.envelopes[k]);
 }
 
 void GateEngine::releaseScooped (GateEngine& e, int32_t k)
 {
-    float p = e.releaseStateStep * e.envelopeState[k];
-    p = clampStateDown (p, e.stateMin, e.stateMax);
-    e.envelopeState[k] = p;
-    e.envelopeGain[k] = e.smoothGain (e.stateToGain (p), e.releaseSmoothing, e.envelopeGain[k]);
+    e.releaseStep<CurveKind::kScooped> (e.envelopes[k]);
 }
-
-// The unity pair leaves p where the chosen curve of that direction would end, so the real curves
-// take over from a consistent state when the range drops below 0 dB again.
 
 void GateEngine::attackUnity (GateEngine& e, int32_t k)
 {
-    e.envelopeState[k] = e.unityOpenState;
-    e.envelopeGain[k] = 1.0f;
+    e.attackStep<CurveKind::kUnity> (e.envelopes[k]);
 }
 
 void GateEngine::releaseUnity (GateEngine& e, int32_t k)
 {
-    e.envelopeState[k] = e.unityClosedState;
-    e.envelopeGain[k] = 1.0f;
+    e.releaseStep<CurveKind::kUnity> (e.envelopes[k]);
 }
 
 void GateEngine::toLinearState (GateEngine& e, int32_t k)
 {
-    e.envelopeState[k] = clampState (e.stateToGain (e.envelopeState[k]), e.floorGain, 1.0f);
+    e.convertState (e.envelopes[k], HookKind::kToLinear);
 }
 
 void GateEngine::toDbState (GateEngine& e, int32_t k)
 {
-    e.envelopeState[k] = clampState (e.gainToState (e.envelopeState[k]), e.stateMin, e.stateMax);
+    e.convertState (e.envelopes[k], HookKind::kToDb);
 }
 
 void GateEngine::keepState (GateEngine&, int32_t) {}

@@ -2,6 +2,7 @@
 #include "GateEngine.h"
 
 #include "BufferRoutines.h"
+#include "GateEngineInline.h"
 #include "ScopedFlushDenormals.h"
 
 #include <algorithm>
@@ -140,13 +141,13 @@ void GateEngine::reshapeRing (int32_t oldLength, int32_t rows)
 void GateEngine::selectOutputMode()
 {
     if (bypass)
-        outputFn = &outputBypass;
+        outputMode = OutputMode::kBypass;
     else if (monitorTrigger)
-        outputFn = &outputMonitor;
+        outputMode = OutputMode::kMonitor;
     else if (suppressClicks)
-        outputFn = &outputBandSplit;
+        outputMode = OutputMode::kBandSplit;
     else
-        outputFn = &outputNormal;
+        outputMode = OutputMode::kNormal;
 }
 
 void GateEngine::writeSilence (float* const* output, int32_t n) const
@@ -179,120 +180,295 @@ void GateEngine::processBlock (const float* const* sideChain, const float* const
         detectorSourceChannels = sideChainInUse;
     }
 
-    for (int32_t s = 0; s < n; ++s)
-    {
-        // Mute fade: falling, with the pending mode and
-        // lookahead applied at the bottom; then rising.
-        if (fadeState < 0.0f)
-        {
-            fadeGain = fadeGain * fadeOutFactor;
-            if (fadeGain < fadeFloor)
-            {
-                fadeState = 0.0f;
-                selectOutputMode();
-                resizeLookahead();
-            }
-        }
-        if (fadeState == 0.0f && fadeGain != 1.0f)
-        {
-            fadeGain = fadeInCoef * fadeGain + (1.0f - fadeInCoef);
-            if (std::fabs (1.0f - fadeGain) < fadeInSnap)
-                fadeGain = 1.0f;
-        }
-
-        if (outputGain != outputGainTarget)
-        {
-            outputGain = gainCoef * outputGain + (1.0f - gainCoef) * outputGainTarget;
-            if (std::fabs (1.0f - outputGain / outputGainTarget) < gainSnap)
-                outputGain = outputGainTarget;
-        }
-        if (triggerGain != triggerGainTarget)
-        {
-            triggerGain = gainCoef * triggerGain + (1.0f - gainCoef) * triggerGainTarget;
-            if (std::fabs (1.0f - triggerGain / triggerGainTarget) < gainSnap)
-                triggerGain = triggerGainTarget;
-        }
-
-        history.trackInput (input, s);
-
-        for (int32_t j = 0; j < inChannelsApplied; ++j)
-            lookaheadRing[j][ringWriteIndex] = input[j][s];
-
-        detectorFn (*this, detectorInput, s);
-        outputFn (*this, input, output, s);
-        if (ringCapacity > 0)
-        {
-            ringWriteIndex = ringWriteIndex + 1 == ringCapacity ? 0 : ringWriteIndex + 1;
-            ringReadIndex = ringReadIndex + 1 == ringCapacity ? 0 : ringReadIndex + 1;
-        }
-
-        barPosition += 1;
-        if (static_cast<float> (barPosition) >= samplesPerBar)
-        {
-            skipCounter = 0;
-            barPosition = static_cast<int32_t> (static_cast<float> (barPosition) - samplesPerBar);
-        }
-
-        history.trackOutput (output, s);
-        history.collectDetector (detectorBuffer);
-    }
+    // The meters' peaks are the same taken block by block: the input before any output is written
+    // (the buffers may be the same), the output once all of it is.
+    history.trackInputs (input, 0, n);
+    for (int32_t s = 0; s < n;)
+        s = runVariant (detectorInput, input, output, s, n);
+    history.trackOutputs (output, 0, n);
     for (int32_t c = outChannelsApplied; c < outChannels; ++c)
         for (int32_t s = 0; s < n; ++s)
             output[c][s] = 0.0f;
     history.publish (n);
 }
 
-// Output functions: bypass plays the delayed input through the fade alone, so that a bypassed track
-// keeps the latency the host compensates; monitor plays the detector signal, undelayed, through the
-// fade; normal and band split play the delayed input through the gate gain, the fade and the output
-// gain.
-
-void GateEngine::outputBypass (GateEngine& e, const float* const*, float* const* output, int32_t s)
+int32_t GateEngine::runVariant (const float* const* detectorInput, const float* const* input,
+                                float* const* output, int32_t s, int32_t n)
 {
-    const int32_t r = e.ringReadIndex;
-    for (int32_t c = 0; c < e.outChannelsApplied; ++c)
-        output[c][s] = c < e.inChannelsApplied ? e.lookaheadRing[c][r] * e.fadeGain : 0.0f;
-}
-
-void GateEngine::outputMonitor (GateEngine& e, const float* const*, float* const* output, int32_t s)
-{
-    for (int32_t c = 0; c < e.outChannelsApplied; ++c)
-        output[c][s] = c < e.detectorChannelsApplied ? e.detectorBuffer[c] * e.fadeGain : 0.0f;
-}
-
-void GateEngine::outputBandSplit (GateEngine& e, const float* const*, float* const* output,
-                                  int32_t s)
-{
-    const int32_t w = e.ringReadIndex;
-    for (int32_t c = 0; c < e.outChannelsApplied; ++c)
+    switch (outputMode)
     {
-        const int32_t row = e.outputRow[c];
-        const int32_t envelope = e.outputEnvelope[c];
-        if (row < 0 || envelope < 0)
+    case OutputMode::kNormal:
+        return linkApplied
+                   ? runSamples<OutputMode::kNormal, true> (detectorInput, input, output, s, n)
+                   : runSamples<OutputMode::kNormal, false> (detectorInput, input, output, s, n);
+    case OutputMode::kBandSplit:
+        return linkApplied
+                   ? runSamples<OutputMode::kBandSplit, true> (detectorInput, input, output, s, n)
+                   : runSamples<OutputMode::kBandSplit, false> (detectorInput, input, output, s, n);
+    case OutputMode::kBypass:
+        return linkApplied
+                   ? runSamples<OutputMode::kBypass, true> (detectorInput, input, output, s, n)
+                   : runSamples<OutputMode::kBypass, false> (detectorInput, input, output, s, n);
+    case OutputMode::kMonitor:
+        return linkApplied
+                   ? runSamples<OutputMode::kMonitor, true> (detectorInput, input, output, s, n)
+                   : runSamples<OutputMode::kMonitor, false> (detectorInput, input, output, s, n);
+    }
+    return n;
+}
+
+// One variant's samples, in chunks of up to kChunk, with the block's running state in locals that
+// are written back when the loop leaves. Each chunk runs in passes, each sample by sample in order:
+// the mute fade and the output and trigger gain glides, the lookahead write, the detector, the
+// state machine of each envelope with the bar counter, the outputs, the display's detector points.
+// Every value is computed as it would be sample by sample; only independent work is regrouped, and
+// a chunk never lets a write reach a position that a later read of the same chunk needs.
+template <GateEngine::OutputMode Mode, bool Linked>
+int32_t GateEngine::runSamples (const float* const* detectorInput, const float* const* input,
+                                float* const* output, int32_t s, int32_t n)
+{
+    constexpr int32_t kChunk = 64;
+    float fades[kChunk];
+    float outGains[kChunk];
+    float trigGains[kChunk];
+    float detected[kMaxChannels][kChunk];
+    float gates[Linked ? 1 : kMaxChannels][kChunk];
+
+    float fade = fadeGain;
+    const bool falling = fadeState < 0.0f;
+    const float fadeOut = fadeOutFactor;
+    const float bottom = fadeFloor;
+    const float fadeIn = fadeInCoef;
+    const float fadeSnap = fadeInSnap;
+    float outGain = outputGain;
+    float trigGain = triggerGain;
+    const float outTarget = outputGainTarget;
+    const float trigTarget = triggerGainTarget;
+    const float coef = gainCoef;
+    const float snap = gainSnap;
+    float* const* ring = lookaheadRing;
+    const int32_t rows = inChannelsApplied;
+    const int32_t capacity = ringCapacity;
+    // A write may not overtake a read of the same chunk: at most capacity - delay samples.
+    const int32_t unread = capacity - (ringLength - 1);
+    int32_t w = ringWriteIndex;
+    int32_t r = ringReadIndex;
+    int32_t bar = barPosition;
+    const float barLength = samplesPerBar;
+    const int32_t outputs = outChannelsApplied;
+    const int32_t detectors = detectorChannelsApplied;
+    const int32_t sources = detectorSourceChannels;
+    const int32_t envelopesInUse = envelopeCountApplied;
+    // A linked engine's one envelope lives in locals for the loop; the cut filter is skipped
+    // while it passes the detector through unchanged.
+    Envelope linked = envelopes[0];
+    const bool filtered = !cutFilter.passesThrough();
+
+    auto leave = [&] (int32_t at)
+    {
+        if constexpr (Linked)
+            envelopes[0] = linked;
+        fadeGain = fade;
+        outputGain = outGain;
+        triggerGain = trigGain;
+        ringWriteIndex = w;
+        ringReadIndex = r;
+        barPosition = bar;
+        return at;
+    };
+
+    while (s < n)
+    {
+        int32_t length = std::min (kChunk, n - s);
+        if (capacity > 0)
+            length = std::min ({length, capacity - w, capacity - r, unread});
+
+        // The fade and the glides. A falling fade that reaches its bottom ends the chunk before
+        // that sample, which then goes on in the variant that the bottom's change chooses.
+        bool atBottom = false;
+        for (int32_t i = 0; i < length; ++i)
         {
-            output[c][s] = 0.0f;
-            continue;
+            if (falling)
+            {
+                const float fallen = fade * fadeOut;
+                if (fallen < bottom)
+                {
+                    fade = fallen;
+                    atBottom = true;
+                    length = i;
+                    break;
+                }
+                fade = fallen;
+            }
+            else if (fade != 1.0f)
+            {
+                fade = fadeIn * fade + (1.0f - fadeIn);
+                if (std::fabs (1.0f - fade) < fadeSnap)
+                    fade = 1.0f;
+            }
+            fades[i] = fade;
+            if (outGain != outTarget)
+            {
+                outGain = coef * outGain + (1.0f - coef) * outTarget;
+                if (std::fabs (1.0f - outGain / outTarget) < snap)
+                    outGain = outTarget;
+            }
+            outGains[i] = outGain;
+            if (trigGain != trigTarget)
+            {
+                trigGain = coef * trigGain + (1.0f - coef) * trigTarget;
+                if (std::fabs (1.0f - trigGain / trigTarget) < snap)
+                    trigGain = trigTarget;
+            }
+            trigGains[i] = trigGain;
         }
-        float x = e.lookaheadRing[row][w];
-        // The bank's memory would keep a non-finite sample for good.
-        if (!std::isfinite (x))
-            x = 0.0f;
-        float y = 0.0f;
-        e.bandSplit.processSample (x, c, e.envelopeGain[envelope], &y);
-        output[c][s] = e.fadeGain * e.outputGain * y;
-    }
-}
 
-void GateEngine::outputNormal (GateEngine& e, const float* const*, float* const* output, int32_t s)
-{
-    const int32_t w = e.ringReadIndex;
-    const float gain = e.fadeGain * e.outputGain;
-    for (int32_t c = 0; c < e.outChannelsApplied; ++c)
-    {
-        const int32_t row = e.outputRow[c];
-        const int32_t envelope = e.outputEnvelope[c];
-        output[c][s] = row < 0 || envelope < 0
-                           ? 0.0f
-                           : gain * (e.lookaheadRing[row][w] * e.envelopeGain[envelope]);
+        if (length > 0)
+        {
+            for (int32_t j = 0; j < rows; ++j)
+            {
+                const float* from = input[j] + s;
+                float* to = ring[j] + w;
+                for (int32_t i = 0; i < length; ++i)
+                    to[i] = from[i];
+            }
+
+            // The detector: each channel times the trigger gain (a non-finite sample would stay
+            // in the cut filter's memory for good), through the cut filter, whose channels take
+            // their turns sample by sample.
+            for (int32_t c = 0; c < detectors; ++c)
+            {
+                const float* x = c < sources ? detectorInput[c] + s : nullptr;
+                for (int32_t i = 0; i < length; ++i)
+                {
+                    float v = x != nullptr ? x[i] * trigGains[i] : 0.0f;
+                    detected[c][i] = std::isfinite (v) ? v : 0.0f;
+                }
+            }
+            if (filtered)
+                for (int32_t i = 0; i < length; ++i)
+                    for (int32_t c = 0; c < detectors; ++c)
+                        detected[c][i] = cutFilter.filterSample (detected[c][i], c);
+
+            // One envelope for the loudest channel, or one per channel; then the bar counter.
+            for (int32_t i = 0; i < length; ++i)
+            {
+                if constexpr (Linked)
+                {
+                    float level = 1e-25f;
+                    for (int32_t c = 0; c < detectors; ++c)
+                    {
+                        const float channelLevel = std::fabs (detected[c][i]);
+                        if (channelLevel > level)
+                            level = channelLevel;
+                    }
+                    // No envelope exists before the first channel count above 0.
+                    if (envelopesInUse > 0)
+                        runStateMachine (linked, 0, level);
+                    gates[0][i] = linked.gain;
+                }
+                else
+                {
+                    for (int32_t c = 0; c < detectors; ++c)
+                    {
+                        runStateMachine (envelopes[c], c, std::fabs (detected[c][i]));
+                        gates[c][i] = envelopes[c].gain;
+                    }
+                }
+                bar += 1;
+                if (static_cast<float> (bar) >= barLength)
+                {
+                    skipCounter = 0;
+                    bar = static_cast<int32_t> (static_cast<float> (bar) - barLength);
+                }
+            }
+
+            // The output: bypass plays the delayed input through the fade alone, so that a
+            // bypassed track keeps the latency the host compensates; monitor plays the detector
+            // signal, undelayed, through the fade; normal and band split play the delayed input
+            // through the gate gain, the fade and the output gain. An output without a row or an
+            // envelope to follow is silent.
+            for (int32_t c = 0; c < outputs; ++c)
+            {
+                float* out = output[c] + s;
+                const int32_t row = outputRow[c];
+                const int32_t envelope = Linked ? 0 : outputEnvelope[c];
+                const bool silent = row < 0 || outputEnvelope[c] < 0;
+                if constexpr (Mode == OutputMode::kNormal)
+                {
+                    if (silent)
+                    {
+                        for (int32_t i = 0; i < length; ++i)
+                            out[i] = 0.0f;
+                        continue;
+                    }
+                    const float* delayed = ring[row] + r;
+                    const float* gate = gates[envelope];
+                    for (int32_t i = 0; i < length; ++i)
+                        out[i] = (fades[i] * outGains[i]) * (delayed[i] * gate[i]);
+                }
+                else if constexpr (Mode == OutputMode::kBypass)
+                {
+                    const float* delayed = c < rows ? ring[c] + r : nullptr;
+                    for (int32_t i = 0; i < length; ++i)
+                        out[i] = delayed != nullptr ? delayed[i] * fades[i] : 0.0f;
+                }
+                else if constexpr (Mode == OutputMode::kMonitor)
+                {
+                    const float* signal = c < detectors ? detected[c] : nullptr;
+                    for (int32_t i = 0; i < length; ++i)
+                        out[i] = signal != nullptr ? signal[i] * fades[i] : 0.0f;
+                }
+            }
+            if constexpr (Mode == OutputMode::kBandSplit)
+            {
+                // The bank's channels take their turns sample by sample.
+                for (int32_t i = 0; i < length; ++i)
+                    for (int32_t c = 0; c < outputs; ++c)
+                    {
+                        const int32_t row = outputRow[c];
+                        const int32_t envelope = Linked ? 0 : outputEnvelope[c];
+                        if (row < 0 || outputEnvelope[c] < 0)
+                        {
+                            output[c][s + i] = 0.0f;
+                            continue;
+                        }
+                        float x = ring[row][r + i];
+                        // The bank's memory would keep a non-finite sample for good.
+                        if (!std::isfinite (x))
+                            x = 0.0f;
+                        float y = 0.0f;
+                        bandSplit.processSample (x, c, gates[envelope][i], &y);
+                        output[c][s + i] = fades[i] * outGains[i] * y;
+                    }
+            }
+
+            const float* rowsDetected[kMaxChannels];
+            for (int32_t c = 0; c < detectors; ++c)
+                rowsDetected[c] = detected[c];
+            history.collectDetectorRows (rowsDetected, length);
+            for (int32_t c = 0; c < detectors; ++c)
+                detectorBuffer[c] = detected[c][length - 1];
+
+            if (capacity > 0)
+            {
+                w += length;
+                r += length;
+                w = w == capacity ? 0 : w;
+                r = r == capacity ? 0 : r;
+            }
+            s += length;
+        }
+
+        if (atBottom)
+        {
+            // The pending mode and lookahead take effect here, rising from the bottom.
+            fadeState = 0.0f;
+            leave (s);
+            selectOutputMode();
+            resizeLookahead();
+            return s;
+        }
     }
+    return leave (n);
 }
