@@ -9,6 +9,7 @@
 #include "ParamTexts.h"
 #include "ProcessorState.h"
 #include "TextConversions.h"
+#include "TextMessage.h"
 #include "genParameter.h"
 
 #include "base/source/fstreamer.h"
@@ -209,9 +210,15 @@ tresult PLUGIN_API EffController::getParamStringByValue (ParamID tag, ParamValue
         return kResultFalse;
     // A genParameter formats any value itself; the SDK's own parameters index or print it and
     // get it within 0..1 first.
-    if (!dynamic_cast<genParameter*> (parameter))
-        valueNormalized = clampNormalized (valueNormalized);
-    return EditControllerEx1::getParamStringByValue (tag, valueNormalized, string);
+    if (dynamic_cast<genParameter*> (parameter))
+        return EditControllerEx1::getParamStringByValue (tag, valueNormalized, string);
+    valueNormalized = clampNormalized (valueNormalized);
+    if (dynamic_cast<StringListParameter*> (parameter))
+        return EditControllerEx1::getParamStringByValue (tag, valueNormalized, string);
+    // The SDK prints a plain value through the C library, in the host's locale.
+    formatPlainValue (parameter->getInfo().stepCount, valueNormalized,
+                      reinterpret_cast<TextUnit*> (string));
+    return kResultTrue;
 }
 
 tresult PLUGIN_API EffController::getParamValueByString (ParamID tag, TChar* string,
@@ -229,16 +236,43 @@ tresult PLUGIN_API EffController::getParamValueByString (ParamID tag, TChar* str
     for (; length < kHostTextUnits && string[length] != 0; ++length)
         text[length] = string[length];
     text[length] = 0;
+    const auto* typed = reinterpret_cast<const TextUnit*> (text);
 
-    if (dynamic_cast<genParameter*> (parameter) || dynamic_cast<StringListParameter*> (parameter))
+    if (dynamic_cast<genParameter*> (parameter))
         return EditControllerEx1::getParamValueByString (tag, text, valueNormalized);
 
-    // The SDK's plain parameters: their value is the number itself, read like any other.
-    float number = 0.f;
-    if (!readFirstNumber (reinterpret_cast<const TextUnit*> (text), number))
-        return kResultFalse;
-    valueNormalized = static_cast<ParamValue> (number);
-    return kResultTrue;
+    if (auto* list = dynamic_cast<StringListParameter*> (parameter))
+    {
+        if (EditControllerEx1::getParamValueByString (tag, text, valueNormalized) == kResultTrue)
+            return kResultTrue;
+        // An entry in another case or with blanks around it, or a note value written another
+        // way ("1/8 dotted" for "3/16").
+        constexpr int32 kMostEntries = 32;
+        int32 count = list->getInfo().stepCount + 1;
+        if (count < 1 || count > kMostEntries)
+            return kResultFalse;
+        char entries[kMostEntries][kValueTextSize];
+        const char* names[kMostEntries];
+        for (int32 i = 0; i < count; ++i)
+        {
+            String128 entry{};
+            list->toString (list->toNormalized (i), entry);
+            int32 n = 0;
+            for (; n < kValueTextSize - 1 && entry[n] != 0; ++n)
+                entries[i][n] = entry[n] < 0x80 ? static_cast<char> (entry[n]) : '?';
+            entries[i][n] = 0;
+            names[i] = entries[i];
+        }
+        int32 index = readListEntry (typed, names, count);
+        if (index < 0)
+            return kResultFalse;
+        valueNormalized = list->toNormalized (index);
+        return kResultTrue;
+    }
+
+    // The SDK's plain parameters: "On" and "Off", or the number itself, read like any other.
+    return parsePlainValue (typed, parameter->getInfo().stepCount, valueNormalized) ? kResultTrue
+                                                                                    : kResultFalse;
 }
 
 ParamValue PLUGIN_API EffController::getParamNormalized (ParamID tag)
@@ -324,17 +358,13 @@ tresult PLUGIN_API EffController::notify (IMessage* message)
     if (dataExchangeReceiver.onMessage (message))
         return kResultOk;
 
-    // "TextMessage" as the base answers it, with a conversion that cannot throw and a test of
-    // the attribute list, which the base reads without one.
-    if (!id || std::strcmp (id, "TextMessage") != 0 || !attributes)
+    // "TextMessage" as the base answers it, with a conversion that cannot throw, a test of the
+    // attribute list, which the base reads without one, and a terminated text.
+    if (!isTextMessage (message))
         return kResultFalse;
-    TChar wide[kTextMessageUnits + 1] = {};
-    if (attributes->getString ("Text", wide, sizeof (wide)) != kResultOk)
-        return kResultFalse;
-    wide[kTextMessageUnits] = 0;
     char text[kTextMessageUnits * 3 + 1];
-    utf16ToUtf8 (reinterpret_cast<const TextUnit*> (wide), kTextMessageUnits + 1, text,
-                 static_cast<int32> (sizeof (text)));
+    if (!readTextMessage (message, text, static_cast<int32> (sizeof (text))))
+        return kResultFalse;
     return receiveText (text);
 }
 

@@ -100,9 +100,9 @@ public:
     {
         return EditControllerEx1::sendMessage (message);
     }
-    // "TextMessage" with the text cut to 255 UTF-16 units, never inside a character.
+    // "TextMessage" with the text cut to kTextMessageUnits UTF-16 units, never inside a
+    // character.
     Steinberg::tresult sendTextMessage (const Steinberg::char8* utf8) const;
-    static constexpr Steinberg::int32 kTextMessageUnits = 255;
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
     Steinberg::uint32 PLUGIN_API addRef() override { return EditControllerEx1::addRef(); }

@@ -6,6 +6,7 @@
 #include "ClassIds.h"
 #include "MeterBlock.h"
 #include "SharedValues.h"
+#include "TextMessage.h"
 
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstmessage.h"
@@ -21,7 +22,10 @@ namespace Vst
 namespace
 {
 constexpr int32 kSnapshotCount = 64;
-}
+// The sample rates setupProcessing takes.
+constexpr double kMinSampleRate = 8000.0;
+constexpr double kMaxSampleRate = 768000.0;
+} // namespace
 
 EffProcessor::EffProcessor()
     : historyA (kSnapshotCount, ProcessorState::kSetSize),
@@ -160,6 +164,20 @@ tresult PLUGIN_API EffProcessor::disconnect (IConnectionPoint* other)
     return AudioEffect::disconnect (other);
 }
 
+tresult PLUGIN_API EffProcessor::notify (IMessage* message)
+{
+    // "TextMessage" read as the controller reads it; the base would take the attribute list
+    // unchecked and the text unterminated. Nothing else is for the processor.
+    if (!message)
+        return kInvalidArgument;
+    if (!MyCompanyName::isTextMessage (message))
+        return kResultFalse;
+    char text[MyCompanyName::kTextMessageUnits * 3 + 1];
+    if (!MyCompanyName::readTextMessage (message, text, static_cast<int32> (sizeof (text))))
+        return kResultFalse;
+    return receiveText (text);
+}
+
 tresult PLUGIN_API EffProcessor::setActive (TBool state)
 {
     if (state)
@@ -190,9 +208,10 @@ tresult PLUGIN_API EffProcessor::setActive (TBool state)
 
 tresult PLUGIN_API EffProcessor::setupProcessing (ProcessSetup& setup)
 {
-    auto sampleRate = static_cast<float> (setup.sampleRate);
-    if (!std::isfinite (sampleRate) || !(sampleRate > 0.f))
+    // Rates beyond any real interface are refused before they reach the engine (NaN too).
+    if (!(setup.sampleRate >= kMinSampleRate && setup.sampleRate <= kMaxSampleRate))
         return kResultFalse;
+    auto sampleRate = static_cast<float> (setup.sampleRate);
     // Also prepares the lookahead memory for the longest delay at this rate.
     engine.setSampleRate (sampleRate);
     historyA.setInterval (sampleRate);
@@ -244,6 +263,7 @@ tresult PLUGIN_API EffProcessor::getState (IBStream* state)
 {
     if (!state)
         return kResultFalse;
+    std::lock_guard<std::recursive_mutex> turn (stateCalls);
     float values[ProcessorState::kValueCount];
     if (active.load (std::memory_order_acquire))
     {
@@ -267,6 +287,7 @@ tresult PLUGIN_API EffProcessor::setState (IBStream* state)
     float values[ProcessorState::kValueCount];
     if (!ProcessorState::read (state, values))
         return kResultFalse;
+    std::lock_guard<std::recursive_mutex> turn (stateCalls);
     ProcessorState::sanitize (values, paramTable);
     if (active.load (std::memory_order_acquire))
         stateHandoff.post (values);

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace Steinberg
 {
@@ -32,6 +33,7 @@ public:
     // IConnectionPoint
     tresult PLUGIN_API connect (IConnectionPoint* other) SMTG_OVERRIDE;
     tresult PLUGIN_API disconnect (IConnectionPoint* other) SMTG_OVERRIDE;
+    tresult PLUGIN_API notify (IMessage* message) SMTG_OVERRIDE;
     // IComponent
     tresult PLUGIN_API setActive (TBool state) SMTG_OVERRIDE;
     tresult PLUGIN_API setState (IBStream* state) SMTG_OVERRIDE;
@@ -107,6 +109,10 @@ private:
     std::atomic<bool> active{false};
     std::atomic<bool> commitRequested{false};
     StateHandoff stateHandoff;
+    // Hosts should not load or save from two threads at once; where one does, the loads and
+    // saves take turns here, on the main-thread side only. Recursive: a load's latency message
+    // can bring the host back in on the same thread.
+    std::recursive_mutex stateCalls;
     std::atomic<uint32> latencySamples{0};
     // Inside process a latency change is news for the controller, not a message: it counts up
     // latencySequence, which travels in every meter block, and the block that changed it sends

@@ -25,9 +25,14 @@ void writeText (char* text, const char* value)
     std::snprintf (text, kValueTextSize, "%s", value);
 }
 
-void writeNumber (char* text, const char* format, float plain)
+// The float widened to double in fixed notation with that many decimals, as "%.*f" would print
+// it in the C locale, whatever locale the host has set; cut to the text buffer like snprintf.
+// A value that rounds to zero reads without a sign: "-0.0" would read back as another value.
+void writeNumber (char* text, int decimals, float plain)
 {
-    std::snprintf (text, kValueTextSize, format, static_cast<double> (plain));
+    writeFixed (text, kValueTextSize, static_cast<double> (plain), decimals);
+    if (text[0] == '-' && std::strspn (text + 1, "0.") == std::strlen (text + 1))
+        std::memmove (text, text + 1, std::strlen (text));
 }
 
 float plainOf (int32_t slot, float normalized)
@@ -48,16 +53,6 @@ int32_t indexOf (int32_t slot, float normalized, int32_t count)
 bool isOffAt (float normalized, float end)
 {
     return normalized == end || std::isnan (normalized);
-}
-
-bool isDigit (char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isHexDigit (char c)
-{
-    return isDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 } // namespace
@@ -101,29 +96,29 @@ double clampNormalized (double value)
 
 void formatOneDecimal (char* text, int32_t slot, float normalized)
 {
-    writeNumber (text, "%0.1f", plainOf (slot, normalized));
+    writeNumber (text, 1, plainOf (slot, normalized));
 }
 
 void formatWhole (char* text, int32_t slot, float normalized)
 {
     auto plain = plainOf (slot, static_cast<float> (clampNormalized (normalized)));
-    writeNumber (text, "%0.f", plain);
+    writeNumber (text, 0, plain);
 }
 
 void formatTwoDecimals (char* text, int32_t slot, float normalized)
 {
-    writeNumber (text, "%.2f", plainOf (slot, normalized));
+    writeNumber (text, 2, plainOf (slot, normalized));
 }
 
 void formatTime (char* text, int32_t slot, float normalized)
 {
     auto plain = plainOf (slot, normalized);
     if (plain >= kWholeMsFrom)
-        writeNumber (text, "%.0f", plain);
+        writeNumber (text, 0, plain);
     else if (plain >= kOneDecimalMsFrom)
-        writeNumber (text, "%.1f", plain);
+        writeNumber (text, 1, plain);
     else
-        writeNumber (text, "%.2f", plain);
+        writeNumber (text, 2, plain);
 }
 
 void formatTimeOrOff (char* text, int32_t slot, float normalized)
@@ -139,7 +134,7 @@ void formatLoCut (char* text, int32_t slot, float normalized)
     if (isOffAt (normalized, 0.f))
         writeText (text, "off");
     else
-        writeNumber (text, "%0.f", plainOf (slot, normalized));
+        writeNumber (text, 0, plainOf (slot, normalized));
 }
 
 void formatHiCut (char* text, int32_t slot, float normalized)
@@ -147,7 +142,7 @@ void formatHiCut (char* text, int32_t slot, float normalized)
     if (isOffAt (normalized, 1.f))
         writeText (text, "off");
     else
-        writeNumber (text, "%0.f", plainOf (slot, normalized));
+        writeNumber (text, 0, plainOf (slot, normalized));
 }
 
 void formatPercentOrOff (char* text, int32_t slot, float normalized)
@@ -155,7 +150,7 @@ void formatPercentOrOff (char* text, int32_t slot, float normalized)
     if (isOffAt (normalized, 0.f))
         writeText (text, "off");
     else
-        writeNumber (text, "%0.f", plainOf (slot, normalized) * 100.f);
+        writeNumber (text, 0, plainOf (slot, normalized) * 100.f);
 }
 
 void formatNoteValue (char* text, int32_t slot, float normalized)
@@ -183,54 +178,6 @@ float parsePercent (float number, int32_t slot)
     return processTable.toNormalized (slot, number * 0.01f);
 }
 
-bool readFirstNumber (const TextUnit* text, float& number)
-{
-    if (!text)
-        return false;
-
-    // An ASCII copy: a unit outside ASCII (a surrogate half included) can be part of no number,
-    // so it becomes a blank and needs no decoding.
-    char ascii[kHostTextUnits + 1];
-    int32_t length = 0;
-    bool commaSeen = false;
-    for (; length < kHostTextUnits && text[length] != 0; ++length)
-    {
-        auto unit = static_cast<uint32_t> (text[length]);
-        char c = unit < 0x80 ? static_cast<char> (unit) : ' ';
-        if (c == ',' && !commaSeen)
-        {
-            c = '.';
-            commaSeen = true;
-        }
-        ascii[length] = c;
-    }
-    ascii[length] = 0;
-    const char* end = ascii + length;
-
-    for (const char* p = ascii; p < end; ++p)
-    {
-        const char* digits = (*p == '-' || *p == '+') ? p + 1 : p;
-        bool startsNumber =
-            digits < end && (isDigit (*digits) || (*digits == '.' && isDigit (digits[1])));
-        if (!startsNumber)
-            continue;
-        if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X') &&
-            (isHexDigit (digits[2]) || digits[2] == '.'))
-            return false;
-
-        double value = 0.;
-        // from_chars takes a minus sign but not a plus; it never consults the locale.
-        auto result = std::from_chars (*p == '-' ? p : digits, end, value);
-        if (result.ec != std::errc())
-            return false;
-        if (!(std::fabs (value) <= std::numeric_limits<float>::max()))
-            return false;
-        number = static_cast<float> (value);
-        return true;
-    }
-    return false;
-}
-
 void formatValueText (ToTextFunc toText, int32_t slot, double normalized, TextUnit* string)
 {
     char text[kValueTextSize] = {};
@@ -240,20 +187,18 @@ void formatValueText (ToTextFunc toText, int32_t slot, double normalized, TextUn
     widenText (text, string, kHostTextUnits);
 }
 
-bool parseValueText (const TextUnit* text, FromTextFunc fromText, int32_t slot, double& normalized)
+void writeFixed (char* text, int32_t capacity, double value, int decimals)
 {
-    float number = 0.f;
-    if (!fromText || !readFirstNumber (text, number))
-        return false;
-    auto value = fromText (number, slot);
-    // The log laws give -inf at their pole and NaN below it; out-of-range finite values are
-    // handed back as they are, for the parameter to clamp.
-    if (std::isnan (value) || value == -std::numeric_limits<float>::infinity())
-        value = 0.f;
-    else if (value == std::numeric_limits<float>::infinity())
-        value = 1.f;
-    normalized = static_cast<double> (value);
-    return true;
+    if (!text || capacity <= 0)
+        return;
+    // Room for any double in fixed notation: 309 digits, a sign, a point and the decimals.
+    char digits[330 + 16];
+    auto result = std::to_chars (digits, digits + sizeof (digits), value, std::chars_format::fixed,
+                                 std::clamp (decimals, 0, 16));
+    auto length = result.ec == std::errc() ? static_cast<int32_t> (result.ptr - digits) : 0;
+    length = std::min (length, capacity - 1);
+    std::memcpy (text, digits, static_cast<size_t> (length));
+    text[length] = 0;
 }
 
 void widenText (const char* text, TextUnit* dest, int32_t capacity)

@@ -44,14 +44,42 @@ float parsePercent (float number, int32_t slot);
 
 // Reads the first decimal number of a host text (at most kHostTextUnits units; the first comma
 // counts as a decimal point). False for a null text, a text without a decimal number, a
-// hexadecimal number, or a number that does not fit a float.
+// hexadecimal number, or a number that does not fit a float. Never consults the locale.
 bool readFirstNumber (const TextUnit* text, float& number);
 
-// What a parameter's toString and fromString do: a value text through `toText`, widened into
-// a host string of kHostTextUnits units; a typed text through readFirstNumber and `fromText`,
-// where a number at or below a logarithmic law's pole gives 0 (the bottom of the range).
+// What a parameter's toString does: a value text through `toText`, widened into a host string
+// of kHostTextUnits units.
 void formatValueText (ToTextFunc toText, int32_t slot, double normalized, TextUnit* string);
-bool parseValueText (const TextUnit* text, FromTextFunc fromText, int32_t slot, double& normalized);
+
+// What a parameter's fromString does: a typed text read as the texts of `toText` mean it.
+// Blanks around the text are ignored.
+// - "off" where `toText` shows "off": that end of the range.
+// - A note value where `toText` shows note names: a name of its list ("1/16"), or a fraction
+//   with "dotted" or "triplet" that equals one ("1/8 dotted" is "3/16"); a fraction that names
+//   no entry is refused. A bare number is still an index into the list.
+// - Otherwise the first number through `fromText`, scaled by a unit typed after it where the
+//   parameter's own unit has a larger or smaller one: "5 kHz" is 5000 Hz, "1 s" 1000 ms for the
+//   times, "500 ms" 0.5 s for the scroll time; "dB", "Hz", "ms" and "%" change nothing, and
+//   other words are ignored. A number never lands on an "off" end: it stops just inside it,
+//   where the text still shows a number. A number at or below a logarithmic law's pole gives
+//   the bottom of the range; on an integer slot the value reaches the typed whole number.
+// False, and the output unchanged, when nothing in the text can be read.
+bool parseValueText (const TextUnit* text, ToTextFunc toText, FromTextFunc fromText, int32_t slot,
+                     double& normalized);
+
+// The entry of a list named by a typed text: an entry exactly, blanks around it ignored, or a
+// note fraction as parseValueText reads it that equals an entry's. -1 when none.
+int32_t readListEntry (const TextUnit* text, const char* const* names, int32_t count);
+
+// Texts of a plain parameter with `steps` steps, as the SDK's own parameters show them but
+// without the locale: "On" or "Off" with one step, else the value with four decimals.
+void formatPlainValue (int32_t steps, double normalized, TextUnit* string);
+// Reads "On" or "Off" with one step, else the first number as the value.
+bool parsePlainValue (const TextUnit* text, int32_t steps, double& normalized);
+
+// `value` in fixed notation with `decimals` decimals into `text` of `capacity` bytes, always
+// terminated, as printf's "%.*f" prints it in the C locale (cut like snprintf).
+void writeFixed (char* text, int32_t capacity, double value, int decimals);
 
 // Widens 8-bit text unit by unit into a host string of `capacity` units, always terminated.
 void widenText (const char* text, TextUnit* dest, int32_t capacity);

@@ -11,7 +11,8 @@
 class StateHandoff
 {
 public:
-    // Main thread: the state the next block applies; replaces one not yet taken.
+    // Main thread, one caller at a time: the state the next block applies; replaces one not yet
+    // taken.
     void post (const float* values);
     // Main thread: the posted state not yet taken, if any.
     bool peekPending (float* values) const;

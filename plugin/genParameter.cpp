@@ -66,7 +66,7 @@ void genParameter::toString (ParamValue normalized, String128 string) const
 
 bool genParameter::fromString (const TChar* string, ParamValue& normalized) const
 {
-    return parseValueText (reinterpret_cast<const TextUnit*> (string), fromText, tableIndex,
+    return parseValueText (reinterpret_cast<const TextUnit*> (string), toText, fromText, tableIndex,
                            normalized);
 }
 

@@ -30,4 +30,7 @@ add_executable(make_bitmaps
     ${CMAKE_CURRENT_LIST_DIR}/art/MakeBitmaps.cpp
 )
 target_link_libraries(make_bitmaps PRIVATE bitmap_table PkgConfig::ART)
+# The version the splash screen shows: the project's, without its fourth part.
+set(shown_version ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH})
+target_compile_definitions(make_bitmaps PRIVATE KLARVINE_SHOWN_VERSION="${shown_version}")
 our_warnings(make_bitmaps)

@@ -44,11 +44,12 @@ PClassInfo2 expectedClass (int32 index)
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// The normalized defaults of tags 0 to 51; tags 2, 7 and 10 carry no parameter.
+// The normalized defaults of tags 0 to 51; tags 2, 7 and 10 carry no parameter and are saved
+// as 0.
 // clang-format off
 constexpr float kDefaults[52] = {
-    0.f,  0.f,  kNaN, 0.f,  0.f,  1.f,                           // 0-5
-    0.f,  kNaN, 0.33333333f, 0.33333333f, kNaN, 0.5f,            // 6-11
+    0.f,  0.f,  0.f,  0.f,  0.f,  1.f,                           // 0-5
+    0.f,  0.f,  0.33333333f, 0.33333333f, 0.f, 0.5f,             // 6-11
     0.25f, 0.66666667f, 0.66666667f, 0.5f, 0.f, 1.0000026f,      // 12-17
     0.f,  0.57457457f, 0.f, 0.f, 0.f, 0.f,                       // 18-23
     0.f,  0.f,  0.f,  0.f,  0.29861441f, 0.47340777f,            // 24-29
@@ -220,7 +221,7 @@ std::vector<float> sampleState()
 {
     std::vector<float> values (kStateValues);
     for (int32 i = 0; i < kStateValues; ++i)
-        values[i] = static_cast<float> ((i * 37) % 100) / 100.f;
+        values[i] = noParameter (i) ? 0.f : static_cast<float> ((i * 37) % 100) / 100.f;
     values[0] = 0.f;
     return values;
 }
@@ -388,8 +389,7 @@ void checkFreshState (Module& module, Report& report)
     for (int32 i = 0; i < kStateValues; ++i)
     {
         float want = defaultOfEntry (i);
-        bool ok =
-            std::isnan (want) ? std::isnan (values[i]) : std::fabs (values[i] - want) <= 2.0e-6f;
+        bool ok = std::fabs (values[i] - want) <= 2.0e-6f;
         report.expect (ok, entryName (i) + " is " + std::to_string (values[i]) + ", expected " +
                                std::to_string (want));
     }
@@ -499,7 +499,11 @@ void checkHostileState (Module& module, Report& report)
         for (int32 i = 0; i < static_cast<int32> (values.size()); ++i)
         {
             if (noParameter (i))
+            {
+                report.expect (values[i] == 0.f, name + ": " + entryName (i) + " is saved as " +
+                                                     std::to_string (values[i]) + ", not 0");
                 continue;
+            }
             float d = defaultOfEntry (i);
             report.expect (std::isfinite (values[i]) && values[i] >= std::min (0.f, d) &&
                                values[i] <= std::max (1.f, d),
@@ -644,6 +648,13 @@ void checkSampleSizes (Module& module, Report& report)
         {"negative rate", kSample32, -44100.0, kResultFalse},
         {"NaN rate", kSample32, std::numeric_limits<double>::quiet_NaN(), kResultFalse},
         {"infinite rate", kSample32, std::numeric_limits<double>::infinity(), kResultFalse},
+        // Only rates from 8 kHz to 768 kHz are taken.
+        {"8 kHz", kSample32, 8000.0, kResultOk},
+        {"768 kHz", kSample32, 768000.0, kResultOk},
+        {"just below 8 kHz", kSample32, 7999.0, kResultFalse},
+        {"just above 768 kHz", kSample32, 768001.0, kResultFalse},
+        {"1e12 Hz", kSample32, 1e12, kResultFalse},
+        {"3.4e38 Hz", kSample32, 3.4e38, kResultFalse},
     };
     for (const Case& c : cases)
     {

@@ -16,6 +16,8 @@
 #include <system_error>
 
 #if !defined(_WIN32)
+#include <csignal>
+#include <cstring>
 #include <unistd.h>
 #endif
 
@@ -54,9 +56,20 @@ public:
     bool open (const std::string& path, const char* what, std::string& error)
     {
         std::error_code failed;
-        if (!fs::is_regular_file (path, failed))
+        auto status = fs::status (path, failed);
+        if (fs::is_directory (status))
+        {
+            error = std::string ("the ") + what + " '" + path + "' is a folder, not an audio file";
+            return false;
+        }
+        if (!fs::exists (status))
         {
             error = std::string ("no ") + what + " file '" + path + "'";
+            return false;
+        }
+        if (!fs::is_regular_file (status))
+        {
+            error = std::string ("the ") + what + " '" + path + "' is not a regular file";
             return false;
         }
         SF_INFO info{};
@@ -73,8 +86,16 @@ public:
                     std::to_string (info.channels) + " channels; 1 or 2 are supported";
             return false;
         }
+        if (info.samplerate < kMinSampleRate || info.samplerate > kMaxSampleRate)
+        {
+            error = std::string ("the ") + what + " '" + path + "' has a sample rate of " +
+                    std::to_string (info.samplerate) + " Hz; " + std::to_string (kMinSampleRate) +
+                    " to " + std::to_string (kMaxSampleRate) + " Hz are supported";
+            return false;
+        }
         channels = info.channels;
         sampleRate = info.samplerate;
+        // Only a hint: a stream may give 0 or a corrupt count, and reading goes on to the end.
         frames = info.frames;
         format = info.format;
         return true;
@@ -252,14 +273,37 @@ public:
         std::vector<float> in (static_cast<size_t> (block) * input.channels);
         std::vector<float> sideIn (side ? static_cast<size_t> (block) * side->channels : 0);
         std::vector<float> out (static_cast<size_t> (block) * input.channels);
-        const int64_t total = input.frames + latency; // frames to process
+        // The input runs until its first short read, whatever length its header gave; then as
+        // many samples of silence as the latency.
+        bool inputEnded = false;
+        int64_t tailLeft = latency;
+        const bool showProgress = options.progress && input.frames > 10 * input.sampleRate &&
+                                  input.frames < (int64_t (1) << 50);
         int64_t processed = 0;
         int64_t written = 0;
         int64_t blocks = 0;
-        while (processed < total)
+        for (;;)
         {
-            auto n = static_cast<int32> (std::min<int64_t> (block, total - processed));
-            fill (input, in, n, session, false);
+            int32 n = 0;
+            if (!inputEnded)
+            {
+                int64_t got = std::clamp<int64_t> (input.read (in.data(), block), 0, block);
+                inputEnded = got < block;
+                n = static_cast<int32> (got);
+                std::fill (in.begin() + static_cast<std::ptrdiff_t> (got * input.channels),
+                           in.end(), 0.f);
+            }
+            if (inputEnded)
+            {
+                auto silence = static_cast<int32> (std::min<int64_t> (block - n, tailLeft));
+                tailLeft -= silence;
+                n += silence;
+            }
+            if (n == 0)
+                break;
+            for (int32 c = 0; c < input.channels; ++c)
+                for (int32 s = 0; s < n; ++s)
+                    session.in (c)[s] = in[static_cast<size_t> (s) * input.channels + c];
             if (side)
                 fill (*side, sideIn, n, session, true);
             if (session.run (n) != kResultOk)
@@ -280,10 +324,15 @@ public:
             }
             written += count;
             processed += n;
-            if (options.progress && input.frames > 10 * input.sampleRate &&
-                (++blocks % 32 == 0 || processed == total))
-                options.progress (static_cast<double> (processed) / static_cast<double> (total));
+            // The share of the length the header gave, in floating point: a corrupt length
+            // neither overflows nor makes the bar run past its end.
+            if (showProgress && ++blocks % 32 == 0)
+                options.progress (std::min (
+                    1.0, static_cast<double> (processed) /
+                             (static_cast<double> (input.frames) + static_cast<double> (latency))));
         }
+        if (showProgress)
+            options.progress (1.0);
         session.stop();
         result.frames = written;
         result.channels = input.channels;
@@ -311,6 +360,36 @@ private:
     Source* side;
 };
 
+// The temporary file of the render under way, for the signal handler: a fixed buffer, written
+// only while no file is registered.
+char partialPath[4096];
+volatile std::sig_atomic_t partialRegistered = 0;
+
+void onEndingSignal (int signal)
+{
+    if (partialRegistered)
+        ::unlink (partialPath);
+    std::signal (signal, SIG_DFL);
+    std::raise (signal);
+}
+
+// Registers the temporary file while it exists; paths too long for the buffer go unregistered.
+class PartialFile
+{
+public:
+    explicit PartialFile (const std::string& path)
+    {
+        if (path.size() < sizeof (partialPath))
+        {
+            std::memcpy (partialPath, path.c_str(), path.size() + 1);
+            partialRegistered = 1;
+        }
+    }
+    ~PartialFile() { partialRegistered = 0; }
+    PartialFile (const PartialFile&) = delete;
+    PartialFile& operator= (const PartialFile&) = delete;
+};
+
 std::string defaultOutput (const std::string& input)
 {
     fs::path path (input);
@@ -319,6 +398,17 @@ std::string defaultOutput (const std::string& input)
 }
 
 } // namespace
+
+void removePartialFileOnSignals()
+{
+    struct sigaction action
+    {
+    };
+    action.sa_handler = onEndingSignal;
+    sigemptyset (&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction (signal, &action, nullptr);
+}
 
 std::vector<float> demoLoop (int32_t& channels, double& sampleRate)
 {
@@ -464,6 +554,7 @@ bool render (const RenderOptions& options, RenderResult& result, std::string& er
     info.channels = input->channels;
     info.samplerate = static_cast<int> (input->sampleRate);
     info.format = format;
+    PartialFile registered (temporary);
     SNDFILE* output = sf_open (temporary.c_str(), SFM_WRITE, &info);
     if (!output)
     {

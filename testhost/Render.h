@@ -11,9 +11,10 @@
 //    value.
 // 3. A pre-roll of kPrerollSeconds of silence runs first (its output is not written), with the
 //    project time counting up to 0 at the file's first sample, so lookahead fades are over.
-// 4. Then the file, in blocks of the block size, followed by as many samples of silence as
-//    the plug-in's latency; the output is written from the latency's sample on, so it lines up
-//    with the input. The process context carries the tempo (4/4) and the project time.
+// 4. Then the file, in blocks of the block size, until its first short read (whatever length
+//    its header gives), followed by as many samples of silence as the plug-in's latency; the
+//    output is written from the latency's sample on, so it lines up with the input. The
+//    process context carries the tempo (4/4) and the project time.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,9 @@ namespace TestHost
 {
 
 constexpr double kPrerollSeconds = 0.25;
+// The sample rates the command takes; a file outside them is refused before anything runs.
+constexpr int32_t kMinSampleRate = 8000;
+constexpr int32_t kMaxSampleRate = 768000;
 
 struct RenderOptions
 {
@@ -53,6 +57,10 @@ struct RenderResult
 // Renders; false with a one-line reason in error. The output is written under a temporary
 // name and renamed at the end, so a failed render leaves no file behind.
 bool render (const RenderOptions& options, RenderResult& result, std::string& error);
+
+// From here on, SIGINT, SIGTERM and SIGHUP remove the temporary file of a render under way
+// before the process ends by the signal as it would have. For a program that renders.
+void removePartialFileOnSignals();
 
 // The built-in demo: a drum-like loop over a noise floor, stereo at 48 kHz, 8 seconds.
 std::vector<float> demoLoop (int32_t& channels, double& sampleRate);

@@ -6,9 +6,12 @@
 #if !defined(_WIN32)
 #include "Render.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,11 +81,49 @@ int check (const std::string& bundle)
 }
 
 #if !defined(_WIN32)
+// The whole text as a decimal number, in any locale.
 bool number (const char* text, double& value)
 {
-    char* end = nullptr;
-    value = std::strtod (text, &end);
-    return end != text && *end == 0 && std::isfinite (value);
+    const char* end = text + std::strlen (text);
+    const char* from = *text == '+' ? text + 1 : text;
+    double read = 0.0;
+    auto result = std::from_chars (from, end, read);
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite (read))
+        return false;
+    value = read;
+    return true;
+}
+
+// The terminal's width in columns, 0 when it gives none.
+int terminalColumns()
+{
+    winsize size{};
+    return ioctl (STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
+// "[####    ]  42%" within the terminal's width (asked again each time, as it may change), the
+// share alone on a very narrow one; a line of its own at the end.
+void showProgress (double done)
+{
+    constexpr int kMostCells = 40;
+    constexpr int kFrame = 7; // "[", "]" and " 100%"
+    int columns = terminalColumns();
+    // One column short of the width: a character in the last column makes some terminals wrap.
+    int cells = std::min (kMostCells, (columns > 0 ? columns : 80) - 1 - kFrame);
+    int percent = static_cast<int> (done * 100.0);
+    if (cells >= 1)
+    {
+        int filled = static_cast<int> (done * cells);
+        std::fprintf (stderr, "\r[%.*s%*s] %3d%%", filled,
+                      "########################################", cells - filled, "", percent);
+    }
+    else if (columns >= 5)
+        std::fprintf (stderr, "\r%3d%%", percent);
+    else
+        return;
+    if (done >= 1.0)
+        std::fputc ('\n', stderr);
+    std::fflush (stderr);
 }
 
 int render (int argc, char** argv)
@@ -93,6 +134,11 @@ int render (int argc, char** argv)
     for (int i = 2; i < argc; ++i)
     {
         std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h")
+        {
+            std::fputs (kUsage, stdout);
+            return 0;
+        }
         bool hasValue = i + 1 < argc;
         if (arg == "--set" || arg == "--sidechain" || arg == "--tempo" || arg == "--block" ||
             arg == "--bundle")
@@ -151,18 +197,10 @@ int render (int argc, char** argv)
     }
 
     // A progress bar, on a terminal only.
-    bool terminal = isatty (STDERR_FILENO) != 0;
-    if (terminal)
-        options.progress = [] (double done)
-        {
-            int filled = static_cast<int> (done * 40.0);
-            std::fprintf (stderr, "\r[%.*s%*s] %3d%%", filled,
-                          "########################################", 40 - filled, "",
-                          static_cast<int> (done * 100.0));
-            if (done >= 1.0)
-                std::fputc ('\n', stderr);
-            std::fflush (stderr);
-        };
+    if (isatty (STDERR_FILENO) != 0)
+        options.progress = showProgress;
+    // Ctrl+C or a SIGTERM mid-render leaves no half-written file.
+    TestHost::removePartialFileOnSignals();
 
     TestHost::RenderResult result;
     std::string error;

@@ -7,11 +7,13 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     juce-modules-source-data
     libcairo2-dev libxcb1-dev nlohmann-json3-dev libsndfile1-dev fonts-dejavu-core fonts-dejavu-extra
+    fonts-liberation2
     libfontconfig-dev
     libwxgtk3.2-dev
     xvfb xauth x11-apps xdotool
     g++-mingw-w64-x86-64 wine64
     libarchive-tools
+    locales
 )
 # The real host for the scanner and headless session tests; its recommends pull in a desktop.
 norecommends=(ardour)

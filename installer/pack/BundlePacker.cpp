@@ -1,4 +1,6 @@
-// Build step: packs a bundle folder into the installer's ustar archive.
+// Build step: packs a bundle folder into the installer's ustar archive and stores the archive's
+// checksum beside it.
+#include "ArchiveChecksum.h"
 #include "BundleMembers.h"
 
 #include <cstdio>
@@ -9,39 +11,47 @@
 namespace
 {
 
-// An archive that did not change keeps its time stamp, so the program is not linked again.
-bool sameAsFile (const std::vector<char>& archive, const char* path)
+// A file that did not change keeps its time stamp, so the program is not linked again.
+bool sameAsFile (const std::vector<char>& bytes, const char* path)
 {
     std::ifstream in (path, std::ios::binary);
     if (!in)
         return false;
     std::vector<char> old ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
-    return old == archive;
+    return old == bytes;
+}
+
+bool writeIfChanged (const std::vector<char>& bytes, const char* path)
+{
+    if (sameAsFile (bytes, path))
+        return true;
+    std::ofstream out (path, std::ios::binary | std::ios::trunc);
+    out.write (bytes.data(), std::streamsize (bytes.size()));
+    out.close();
+    if (!out)
+        std::fprintf (stderr, "bundle_packer: cannot write %s\n", path);
+    return bool (out);
 }
 
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 4)
     {
-        std::fprintf (stderr, "usage: %s <bundle folder> <archive>\n", argv[0]);
+        std::fprintf (stderr, "usage: %s <bundle folder> <archive> <checksum file>\n", argv[0]);
         return 2;
     }
     try
     {
         std::vector<char> archive =
             Installer::packUstar (Installer::loadBundle (Installer::listBundle (argv[1])));
-        if (sameAsFile (archive, argv[2]))
-            return 0;
-        std::ofstream out (argv[2], std::ios::binary | std::ios::trunc);
-        out.write (archive.data(), std::streamsize (archive.size()));
-        out.close();
-        if (!out)
-        {
-            std::fprintf (stderr, "bundle_packer: cannot write %s\n", argv[2]);
+        unsigned char stored[4];
+        Installer::writeStoredChecksum (Installer::archiveChecksum (archive.data(), archive.size()),
+                                        stored);
+        std::vector<char> checksum (stored, stored + 4);
+        if (!writeIfChanged (archive, argv[2]) || !writeIfChanged (checksum, argv[3]))
             return 1;
-        }
     }
     catch (const std::exception& error)
     {

@@ -1,10 +1,12 @@
 // The wizard window's constructor, pages and handlers, the install it runs, and the unit's statics.
 #include "Full.h"
 
+#include "ArchiveChecksum.h"
 #include "BundleArchive.h"
 #include "InstallRoutine.h"
 #include "ProductTexts.h"
 
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/log.h>
@@ -13,6 +15,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -35,16 +38,46 @@ wxFont bodyFont()
     return makeFont (11, wxFONTFAMILY_SWISS, wxFONTWEIGHT_NORMAL);
 }
 
-// GTK keeps a static text at the size it had before its font changed, and its best size still
-// answers for the old font here: give it its size again, measured from the text where the page
-// asks for the default (one pixel more, as the label rounds its measure up where ours rounds).
-void setTextFont (wxStaticText* text, const wxFont& font, wxSize size = wxDefaultSize)
+// A static text of a page, in its font. Where the page gives a wrap width, the toolkit wraps the
+// text to it and then sizes it to its font. GTK does neither for a text whose font changes after
+// creation: it measures in the old font and keeps the creation size. There the font goes first,
+// and the text is wrapped in that font to its wrap width or else to the width the page gives it;
+// fitTexts then gives it the height its lines need.
+wxStaticText* makeText (wxWindow* parent, const wxString& label, const wxPoint& at,
+                        const wxSize& size, const wxFont& font, int wrap = 0)
 {
+    auto* text = new wxStaticText (parent, ID_WIZARD, label, at, size);
+#ifdef __WXGTK__
     text->SetFont (font);
-    if (size == wxDefaultSize)
-        size = text->GetTextExtent (text->GetLabel()) + wxSize (1, 1);
-    text->SetSize (size);
+    int width = wrap > 0 ? wrap : size.x;
+    if (width > 0)
+        text->Wrap (width);
+    // Both resized it to what it measures in the old font; the page's size stands until fitTexts.
+    if (size != wxDefaultSize)
+        text->SetSize (size);
+#else
+    if (wrap > 0)
+        text->Wrap (wrap);
+    text->SetFont (font);
+#endif
+    return text;
 }
+
+#ifdef __WXGTK__
+// What the text's lines need in its own font, one pixel more each way: the label rounds its
+// measure up where ours rounds.
+wxSize linesExtent (wxStaticText* text)
+{
+    wxSize extent;
+    for (const wxString& line : wxSplit (text->GetLabel(), '\n', '\0'))
+    {
+        wxSize size = text->GetTextExtent (line.empty() ? wxString (" ") : line);
+        extent.x = std::max (extent.x, size.x);
+        extent.y += size.y;
+    }
+    return extent + wxSize (1, 1);
+}
+#endif
 
 // A page's button, in the body font.
 wxButton* makeButton (wxWindow* parent, int id, const wxString& label, const wxPoint& at,
@@ -141,17 +174,13 @@ void MyFrame::BuildWelcomePage()
     wxFont titleFont = makeFont (20, wxFONTFAMILY_ROMAN, wxFONTWEIGHT_BOLD);
     wxFont body = bodyFont();
 
-    titleText =
-        new wxStaticText (pagePanel, ID_WIZARD, "Welcome!", wxPoint (20, 10), wxSize (520, 30));
-    setTextFont (titleText, titleFont, wxSize (520, 30));
+    titleText = makeText (pagePanel, "Welcome!", wxPoint (20, 10), wxSize (520, 30), titleFont);
 
-    bodyText = new wxStaticText (
-        pagePanel, ID_WIZARD,
+    bodyText = makeText (
+        pagePanel,
         "This is the Brass Wick setup wizard for Klarvine DEMO 2.0. This program will guide "
         "you through the software installation process.",
-        wxPoint (20, 50), wxSize (520, 40));
-    bodyText->Wrap (420);
-    setTextFont (bodyText, body, wxSize (520, 40));
+        wxPoint (20, 50), wxSize (520, 40), body, 420);
 
     licenseText =
         new wxTextCtrl (pagePanel, ID_WIZARD, Installer::kLicenseAgreement, wxPoint (20, 90),
@@ -160,10 +189,9 @@ void MyFrame::BuildWelcomePage()
 
     if (showAgreeWarning)
     {
-        secondText = new wxStaticText (pagePanel, ID_WIZARD,
-                                       "You must agree to the license terms in order to proceed.",
-                                       wxPoint (20, buttonRowY - 35), wxSize (360, 20));
-        setTextFont (secondText, body, wxSize (360, 20));
+        secondText =
+            makeText (pagePanel, "You must agree to the license terms in order to proceed.",
+                      wxPoint (20, buttonRowY - 35), wxSize (360, 20), body);
         secondText->SetForegroundColour (wxColour (255, 0, 0, 255));
     }
 
@@ -177,25 +205,25 @@ void MyFrame::BuildWelcomePage()
 
     nextButton = makeButton (pagePanel, ID_NEXT, "Next", wxPoint (360, buttonRowY),
                              wxSize (100, 30), whiteColour);
+    fitTexts();
 }
 
 void MyFrame::BuildNoticePage()
 {
     wxFont body = bodyFont();
 
-    bodyText = new wxStaticText (
-        pagePanel, ID_WIZARD,
+    bodyText = makeText (
+        pagePanel,
         "Please shut down any audio-related programs before proceeding. They will sometimes "
         "interfere with the installation.",
-        wxPoint (20, 50), wxSize (460, 40));
-    bodyText->Wrap (440);
-    setTextFont (bodyText, body, wxSize (460, 40));
+        wxPoint (20, 50), wxSize (460, 40), body, 440);
 
     backButton = makeButton (pagePanel, ID_BACK, "Back", wxPoint (100, buttonRowY),
                              wxSize (100, 30), whiteColour);
 
     nextButton = makeButton (pagePanel, ID_NEXT, "Install", wxPoint (360, buttonRowY),
                              wxSize (100, 30), wxColour (255, 236, 128, 255));
+    fitTexts();
 }
 
 void MyFrame::BuildThankYouPage()
@@ -204,32 +232,25 @@ void MyFrame::BuildThankYouPage()
     wxFont body = bodyFont();
     wxFont headingFont = makeFont (17, wxFONTFAMILY_ROMAN, wxFONTWEIGHT_BOLD);
 
-    titleText =
-        new wxStaticText (pagePanel, ID_WIZARD, "Thank You!", wxPoint (20, 10), wxDefaultSize);
-    setTextFont (titleText, titleFont);
+    titleText = makeText (pagePanel, "Thank You!", wxPoint (20, 10), wxDefaultSize, titleFont);
 
-    bodyText = new wxStaticText (pagePanel, ID_WIZARD, "Klarvine DEMO 2.0 has been installed.",
-                                 wxPoint (20, 50), wxSize (460, 40));
-    setTextFont (bodyText, body, wxSize (460, 40));
+    bodyText = makeText (pagePanel, "Klarvine DEMO 2.0 has been installed.", wxPoint (20, 50),
+                         wxSize (460, 40), body);
 
-    headingText = new wxStaticText (pagePanel, ID_WIZARD, "The Lexibound Dictionary",
-                                    wxPoint (20, 130), wxSize (460, 30));
-    setTextFont (headingText, headingFont, wxSize (460, 30));
+    headingText = makeText (pagePanel, "The Lexibound Dictionary", wxPoint (20, 130),
+                            wxSize (460, 30), headingFont);
 
-    secondText = new wxStaticText (pagePanel, ID_WIZARD,
-                                   wxString ("We also run the Lexibound Dictionary (") +
-                                       Installer::kLexiboundShown + ").",
-                                   wxPoint (20, 170), wxSize (460, 30));
-    setTextFont (secondText, body, wxSize (460, 30));
+    secondText = makeText (pagePanel,
+                           wxString ("We also run the Lexibound Dictionary (") +
+                               Installer::kLexiboundShown + ").",
+                           wxPoint (20, 170), wxSize (460, 30), body);
 
-    thirdText = new wxStaticText (
-        pagePanel, ID_WIZARD,
-        "It's a great source for perfect rhymes, half rhymes, assonant rhymes, and "
-        "multi-rhymes. Results are readable, and multi-word searches scan over a million "
-        "phrases.",
-        wxPoint (20, 200), wxSize (420, 30));
-    thirdText->Wrap (420);
-    setTextFont (thirdText, body, wxSize (420, 30));
+    thirdText =
+        makeText (pagePanel,
+                  "It's a great source for perfect rhymes, half rhymes, assonant rhymes, and "
+                  "multi-rhymes. Results are readable, and multi-word searches scan over a million "
+                  "phrases.",
+                  wxPoint (20, 200), wxSize (420, 30), body, 420);
 
     browserButton = makeButton (pagePanel, ID_OPEN_BROWSER, "Open Lexibound in web browser",
                                 wxPoint (115, 270), wxSize (310, 30), whiteColour);
@@ -239,6 +260,80 @@ void MyFrame::BuildThankYouPage()
 
     nextButton = makeButton (pagePanel, ID_NEXT, "Close", wxPoint (360, buttonRowY),
                              wxSize (100, 30), whiteColour);
+    fitTexts();
+}
+
+// GTK only (see makeText): every static text takes the height of its wrapped lines, and the rows
+// below it (controls that share a top) move down to make room, keeping the gap they had, up to
+// ten pixels. The licence box is the one control that can give up height: it takes back what the
+// last row would otherwise move down by, keeping at least half its height. Should the page still
+// not fit, the window grows.
+void MyFrame::fitTexts()
+{
+#ifdef __WXGTK__
+    constexpr int kLargestGap = 10;
+    struct Placed
+    {
+        wxWindow* control;
+        wxSize size;
+    };
+    struct Row
+    {
+        int top = 0;
+        int bottom = 0; // as the page gave it
+        int newTop = 0;
+        int height = 0;
+        std::vector<Placed> controls;
+    };
+    std::vector<Row> rows;
+    for (wxWindow* control : pagePanel->GetChildren())
+    {
+        if (!control->IsShown())
+            continue; // the old page's, waiting to go
+        wxRect given = control->GetRect();
+        auto row = std::find_if (rows.begin(), rows.end(),
+                                 [&] (const Row& r) { return r.top == given.y; });
+        if (row == rows.end())
+            row = rows.insert (rows.end(), Row{given.y, given.y, 0, 0, {}});
+        wxSize size = given.GetSize();
+        if (auto* text = dynamic_cast<wxStaticText*> (control))
+            size.IncTo (linesExtent (text));
+        row->bottom = std::max (row->bottom, given.GetBottom() + 1);
+        row->height = std::max (row->height, size.y);
+        row->controls.push_back ({control, size});
+    }
+    if (rows.empty())
+        return;
+    std::sort (rows.begin(), rows.end(), [] (const Row& a, const Row& b) { return a.top < b.top; });
+
+    int givenBottom = 0, bottom = 0;
+    for (Row& row : rows)
+    {
+        int gap = std::clamp (row.top - givenBottom, 0, kLargestGap);
+        row.newTop = std::max (row.top, bottom + gap);
+        givenBottom = row.bottom;
+        bottom = row.newTop + row.height;
+    }
+    int overflow = bottom - rows.back().bottom;
+    for (size_t i = 0; i < rows.size() && overflow > 0 && licenseText; ++i)
+        if (rows[i].controls.size() == 1 && rows[i].controls[0].control == licenseText)
+        {
+            int give = std::min (overflow, rows[i].height / 2);
+            rows[i].controls[0].size.y -= give;
+            rows[i].height -= give;
+            for (size_t j = i + 1; j < rows.size(); ++j)
+                rows[j].newTop -= give;
+            bottom -= give;
+        }
+
+    for (const Row& row : rows)
+        for (const Placed& placed : row.controls)
+            placed.control->SetSize (placed.control->GetPosition().x, row.newTop, placed.size.x,
+                                     placed.size.y);
+    wxSize room = GetClientSize();
+    if (bottom + kLargestGap > room.y)
+        SetClientSize (room.x, bottom + kLargestGap);
+#endif
 }
 
 void MyFrame::OnBtnNext (wxCommandEvent&)
@@ -290,9 +385,15 @@ void MyFrame::OnBtnLxUrl (wxCommandEvent&)
         wxLogError ("Could not open URL \"%s\"", address);
 }
 
+void InstallCarriedBundle (Installer::Platform& platform)
+{
+    Installer::InstallBundle (platform, bundleArchive, bundleArchiveSize,
+                              Installer::readStoredChecksum (bundleArchiveChecksum));
+}
+
 void MyFrame::Install()
 {
-    Installer::InstallBundle (platform, bundleArchive, bundleArchiveSize);
+    InstallCarriedBundle (platform);
 }
 
 void MyFrame::InstallSilently()

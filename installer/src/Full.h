@@ -25,6 +25,9 @@ enum
 // The carried archive's length, computed when the program starts.
 extern const int32_t bundleArchiveSize;
 
+// Installs the carried archive; MyFrame's Install and the silent road both come here.
+void InstallCarriedBundle (Installer::Platform& platform);
+
 class MyFrame : public wxFrame
 {
 public:
@@ -46,6 +49,8 @@ public:
     void InstallSilently();
 
 private:
+    void fitTexts();
+
     Installer::Platform& platform;
     wxPanel* pagePanel = nullptr;
     int currentPage = 1;

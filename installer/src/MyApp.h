@@ -5,6 +5,7 @@
 
 #include <wx/app.h>
 
+#include <functional>
 #include <memory>
 
 class MyApp : public wxApp
@@ -24,3 +25,23 @@ private:
     Installer::Platform& platform;
     bool silentMode = false;
 };
+
+// The silent road without the toolkit's GUI, so that it needs no display: the elevation test, the
+// relaunch or the install, all reported on the error output. The command line has been read.
+class MySilentApp : public wxAppConsole
+{
+public:
+    explicit MySilentApp (Installer::Platform& platform);
+
+    bool OnInit() override;
+    int OnRun() override; // the work is done in OnInit
+
+private:
+    Installer::Platform& platform;
+};
+
+// Reads the command line before the toolkit starts and takes the road it names: a refused command
+// line ends at once with -1 and the silent install runs in MySilentApp, both without the GUI; the
+// wizard runs in the application object that `makeWizardApp` creates. Returns the exit code.
+int runSetup (int argc, char** argv, Installer::Platform& platform,
+              const std::function<wxApp*()>& makeWizardApp);

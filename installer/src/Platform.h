@@ -8,6 +8,12 @@
 namespace Installer
 {
 
+// How the run's folders are named: staging folders beside the bundle folder, private ones in the
+// temporary folder, each followed by random characters. Hosts look for folders ending in ".vst3";
+// a staging folder's name never does.
+constexpr const char* kStagingPrefix = ".Klarvine_2_DEMO.vst3-";
+constexpr const char* kPrivatePrefix = "brasswick_";
+
 // Each install step throws (std::runtime_error or std::filesystem::filesystem_error, naming the
 // operation and the path) when it fails; nothing is reported as done that did not happen.
 class Platform
@@ -17,23 +23,37 @@ public:
 
     // Start-up and the wizard.
     virtual bool isElevated() = 0;
-    // Starts an elevated copy of the program without arguments; true when it was started.
+    // Starts an elevated copy of the program without arguments. False when it could not be
+    // started; a prompt that the user declines is their answer, not a failure.
     virtual bool relaunchElevated (const std::string& executable) = 0;
     // Opens the address as the user who started the installer, never with elevated rights.
     virtual bool openBrowserAsUser (const std::string& url) = 0;
 
-    // Install steps, in the order InstallBundle takes them.
+    // Install steps, in the order InstallBundle takes them. The installed bundle is replaced in
+    // one step at the end, so a failed or killed install leaves the old one whole.
     virtual std::string bundleFolder() const = 0;
-    // Removes the bundle folder (a link in its place is removed, not followed), then creates it
-    // with every missing parent.
-    virtual void clearBundleFolder() = 0;
+    // Refuses a bundle folder that the uninstall script or entry cannot carry.
+    virtual void checkFolders() = 0;
+    // Removes what earlier runs that ended before this call left behind: staging and private
+    // folders of ours.
+    virtual void removeStaleFolders() noexcept = 0;
     // A new folder for this run's temporary files, created exclusively, for the installing user
     // only.
     virtual std::string createPrivateFolder() = 0;
-    virtual void removePrivateFolder (const std::string& folder) noexcept = 0;
-    // Unpacks the archive file into the bundle folder and waits for the unpacking to end.
-    virtual void unpackArchive (const std::string& privateFolder, const std::string& archive) = 0;
-    virtual void writeUninstallScript() = 0;
+    // A new empty folder beside the bundle folder, on its file system, where the new bundle is
+    // unpacked; the VST 3 folder is created when missing.
+    virtual std::string createStagingFolder() = 0;
+    // Removes a private or staging folder with everything in it; a link is removed, not followed.
+    virtual void removeFolder (const std::string& folder) noexcept = 0;
+    // Unpacks the archive file into the folder, waits for the unpacking to end, and gives what
+    // it unpacked the modes an installed bundle has.
+    virtual void unpackArchive (const std::string& privateFolder, const std::string& archive,
+                                const std::string& folder) = 0;
+    // Writes the uninstall script into the staged folder.
+    virtual void writeUninstallScript (const std::string& staging) = 0;
+    // Puts the staged folder in the bundle folder's place; whatever is left at the staging path
+    // afterwards (the old bundle) is the caller's to remove.
+    virtual void swapIntoPlace (const std::string& staging) = 0;
     virtual void registerUninstallEntry (const std::string& privateFolder) = 0;
 };
 

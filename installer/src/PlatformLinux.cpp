@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 
@@ -25,18 +27,100 @@ namespace
 
 constexpr const char* kBundleName = "Klarvine_2_DEMO.vst3";
 
-// Nothing the install creates is group- or world-writable, whatever umask the installer inherited.
-class NarrowUmask
-{
-public:
-    NarrowUmask() : old (::umask (022)) { ::umask (old | 022); }
-    ~NarrowUmask() { ::umask (old); }
-    NarrowUmask (const NarrowUmask&) = delete;
-    NarrowUmask& operator= (const NarrowUmask&) = delete;
+// Modes of an installed bundle, whatever umask the installer inherited: hosts run by any user
+// read it, and only root writes it.
+constexpr mode_t kFolderMode = 0755;
+constexpr mode_t kModuleMode = 0755;
+constexpr mode_t kFileMode = 0644;
+// The module is every file in the folder of a system's binaries, "Contents/x86_64-linux".
+constexpr const char* kModuleFolder = "Contents/x86_64-";
 
-private:
-    mode_t old;
-};
+[[noreturn]] void fail (const char* operation, const std::string& path, int error = errno)
+{
+    throw fs::filesystem_error (operation, path, std::error_code (error, std::generic_category()));
+}
+
+void setMode (const std::string& path, mode_t mode)
+{
+    if (::chmod (path.c_str(), mode) != 0)
+        fail ("set mode", path);
+}
+
+// Creates the folder and every missing parent; only the folders created here get their mode set.
+// A link to a folder counts as the folder, as some systems keep /usr/local/lib that way.
+void createFolders (const fs::path& folder)
+{
+    struct stat info
+    {
+    };
+    if (::stat (folder.c_str(), &info) == 0)
+    {
+        if (!S_ISDIR (info.st_mode))
+            fail ("not a folder", folder.string(), ENOTDIR);
+        return;
+    }
+    if (errno != ENOENT)
+        fail ("look at folder", folder.string());
+    if (folder.has_parent_path() && folder.parent_path() != folder)
+        createFolders (folder.parent_path());
+    if (::mkdir (folder.c_str(), kFolderMode) != 0 && errno != EEXIST)
+        fail ("create folder", folder.string());
+    setMode (folder.string(), kFolderMode);
+}
+
+// Gives every folder and file below `folder` (and it) the installed modes; links are refused.
+void setInstalledModes (const fs::path& folder)
+{
+    setMode (folder.string(), kFolderMode);
+    for (auto at = fs::recursive_directory_iterator (folder);
+         at != fs::recursive_directory_iterator(); ++at)
+    {
+        fs::file_status status = at->symlink_status();
+        std::string relative = fs::relative (at->path(), folder).generic_string();
+        if (fs::is_directory (status))
+            setMode (at->path().string(), kFolderMode);
+        else if (fs::is_regular_file (status))
+            setMode (at->path().string(),
+                     relative.rfind (kModuleFolder, 0) == 0 ? kModuleMode : kFileMode);
+        else
+            fail ("neither file nor folder in the bundle", at->path().string(), EINVAL);
+    }
+}
+
+// A folder of ours that a run which has ended left behind: named with our prefix, a real folder
+// (not a link), owned by the installing user, writable by nobody else, last changed before `start`.
+bool isStale (const fs::path& path, const std::string& prefix, const timespec& start)
+{
+    if (path.filename().string().rfind (prefix, 0) != 0)
+        return false;
+    struct stat info
+    {
+    };
+    if (::lstat (path.c_str(), &info) != 0 || !S_ISDIR (info.st_mode) ||
+        info.st_uid != ::geteuid() || (info.st_mode & 022) != 0)
+        return false;
+    return info.st_ctim.tv_sec < start.tv_sec ||
+           (info.st_ctim.tv_sec == start.tv_sec && info.st_ctim.tv_nsec < start.tv_nsec);
+}
+
+void removeStale (const std::string& parent, const std::string& prefix, const timespec& start)
+{
+    std::error_code error;
+    for (fs::directory_iterator at (parent, error), end; !error && at != end; at.increment (error))
+        if (isStale (at->path(), prefix, start))
+        {
+            std::error_code ignored;
+            fs::remove_all (at->path(), ignored);
+        }
+}
+
+std::string makeFolderLike (const std::string& pattern)
+{
+    std::string path = pattern + "XXXXXX";
+    if (::mkdtemp (path.data()) == nullptr)
+        fail ("create folder", pattern);
+    return path;
+}
 
 void refuseLineBreaks (const std::string& path)
 {
@@ -92,14 +176,28 @@ bool LinuxPlatform::isElevated()
 
 bool LinuxPlatform::relaunchElevated (const std::string& executable)
 {
-    // pkexec clears the environment; the display is handed on as arguments, never through a shell.
-    // It also refuses to ask for a password once its parent has gone, so this copy waits for it.
-    std::vector<std::string> arguments{"pkexec", "/usr/bin/env"};
+    if (executable.empty() || executable.front() != '/' || ::access (executable.c_str(), X_OK) != 0)
+        return false;
+    // pkexec clears the environment: a fixed script hands the display on to the elevated copy.
+    // The values and the path reach it as the shell's parameters, never as part of its text, so
+    // no name or value can change what it runs.
+    std::string script;
+    std::vector<std::string> values;
     for (const char* name : {"DISPLAY", "XAUTHORITY"})
         if (const char* value = std::getenv (name))
-            arguments.push_back (std::string (name) + "=" + value);
-    arguments.push_back (executable);
-    return RunElevated (arguments) >= 0;
+        {
+            values.push_back (value);
+            script +=
+                std::string ("export ") + name + "=\"$" + std::to_string (values.size()) + "\"; ";
+        }
+    values.push_back (executable);
+    script += "exec \"$" + std::to_string (values.size()) + "\"";
+    std::vector<std::string> arguments{"pkexec", "/bin/sh", "-c", script, "sh"};
+    arguments.insert (arguments.end(), values.begin(), values.end());
+    // pkexec refuses to ask for a password once its parent has gone, so this copy waits for it.
+    // It ends with 127 when it could not run the program, with 126 when the user declined.
+    int status = RunElevated (arguments);
+    return status >= 0 && status != 127;
 }
 
 bool LinuxPlatform::openBrowserAsUser (const std::string& url)
@@ -199,51 +297,99 @@ std::string LinuxPlatform::uninstallScriptPath() const
     return bundleFolder() + "/uninstall.sh";
 }
 
-void LinuxPlatform::clearBundleFolder()
+void LinuxPlatform::checkFolders()
 {
-    NarrowUmask umask;
-    fs::remove_all (bundleFolder());
-    fs::create_directories (bundleFolder());
+    linuxEntryText (bundleFolder(), uninstallScriptPath());
+}
+
+void LinuxPlatform::removeStaleFolders() noexcept
+{
+    timespec start{};
+    ::clock_gettime (CLOCK_REALTIME, &start);
+    removeStale (folders.vst3, kStagingPrefix, start);
+    removeStale (folders.temporary, kPrivatePrefix, start);
 }
 
 std::string LinuxPlatform::createPrivateFolder()
 {
-    std::string pattern = folders.temporary + "/brasswick_XXXXXX";
-    if (::mkdtemp (pattern.data()) == nullptr)
-        throw fs::filesystem_error ("create private folder", folders.temporary,
-                                    std::error_code (errno, std::generic_category()));
-    return pattern;
+    return makeFolderLike (folders.temporary + "/" + kPrivatePrefix);
 }
 
-void LinuxPlatform::removePrivateFolder (const std::string& folder) noexcept
+std::string LinuxPlatform::createStagingFolder()
+{
+    createFolders (folders.vst3);
+    return makeFolderLike (folders.vst3 + "/" + kStagingPrefix);
+}
+
+void LinuxPlatform::removeFolder (const std::string& folder) noexcept
 {
     std::error_code ignored;
     fs::remove_all (folder, ignored);
 }
 
-void LinuxPlatform::unpackArchive (const std::string&, const std::string& archive)
+void LinuxPlatform::unpackArchive (const std::string&, const std::string& archive,
+                                   const std::string& folder)
 {
-    NarrowUmask umask;
-    int status = RunElevated ({"tar", "-x", "-f", archive, "-C", bundleFolder(), "--no-same-owner",
-                               "--no-same-permissions"});
+    // The folder keeps its own mode (for the installing user only) until every mode inside is set,
+    // so nobody else can reach in meanwhile, whatever umask tar unpacks with.
+    int status = RunElevated ({"tar", "-x", "-f", archive, "-C", folder, "--no-same-owner",
+                               "--no-same-permissions", "--no-overwrite-dir"});
     if (status != 0)
         throw std::runtime_error ("tar ended with status " + std::to_string (status) +
-                                  " unpacking " + archive + " into " + bundleFolder());
+                                  " unpacking " + archive + " into " + folder);
+    setInstalledModes (folder);
 }
 
-void LinuxPlatform::writeUninstallScript()
+void LinuxPlatform::writeUninstallScript (const std::string& staging)
 {
     std::string text = linuxUninstallScript (entryPath(), bundleFolder());
-    WriteBytesToFile (uninstallScriptPath(), text.data(), int32_t (text.size()), 0755);
+    WriteBytesToFile (staging + "/uninstall.sh", text.data(), int32_t (text.size()), 0755);
+}
+
+// Both names stay on the VST 3 folder's file system, so the swap is one rename: a host, or a run
+// killed at any point, sees either the old bundle or the new one whole.
+void LinuxPlatform::swapIntoPlace (const std::string& staging)
+{
+    std::string bundle = bundleFolder();
+    if (::renameat2 (AT_FDCWD, staging.c_str(), AT_FDCWD, bundle.c_str(), RENAME_EXCHANGE) == 0)
+        return;
+    if (errno == ENOENT && ::rename (staging.c_str(), bundle.c_str()) == 0)
+        return; // no bundle installed yet
+    if (errno != EINVAL)
+        fail ("put the new bundle in place", bundle);
+
+    // A file system without exchange: the old bundle steps aside first and comes back when the
+    // new one cannot take its place.
+    std::string aside = makeFolderLike (folders.vst3 + "/" + kStagingPrefix);
+    bool moved = ::rename (bundle.c_str(), aside.c_str()) == 0;
+    if (!moved && errno != ENOENT)
+    {
+        int error = errno;
+        ::rmdir (aside.c_str());
+        fail ("move the old bundle aside", bundle, error);
+    }
+    if (::rename (staging.c_str(), bundle.c_str()) != 0)
+    {
+        int error = errno;
+        if (moved)
+            ::rename (aside.c_str(), bundle.c_str());
+        fail ("put the new bundle in place", bundle, error);
+    }
+    if (::rename (aside.c_str(), staging.c_str()) != 0)
+        removeFolder (aside);
 }
 
 void LinuxPlatform::registerUninstallEntry (const std::string&)
 {
     std::string text = linuxEntryText (bundleFolder(), uninstallScriptPath());
-    NarrowUmask umask;
-    fs::create_directories (folders.entries);
-    fs::remove (entryPath()); // an old entry, or a link in its place, is replaced, not followed
-    WriteBytesToFile (entryPath(), text.data(), int32_t (text.size()), 0644);
+    createFolders (folders.entries);
+    // Written beside the entry and renamed over it, so an entry is always whole; a link in its
+    // place is replaced, not followed.
+    std::string next = entryPath() + ".new";
+    fs::remove (next);
+    WriteBytesToFile (next, text.data(), int32_t (text.size()), kFileMode);
+    if (::rename (next.c_str(), entryPath().c_str()) != 0)
+        fail ("register the uninstall entry", entryPath());
 }
 
 std::string linuxEntryText (const std::string& bundleFolder, const std::string& uninstallScript)
@@ -254,9 +400,9 @@ std::string linuxEntryText (const std::string& bundleFolder, const std::string& 
            "InstallLocation=" +
            bundleFolder +
            "\n"
-           "UninstallString=\"" +
-           uninstallScript +
-           "\"\n"
+           "UninstallString=" +
+           shellQuoted (uninstallScript) +
+           "\n"
            "Publisher=Brass Wick\n"
            "DisplayVersion=\n";
 }

@@ -26,11 +26,15 @@ public:
     bool openBrowserAsUser (const std::string& url) override;
 
     std::string bundleFolder() const override;
-    void clearBundleFolder() override;
+    void checkFolders() override;
+    void removeStaleFolders() noexcept override;
     std::string createPrivateFolder() override;
-    void removePrivateFolder (const std::string& folder) noexcept override;
-    void unpackArchive (const std::string& privateFolder, const std::string& archive) override;
-    void writeUninstallScript() override;
+    std::string createStagingFolder() override;
+    void removeFolder (const std::string& folder) noexcept override;
+    void unpackArchive (const std::string& privateFolder, const std::string& archive,
+                        const std::string& folder) override;
+    void writeUninstallScript (const std::string& staging) override;
+    void swapIntoPlace (const std::string& staging) override;
     void registerUninstallEntry (const std::string& privateFolder) override;
 
     std::string entryPath() const;
@@ -40,7 +44,8 @@ private:
     LinuxFolders folders;
 };
 
-// Texts of the Linux layer, as pure functions of the folders.
+// Texts of the Linux layer, as pure functions of the folders. The entry is one line per value, so
+// a path with a line break is refused (std::runtime_error); its UninstallString is one shell word.
 std::string linuxEntryText (const std::string& bundleFolder, const std::string& uninstallScript);
 std::string linuxUninstallScript (const std::string& entryPath, const std::string& bundleFolder);
 // One shell word: the text in single quotes, each single quote written as '\''.

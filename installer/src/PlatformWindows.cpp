@@ -97,6 +97,52 @@ std::wstring temporaryFolder()
     return path;
 }
 
+// The VST 3 folder that holds the bundle folder.
+std::wstring vst3Folder()
+{
+    std::wstring bundle = widePath (kWindowsBundleFolder);
+    return bundle.substr (0, bundle.rfind (L'\\'));
+}
+
+// Creates a folder named `stem` and 16 random hexadecimal digits; returns ERROR_SUCCESS or the
+// error of the last attempt.
+DWORD createUniqueFolder (const std::wstring& stem, SECURITY_ATTRIBUTES* security,
+                          std::wstring& folder)
+{
+    for (int attempt = 0; attempt < 16; ++attempt)
+    {
+        unsigned high = 0, low = 0;
+        if (rand_s (&high) != 0 || rand_s (&low) != 0)
+            return ERROR_GEN_FAILURE;
+        wchar_t digits[20];
+        swprintf (digits, 20, L"%08x%08x", high, low);
+        folder = stem + digits;
+        if (CreateDirectoryW (folder.c_str(), security))
+            return ERROR_SUCCESS;
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return GetLastError();
+    }
+    return ERROR_ALREADY_EXISTS;
+}
+
+// Removes the folders named with the prefix in `parent` that were created before `start` (links
+// and junctions are left alone).
+void removeStale (const std::wstring& parent, const std::wstring& prefix, const FILETIME& start)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW ((parent + L"\\" + prefix + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do
+    {
+        bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                      !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+        if (folder && CompareFileTime (&found.ftCreationTime, &start) < 0)
+            removeTree (parent + L"\\" + found.cFileName);
+    } while (FindNextFileW (search, &found));
+    FindClose (search);
+}
+
 // A COM interface pointer released when it goes out of scope.
 template <typename T> class ComPtr
 {
@@ -251,7 +297,8 @@ bool WindowsPlatform::relaunchElevated (const std::string& executable)
 {
     HINSTANCE result =
         ShellExecuteA (nullptr, "runas", executable.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    return reinterpret_cast<INT_PTR> (result) > 32;
+    // A declined prompt is the user's answer: no error is shown for it.
+    return reinterpret_cast<INT_PTR> (result) > 32 || GetLastError() == ERROR_CANCELLED;
 }
 
 bool WindowsPlatform::openBrowserAsUser (const std::string& url)
@@ -264,12 +311,24 @@ std::string WindowsPlatform::bundleFolder() const
     return kWindowsBundleFolder;
 }
 
-void WindowsPlatform::clearBundleFolder()
+void WindowsPlatform::checkFolders()
 {
-    std::wstring folder = widePath (kWindowsBundleFolder);
-    if (!removeTree (folder))
-        fail (std::string ("remove ") + kWindowsBundleFolder);
-    createFolders (folder);
+    // The bundle folder is fixed and plain; this refuses it should it ever change for the worse.
+    batchLinePath (kWindowsBundleFolder);
+}
+
+void WindowsPlatform::removeStaleFolders() noexcept
+{
+    FILETIME start{};
+    GetSystemTimeAsFileTime (&start);
+    try
+    {
+        removeStale (temporaryFolder(), widePath (kPrivatePrefix), start);
+    }
+    catch (...)
+    {
+    }
+    removeStale (vst3Folder(), widePath (kStagingPrefix), start);
 }
 
 std::string WindowsPlatform::createPrivateFolder()
@@ -283,28 +342,27 @@ std::string WindowsPlatform::createPrivateFolder()
             L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", SDDL_REVISION_1, &descriptor, nullptr))
         fail ("build the private folder's access list");
     SECURITY_ATTRIBUTES security{sizeof security, descriptor, FALSE};
-    for (int attempt = 0; attempt < 16; ++attempt)
-    {
-        unsigned high = 0, low = 0;
-        if (rand_s (&high) != 0 || rand_s (&low) != 0)
-            break;
-        wchar_t name[32];
-        swprintf (name, 32, L"\\brasswick_%08x%08x", high, low);
-        std::wstring folder = parent + name;
-        if (CreateDirectoryW (folder.c_str(), &security))
-        {
-            LocalFree (descriptor);
-            return narrowParent + narrowPath (name);
-        }
-        if (GetLastError() != ERROR_ALREADY_EXISTS)
-            break;
-    }
-    DWORD error = GetLastError();
+    std::wstring folder;
+    DWORD error =
+        createUniqueFolder (parent + L"\\" + widePath (kPrivatePrefix), &security, folder);
     LocalFree (descriptor);
-    fail ("create a private folder in " + narrowParent, error);
+    if (error != ERROR_SUCCESS)
+        fail ("create a private folder in " + narrowParent, error);
+    return narrowPath (folder);
 }
 
-void WindowsPlatform::removePrivateFolder (const std::string& folder) noexcept
+std::string WindowsPlatform::createStagingFolder()
+{
+    std::wstring parent = vst3Folder();
+    createFolders (parent);
+    std::wstring folder;
+    DWORD error = createUniqueFolder (parent + L"\\" + widePath (kStagingPrefix), nullptr, folder);
+    if (error != ERROR_SUCCESS)
+        fail ("create a staging folder in " + narrowPath (parent), error);
+    return narrowPath (folder);
+}
+
+void WindowsPlatform::removeFolder (const std::string& folder) noexcept
 {
     try
     {
@@ -315,15 +373,38 @@ void WindowsPlatform::removePrivateFolder (const std::string& folder) noexcept
     }
 }
 
-void WindowsPlatform::unpackArchive (const std::string& privateFolder, const std::string& archive)
+void WindowsPlatform::unpackArchive (const std::string& privateFolder, const std::string& archive,
+                                     const std::string& folder)
 {
-    runBatch (privateFolder, tarLine (archive), RunElevated);
+    runBatch (privateFolder, tarLine (archive, folder), RunElevated);
 }
 
-void WindowsPlatform::writeUninstallScript()
+void WindowsPlatform::writeUninstallScript (const std::string& staging)
 {
     std::string text = uninstallBatText();
-    WriteBytesToFile (kWindowsUninstallScript, text.data(), int32_t (text.size()));
+    WriteBytesToFile (staging + "\\uninstall.bat", text.data(), int32_t (text.size()));
+}
+
+// Windows renames no folder over another: the old bundle steps aside first and comes back when the
+// new one cannot take its place (a host holding the module open keeps it there). Both stay in the
+// VST 3 folder, so each step is a rename on one volume.
+void WindowsPlatform::swapIntoPlace (const std::string& staging)
+{
+    std::wstring bundle = widePath (kWindowsBundleFolder);
+    std::wstring staged = widePath (staging);
+    std::wstring aside = staged + L"-old";
+    bool moved = MoveFileExW (bundle.c_str(), aside.c_str(), 0) != 0;
+    if (!moved && GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND)
+        fail (std::string ("move the old bundle aside: ") + kWindowsBundleFolder);
+    if (!MoveFileExW (staged.c_str(), bundle.c_str(), 0))
+    {
+        DWORD error = GetLastError();
+        if (moved)
+            MoveFileExW (aside.c_str(), bundle.c_str(), 0);
+        fail (std::string ("put the new bundle in place: ") + kWindowsBundleFolder, error);
+    }
+    if (moved && !MoveFileExW (aside.c_str(), staged.c_str(), 0))
+        removeTree (aside);
 }
 
 void WindowsPlatform::registerUninstallEntry (const std::string& privateFolder)

@@ -14,11 +14,15 @@ public:
     bool openBrowserAsUser (const std::string& url) override;
 
     std::string bundleFolder() const override;
-    void clearBundleFolder() override;
+    void checkFolders() override;
+    void removeStaleFolders() noexcept override;
     std::string createPrivateFolder() override;
-    void removePrivateFolder (const std::string& folder) noexcept override;
-    void unpackArchive (const std::string& privateFolder, const std::string& archive) override;
-    void writeUninstallScript() override;
+    std::string createStagingFolder() override;
+    void removeFolder (const std::string& folder) noexcept override;
+    void unpackArchive (const std::string& privateFolder, const std::string& archive,
+                        const std::string& folder) override;
+    void writeUninstallScript (const std::string& staging) override;
+    void swapIntoPlace (const std::string& staging) override;
     void registerUninstallEntry (const std::string& privateFolder) override;
 };
 

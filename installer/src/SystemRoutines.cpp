@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,13 @@ void WriteBytesToFile (const std::string& path, const char* data, int32_t length
         ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t (mode));
     if (fd < 0)
         fail ("WriteBytesToFile: create", path, errno);
+    // The mode at creation passes through the umask; what the caller asked for is set outright.
+    if (::fchmod (fd, mode_t (mode)) != 0)
+    {
+        int error = errno;
+        ::close (fd);
+        fail ("WriteBytesToFile: set mode", path, error);
+    }
 
     for (int32_t done = 0; done < length;)
     {

@@ -9,8 +9,8 @@ namespace Installer
 {
 
 // Creates the file (never an existing one, never through a link), writes all bytes and closes it.
-// `mode` gives the access bits on POSIX systems. Throws std::filesystem::filesystem_error naming
-// the operation and the path.
+// `mode` gives the access bits on POSIX systems, whatever the umask. Throws
+// std::filesystem::filesystem_error naming the operation and the path.
 void WriteBytesToFile (const std::string& path, const char* data, int32_t length,
                        unsigned mode = 0600);
 

@@ -153,6 +153,7 @@ std::vector<UstarEntry> listUstar (const char* data, int64_t size)
             throw std::runtime_error ("ustar: member neither file nor directory: " + entry.name);
         entry.directory = block[156] == '5';
         entry.size = readOctal (block + 124, 11);
+        entry.dataAt = at + kUstarBlock;
         try
         {
             checkName (entry.name);

@@ -26,6 +26,7 @@ struct UstarEntry
     std::string name;
     bool directory = false;
     int64_t size = 0;
+    int64_t dataAt = 0; // offset of the member's data in the archive
 };
 
 // Throws std::invalid_argument for a name not below "./", holding "..", or longer than the name

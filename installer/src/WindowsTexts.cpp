@@ -87,10 +87,10 @@ void checkRegistered (ValueReader read)
     }
 }
 
-std::string tarLine (const std::string& archivePath)
+std::string tarLine (const std::string& archivePath, const std::string& folder)
 {
     return "tar -xf " + quoted (batchLinePath (archivePath)) + " -C " +
-           quoted (kWindowsBundleFolder);
+           quoted (batchLinePath (folder));
 }
 
 void runBatch (const std::string& folder, const std::string& command, BatchRunner run)

@@ -36,7 +36,8 @@ std::string registrationLine();
 using ValueReader = bool (*) (const char* name, std::string& data);
 void checkRegistered (ValueReader read);
 
-std::string tarLine (const std::string& archivePath);
+// Unpacks the archive into the folder.
+std::string tarLine (const std::string& archivePath, const std::string& folder);
 
 // Writes the command alone into the next numbered batch file in the folder and has `run` start
 // it; a start that fails or a status other than 0 throws std::runtime_error.

@@ -5,6 +5,7 @@
 // the same panel, painted at its place, with the duck-mode words.
 #include "ArtCanvas.h"
 #include "ArtPainters.h"
+#include "ArtPlaces.h"
 
 #include <cmath>
 
@@ -24,7 +25,7 @@ enum class Style
 
 struct Caption
 {
-    double x, y, w, h;
+    Place at;
     const char* text;
     const char* duckText; // nullptr: the same in duck mode
     Style style;
@@ -34,53 +35,42 @@ struct Caption
 
 // clang-format off
 constexpr Caption kCaptions[] = {
-    // x     y     w    h   text               duck text       style            align          upright
-    {526,    5,   26,   9,  "IN",              nullptr,        Style::kSmall,   Align::kRight, false},
-    {526,   14,   26,   9,  "OUT",             nullptr,        Style::kSmall,   Align::kRight, false},
-    { 16,   38,   88,  20,  "OUTPUT GAIN",     nullptr,        Style::kCaption, Align::kRight, false},
-    {269,   38,   24,  20,  "dB",              nullptr,        Style::kUnit,    Align::kLeft,  false},
-    {326,   33,  152,  10,  "THRESHOLDS",      nullptr,        Style::kSmall,   Align::kCenter,false},
-    {335,   44,   50,  12,  "ATTACK",          nullptr,        Style::kCaption, Align::kCenter,false},
-    {415,   44,   50,  12,  "RELEASE",         nullptr,        Style::kCaption, Align::kCenter,false},
-    {375,   60,   16,  50,  "OPEN",            "CLOSE",        Style::kSmall,   Align::kCenter,true},
-    {455,   60,   16,  50,  "CLOSE",           "OPEN",         Style::kSmall,   Align::kCenter,true},
-    {398,  342,   17,  16,  "dB",              nullptr,        Style::kUnit,    Align::kLeft,  false},
-    {478,  342,   17,  16,  "dB",              nullptr,        Style::kUnit,    Align::kLeft,  false},
-    {485,   37,   58,  16,  "ATTACK",          "RELEASE",      Style::kCaption, Align::kCenter,false},
-    {565,   37,   58,  16,  "RELEASE",         "ATTACK",       Style::kCaption, Align::kCenter,false},
-    {486,  129,  158,  12,  "ENVELOPE SHAPE",  nullptr,        Style::kSmall,   Align::kCenter,false},
-    {570,  245,   70,  16,  "HOLD OPEN",       "HOLD CLOSED",  Style::kCaption, Align::kCenter,false},
-    { 16,  340,   80,  20,  "SIDE-CHAIN",      nullptr,        Style::kCaption, Align::kRight, false},
-    {655,   44,   50,  12,  "RANGE",           nullptr,        Style::kCaption, Align::kCenter,false},
-    {738,   44,   54,  12,  "GATE",            nullptr,        Style::kCaption, Align::kCenter,false},
-    {718,  342,   17,  16,  "dB",              nullptr,        Style::kUnit,    Align::kLeft,  false},
-    { 15,  390,   48,  16,  "SCROLL",          nullptr,        Style::kCaption, Align::kCenter,false},
-    { 95,  390,   60,  16,  "TRIGGER",         nullptr,        Style::kCaption, Align::kCenter,false},
-    {175,  390,   60,  16,  "LO-CUT",          nullptr,        Style::kCaption, Align::kCenter,false},
-    {255,  390,   60,  16,  "HI-CUT",          nullptr,        Style::kCaption, Align::kCenter,false},
-    {347,  390,   56,  16,  "LOOKAHEAD",       nullptr,        Style::kCaption, Align::kCenter,false},
-    {406,  390,   58,  16,  "DELAY ATT",       "DELAY REL",    Style::kCaption, Align::kCenter,false},
-    {487,  390,   62,  16,  "FORCE REL",       "FORCE ATT",    Style::kCaption, Align::kCenter,false},
-    {571,  390,   54,  16,  "HOLD CLSD",       "HOLD OPEN",    Style::kCaption, Align::kCenter,false},
-    {655,  390,   60,  16,  "BEAT SKIP",       nullptr,        Style::kCaption, Align::kCenter,false},
-    {735,  390,   60,  16,  "PATTERN",         nullptr,        Style::kCaption, Align::kCenter,false},
-    {110,  445,   30,  10,  "dB",              nullptr,        Style::kUnit,    Align::kCenter,false},
-    {185,  445,   40,  10,  "Hz",              nullptr,        Style::kUnit,    Align::kCenter,false},
-    {265,  445,   40,  10,  "Hz",              nullptr,        Style::kUnit,    Align::kCenter,false},
-    {670,  445,   30,  10,  "%",               nullptr,        Style::kUnit,    Align::kCenter,false},
+    // x      y     w    h   text               duck text       style            align          upright
+    {{526,    5,   26,   9}, "IN",              nullptr,        Style::kSmall,   Align::kRight, false},
+    {{526,   14,   26,   9}, "OUT",             nullptr,        Style::kSmall,   Align::kRight, false},
+    {{ 16,   38,   88,  20}, "OUTPUT GAIN",     nullptr,        Style::kCaption, Align::kRight, false},
+    {{269,   38,   24,  20}, "dB",              nullptr,        Style::kUnit,    Align::kLeft,  false},
+    {{326,   33,  152,  10}, "THRESHOLDS",      nullptr,        Style::kSmall,   Align::kCenter,false},
+    {{335,   44,   50,  12}, "ATTACK",          nullptr,        Style::kCaption, Align::kCenter,false},
+    {{415,   44,   50,  12}, "RELEASE",         nullptr,        Style::kCaption, Align::kCenter,false},
+    {kDuckLabel3,            "OPEN",            "CLOSE",        Style::kSmall,   Align::kCenter,true},
+    {kDuckLabel4,            "CLOSE",           "OPEN",         Style::kSmall,   Align::kCenter,true},
+    {{398,  342,   17,  16}, "dB",              nullptr,        Style::kUnit,    Align::kLeft,  false},
+    {{478,  342,   17,  16}, "dB",              nullptr,        Style::kUnit,    Align::kLeft,  false},
+    {{485,   37,   58,  16}, "ATTACK",          "RELEASE",      Style::kCaption, Align::kCenter,false},
+    {{565,   37,   58,  16}, "RELEASE",         "ATTACK",       Style::kCaption, Align::kCenter,false},
+    {{486,  129,  158,  12}, "ENVELOPE SHAPE",  nullptr,        Style::kSmall,   Align::kCenter,false},
+    {kDuckLabel1,            "HOLD OPEN",       "HOLD CLOSED",  Style::kCaption, Align::kCenter,false},
+    {{ 16,  340,   80,  20}, "SIDE-CHAIN",      nullptr,        Style::kCaption, Align::kRight, false},
+    {{655,   44,   50,  12}, "RANGE",           nullptr,        Style::kCaption, Align::kCenter,false},
+    {{738,   44,   54,  12}, "GATE",            nullptr,        Style::kCaption, Align::kCenter,false},
+    {{718,  342,   17,  16}, "dB",              nullptr,        Style::kUnit,    Align::kLeft,  false},
+    {{ 15,  390,   48,  16}, "SCROLL",          nullptr,        Style::kCaption, Align::kCenter,false},
+    {{ 95,  390,   60,  16}, "TRIGGER",         nullptr,        Style::kCaption, Align::kCenter,false},
+    {{175,  390,   60,  16}, "LO-CUT",          nullptr,        Style::kCaption, Align::kCenter,false},
+    {{255,  390,   60,  16}, "HI-CUT",          nullptr,        Style::kCaption, Align::kCenter,false},
+    {{347,  390,   56,  16}, "LOOKAHEAD",       nullptr,        Style::kCaption, Align::kCenter,false},
+    {{406,  390,   58,  16}, "DELAY ATT",       "DELAY REL",    Style::kCaption, Align::kCenter,false},
+    {{487,  390,   62,  16}, "FORCE REL",       "FORCE ATT",    Style::kCaption, Align::kCenter,false},
+    {{571,  390,   54,  16}, "HOLD CLSD",       "HOLD OPEN",    Style::kCaption, Align::kCenter,false},
+    {{655,  390,   60,  16}, "BEAT SKIP",       nullptr,        Style::kCaption, Align::kCenter,false},
+    {{735,  390,   60,  16}, "PATTERN",         nullptr,        Style::kCaption, Align::kCenter,false},
+    {{110,  445,   30,  10}, "dB",              nullptr,        Style::kUnit,    Align::kCenter,false},
+    {{185,  445,   40,  10}, "Hz",              nullptr,        Style::kUnit,    Align::kCenter,false},
+    {{265,  445,   40,  10}, "Hz",              nullptr,        Style::kUnit,    Align::kCenter,false},
+    {{670,  445,   30,  10}, "%",               nullptr,        Style::kUnit,    Align::kCenter,false},
 };
 // clang-format on
-
-// Where each duck label lies on the panel.
-struct LabelPlace
-{
-    double x, y, w, h;
-};
-constexpr LabelPlace kDuckLabel1{570, 245, 70, 16};
-constexpr LabelPlace kDuckLabel2{405, 390, 320, 16};
-constexpr LabelPlace kDuckLabel3{375, 60, 16, 50};
-constexpr LabelPlace kDuckLabel4{455, 60, 16, 50};
-constexpr LabelPlace kDuckLabel5{485, 35, 160, 20};
 
 void drawCaption (cairo_t* cr, const Caption& c, const char* s)
 {
@@ -101,10 +91,11 @@ void drawCaption (cairo_t* cr, const Caption& c, const char* s)
         colour = kCaptionDim;
         break;
     }
+    const Place& p = c.at;
     if (c.upright)
-        textUp (cr, s, c.x, c.y, c.w, c.h, font, size, colour);
+        textUp (cr, s, p.x, p.y, p.w, p.h, font, size, colour);
     else
-        text (cr, s, c.x, c.y, c.w, c.h, font, size, colour, c.align);
+        text (cr, s, p.x, p.y, p.w, p.h, font, size, colour, c.align);
 }
 
 // Everything of the panel but its words.
@@ -139,19 +130,19 @@ void wordmark (cairo_t* cr)
     text (cr, "DEMO", 105, 9, 30, 13, Font::kCaption, 7.5, kCaptionDim, Align::kLeft);
 }
 
-bool inside (const Caption& c, const LabelPlace& p)
+bool inside (const Place& c, const Place& p)
 {
     return c.x >= p.x && c.y >= p.y && c.x + c.w <= p.x + p.w && c.y + c.h <= p.y + p.h;
 }
 
 // The panel at the label's place with the duck-mode words of the captions inside it.
-void duckLabel (cairo_t* cr, const LabelPlace& p)
+void duckLabel (cairo_t* cr, const Place& p)
 {
     cairo_save (cr);
     cairo_translate (cr, -p.x, -p.y);
     panel (cr);
     for (const auto& c : kCaptions)
-        if (inside (c, p))
+        if (inside (c.at, p))
             drawCaption (cr, c, c.duckText ? c.duckText : c.text);
     cairo_restore (cr);
 }
@@ -255,8 +246,8 @@ void paintSplash (cairo_t* cr, const Frame& f)
     text (cr, "2", 700, 80, 60, 64, Font::kTitle, 54.0, kTeal, Align::kLeft);
     text (cr, "STEREO GATE & DUCKER", 0, 140, 760, 24, Font::kCaption, 16.0, kCaption,
           Align::kRight);
-    text (cr, "VST 3  \xC2\xB7  Version 2.1.0  \xC2\xB7  DEMO", 60, 360, 690, 20, Font::kPlain,
-          12.0, kCaption, Align::kLeft);
+    text (cr, "VST 3  \xC2\xB7  Version " KLARVINE_SHOWN_VERSION "  \xC2\xB7  DEMO", 60, 360, 690,
+          20, Font::kPlain, 12.0, kCaption, Align::kLeft);
     text (cr, "Brasswick", 60, 384, 690, 20, Font::kCaption, 12.0, kCaptionDim, Align::kLeft);
     text (cr, "VST is a trademark of Steinberg Media Technologies GmbH", 60, 430, 690, 14,
           Font::kPlain, 9.0, kCaptionDim, Align::kLeft);

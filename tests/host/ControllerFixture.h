@@ -4,6 +4,7 @@
 #include "RunLoop.h"
 #include "TestHost.h"
 
+#include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,26 @@ inline std::basic_string<TChar> wide (const char* text)
         s += static_cast<TChar> (static_cast<unsigned char> (*text));
     return s;
 }
+
+// A message without an attribute list, as a careless host might hand one over.
+class BareMessage : public Steinberg::Vst::IMessage
+{
+public:
+    explicit BareMessage (const char* id_) : id (id_) {}
+    Steinberg::FIDString PLUGIN_API getMessageID() override { return id; }
+    void PLUGIN_API setMessageID (Steinberg::FIDString) override {}
+    Steinberg::Vst::IAttributeList* PLUGIN_API getAttributes() override { return nullptr; }
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    const char* id;
+};
 
 class ControllerFixture : public ::testing::Test
 {

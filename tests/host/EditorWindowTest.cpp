@@ -1,5 +1,7 @@
 // The bundle's own editor in a host window on X11 (run under xvfb-run): opened through
-// createView, driven by real X events, its meters fed by the processor, opened and closed often.
+// createView, driven by real X events (clicks, wheels, drags, typing, Tab, an open menu under the
+// pointer) and by keys the host passes on, its meters fed by the processor, opened and closed
+// often.
 #include "PlugFrame.h"
 #include "RunLoop.h"
 #include "TestHost.h"
@@ -9,10 +11,12 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <xcb/xcb.h>
 
 using namespace Steinberg;
 using TestHost::EditRecord;
@@ -26,6 +30,15 @@ constexpr int kWidth = 810, kHeight = 480;
 constexpr int kDuckX = 525, kDuckY = 295; // the Duck button, 50 by 40 at 500, 275
 constexpr int kGainX = 160, kGainY = 48;  // the Output Gain slider, 100 by 20 at 110, 38
 constexpr double kGainWheelStep = 0.0075;
+constexpr int kRangeX = 685, kRangeY = 350; // the Range field, 60 by 16 at 655, 342
+constexpr int kKnobX = 525, kKnobY = 90;    // the Attack Time knob's centre, in its field
+constexpr int kMenuX = 527, kMenuY = 212;   // the Attack Shape menu, 65 by 20 at 495, 202
+constexpr int kSkipX = 748, kSkipY = 421;   // inside the Skip Pattern field (745, 417)
+constexpr uint32_t kOpenField = 0xf5f5f5;   // an open field's box
+constexpr uint32_t kLitRow = 0x466eb4;      // the row under the pointer in an open list
+constexpr Steinberg::Vst::ParamID kRange = 15, kSkipPattern = 19, kAttackTime = 28;
+// The host's code for Return (VST 3's virtual keys).
+constexpr Steinberg::int16 kHostReturn = 4;
 
 // The host owns the process: at its end it frees cairo's and fontconfig's caches, which the
 // plug-in's drawing filled, so that only real leaks are reported.
@@ -46,6 +59,36 @@ bool xdotool (const std::string& args)
     return std::system (("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// A move of the pointer. Without --sync, which waits for a move that never comes when the
+// pointer is there already; the server takes the requests in order anyway.
+std::string at (int x, int y)
+{
+    return "mousemove " + std::to_string (x) + " " + std::to_string (y);
+}
+
+// The keyboard as a display without a window manager starts: it follows the pointer. Tests
+// before may have left the focus on a window that is gone, and then no key arrives anywhere.
+void keyboardFollowsThePointer()
+{
+    xcb_connection_t* c = xcb_connect (nullptr, nullptr);
+    if (!xcb_connection_has_error (c))
+    {
+        xcb_set_input_focus (c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
+                             XCB_CURRENT_TIME);
+        xcb_flush (c);
+        xcb_get_input_focus_reply_t* r =
+            xcb_get_input_focus_reply (c, xcb_get_input_focus (c), nullptr); // a round trip
+        free (r);
+    }
+    xcb_disconnect (c);
+}
+
+std::string renderPath (const std::string& name)
+{
+    std::filesystem::create_directories (EDITOR_RENDER_DIR);
+    return std::string (EDITOR_RENDER_DIR) + "/" + name + ".png";
+}
+
 class EditorWindow : public ::testing::Test
 {
 protected:
@@ -60,6 +103,7 @@ protected:
         frame = std::make_unique<TestHost::PlugFrame> (host.runLoop());
         window = std::make_unique<TestHost::TopLevelWindow> (kWidth, kHeight);
         ASSERT_TRUE (window->ok());
+        keyboardFollowsThePointer();
     }
     void TearDown() override
     {
@@ -96,6 +140,32 @@ protected:
     }
     void pump (std::chrono::milliseconds d) { host.runLoop().runFor (d); }
     std::vector<EditRecord> edits() { return plug->handler().edits(); }
+    uint32_t pixel (int x, int y)
+    {
+        const auto p = window->pixels (x, y, 1, 1);
+        return p.empty() ? 0 : p[0];
+    }
+    std::string text (Steinberg::Vst::ParamID id)
+    {
+        Steinberg::Vst::String128 t{};
+        plug->controller()->getParamStringByValue (id, plug->controller()->getParamNormalized (id),
+                                                   t);
+        std::string out;
+        for (int i = 0; i < 128 && t[i]; ++i)
+            out += static_cast<char> (t[i]);
+        return out;
+    }
+    // Begin, one perform and end, all for one parameter.
+    void expectOneEdit (Steinberg::Vst::ParamID id)
+    {
+        const auto e = edits();
+        ASSERT_EQ (e.size(), 3u);
+        EXPECT_EQ (e[0].kind, EditRecord::kBegin);
+        EXPECT_EQ (e[1].kind, EditRecord::kPerform);
+        EXPECT_EQ (e[2].kind, EditRecord::kEnd);
+        for (const auto& r : e)
+            EXPECT_EQ (r.id, id);
+    }
 
     TestHost::RunLoopHostContext host;
     std::unique_ptr<TestHost::Module> module;
@@ -230,4 +300,131 @@ TEST_F (EditorWindow, OpensAndClosesAHundredTimes)
         close();
     }
     EXPECT_EQ (host.runLoop().handlerCount(), 0u);
+}
+
+// A double click opens the Range field; the press that gives the window the keyboard is no loss
+// of focus, so the field waits for keys, and only Return sends the typed value.
+TEST_F (EditorWindow, TypedValueReachesTheParameterOnReturn)
+{
+    ASSERT_TRUE (open());
+    plug->handler().clear();
+    ASSERT_TRUE (xdotool (at (kRangeX, kRangeY) + " click --repeat 2 --delay 80 1"));
+    pump (150ms);
+    EXPECT_EQ (pixel (kRangeX - 25, kRangeY - 4), kOpenField);
+    EXPECT_TRUE (edits().empty());
+    ASSERT_TRUE (xdotool ("type --delay 30 -- -42"));
+    pump (150ms);
+    EXPECT_TRUE (edits().empty());
+    EXPECT_TRUE (window->screenshot (renderPath ("window_field_typing")));
+    ASSERT_TRUE (xdotool ("key Return"));
+    pump (150ms);
+    expectOneEdit (kRange);
+    EXPECT_EQ (text (kRange), "-42.0");
+    EXPECT_NE (pixel (kRangeX - 25, kRangeY - 4), kOpenField);
+    EXPECT_TRUE (window->screenshot (renderPath ("window_field_typed")));
+
+    // Opened and closed again without a change: nothing for the host.
+    plug->handler().clear();
+    ASSERT_TRUE (xdotool (at (kRangeX, kRangeY) + " click --repeat 2 --delay 80 1"));
+    pump (150ms);
+    EXPECT_EQ (pixel (kRangeX - 25, kRangeY - 4), kOpenField);
+    ASSERT_TRUE (xdotool ("key Return"));
+    pump (150ms);
+    EXPECT_TRUE (edits().empty());
+    EXPECT_EQ (text (kRange), "-42.0");
+}
+
+// A host that passes keys on through the plug-in view reaches the open field; a key that no
+// view uses stays the host's.
+TEST_F (EditorWindow, KeysPassedOnByTheHostReachTheOpenField)
+{
+    ASSERT_TRUE (open());
+    EXPECT_EQ (view->onKeyDown ('a', 0, 0), kResultFalse);
+    EXPECT_EQ (view->onKeyUp ('a', 0, 0), kResultFalse);
+    ASSERT_TRUE (xdotool (at (kRangeX, kRangeY) + " click --repeat 2 --delay 80 1"));
+    pump (150ms);
+    plug->handler().clear();
+    for (char16 c : std::u16string (u"-30"))
+    {
+        EXPECT_EQ (view->onKeyDown (c, 0, 0), kResultTrue);
+        EXPECT_EQ (view->onKeyUp (c, 0, 0), kResultTrue);
+    }
+    EXPECT_EQ (view->onKeyDown (0, kHostReturn, 0), kResultTrue);
+    pump (50ms);
+    expectOneEdit (kRange);
+    EXPECT_EQ (text (kRange), "-30.0");
+    EXPECT_EQ (view->onKeyDown ('a', 0, 0), kResultFalse);
+}
+
+// The centre of a knob lies under its value field, which leaves the press to the knob: a drag
+// of 30 pixels up turns it by 30/200 in linear mode, and the field stays closed.
+TEST_F (EditorWindow, DragOnAKnobsCentreTurnsTheKnob)
+{
+    FUnknownPtr<Vst::IEditController2> controller2 (plug->controller());
+    ASSERT_TRUE (controller2);
+    controller2->setKnobMode (Vst::kLinearMode);
+    ASSERT_TRUE (open());
+    plug->controller()->setParamNormalized (kAttackTime, 0.5);
+    pump (50ms);
+    plug->handler().clear();
+    ASSERT_TRUE (xdotool (at (kKnobX, kKnobY) + " mousedown 1 " + at (kKnobX, kKnobY - 15) + " " +
+                          at (kKnobX, kKnobY - 30) + " mouseup 1"));
+    pump (150ms);
+    EXPECT_NEAR (plug->controller()->getParamNormalized (kAttackTime), 0.65, 1e-4);
+    const auto e = edits();
+    ASSERT_GE (e.size(), 3u);
+    EXPECT_EQ (e.front().kind, EditRecord::kBegin);
+    EXPECT_EQ (e.back().kind, EditRecord::kEnd);
+    for (const auto& r : e)
+        EXPECT_EQ (r.id, kAttackTime);
+    EXPECT_NE (pixel (kKnobX - 15, kKnobY - 4), kOpenField);
+    controller2->setKnobMode (Vst::kCircularMode);
+}
+
+// Shift-Tab from nothing reaches the last view that takes focus, the Skip Pattern field, which
+// opens for typing; Shift-Tab again moves on and closes it without an edit.
+TEST_F (EditorWindow, TabMovesTheFocus)
+{
+    ASSERT_TRUE (open());
+    plug->handler().clear();
+    ASSERT_TRUE (xdotool (at (400, 470) + " key shift+Tab"));
+    pump (150ms);
+    EXPECT_EQ (pixel (kSkipX, kSkipY), kOpenField);
+    ASSERT_TRUE (xdotool ("type 7"));
+    ASSERT_TRUE (xdotool ("key Return"));
+    pump (150ms);
+    expectOneEdit (kSkipPattern);
+    EXPECT_EQ (text (kSkipPattern), "7");
+
+    plug->handler().clear();
+    ASSERT_TRUE (xdotool ("key shift+Tab"));
+    pump (150ms);
+    EXPECT_EQ (pixel (kSkipX, kSkipY), kOpenField);
+    ASSERT_TRUE (xdotool ("key shift+Tab"));
+    pump (150ms);
+    EXPECT_NE (pixel (kSkipX, kSkipY), kOpenField);
+    EXPECT_TRUE (edits().empty());
+}
+
+// With the attack shape list open, the row under the pointer is lit and follows it.
+TEST_F (EditorWindow, TheRowUnderThePointerLightsInAnOpenMenu)
+{
+    ASSERT_TRUE (open());
+    plug->handler().clear();
+    ASSERT_TRUE (xdotool (at (kMenuX, kMenuY) + " click 1"));
+    pump (100ms);
+    const auto rowY = [] (int row) { return kMenuY + 10 + 18 * row + 9; };
+    ASSERT_TRUE (xdotool (at (kMenuX + 15, rowY (2))));
+    pump (100ms);
+    EXPECT_EQ (pixel (498, rowY (2)), kLitRow);
+    EXPECT_NE (pixel (498, rowY (1)), kLitRow);
+    EXPECT_TRUE (window->screenshot (renderPath ("window_menu_hover")));
+    ASSERT_TRUE (xdotool (at (kMenuX + 15, rowY (0))));
+    pump (100ms);
+    EXPECT_EQ (pixel (498, rowY (0)), kLitRow);
+    EXPECT_NE (pixel (498, rowY (2)), kLitRow);
+    ASSERT_TRUE (xdotool ("key Escape"));
+    pump (100ms);
+    EXPECT_NE (pixel (498, rowY (0)), kLitRow);
+    EXPECT_TRUE (edits().empty());
 }

@@ -1,5 +1,6 @@
 // The edit controller through the built bundle: its parameter list, value texts and parsing,
 // MIDI mapping, component and controller state, interfaces and latency restarts.
+#include "CommaLocale.h"
 #include "ControllerFixture.h"
 
 #include "base/source/fstreamer.h"
@@ -7,13 +8,19 @@
 #include "public.sdk/source/common/memorystream.h"
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace ControllerTests;
@@ -89,26 +96,6 @@ public:
 private:
     mutable std::mutex mutex;
     std::vector<Restart> log;
-};
-
-// A message without an attribute list, as a careless host might hand one over.
-class BareMessage : public IMessage
-{
-public:
-    explicit BareMessage (const char* id_) : id (id_) {}
-    FIDString PLUGIN_API getMessageID() override { return id; }
-    void PLUGIN_API setMessageID (FIDString) override {}
-    IAttributeList* PLUGIN_API getAttributes() override { return nullptr; }
-    tresult PLUGIN_API queryInterface (const TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-
-private:
-    const char* id;
 };
 
 } // namespace
@@ -312,8 +299,17 @@ TEST_F (ControllerTest, typedTexts)
         {18, "50 %", true, 0.5},
         {11, "2,5", true, 42.5 / 80.},
         {11, "gain +6 dB", true, 46. / 80.},
-        {16, "0", true, 0.}, // at the pole of the logarithmic law
-        {16, "-100", true, 0.},
+        {16, "0", true, 1e-6}, // at the pole of the law: just inside the "off" end
+        {16, "-100", true, 1e-6},
+        {16, "off", true, 0.}, // as shown
+        {17, "off", true, 1.},
+        {16, "5 kHz", true, std::log (5000. / 9.9) / std::log (20000.1 / 9.9)},
+        {44, "1/16", true, 8. / 20.}, // a note value, not an index
+        {44, "1/8 dotted", true, 13. / 20.},
+        {36, "1/8 dotted", true, 13. / 20.}, // the menus read note values the same way
+        {3, "Yes", true, 1.},
+        {62, "On", true, 1.}, // the SDK's switches show "On" and "Off"
+        {62, "Off", true, 0.},
         {6, "Yes", true, 1.}, // lists compare whole entries
         {8, "Arched", true, 2. / 3.},
         {36, "1/4", true, 14. / 20.},
@@ -322,8 +318,9 @@ TEST_F (ControllerTest, typedTexts)
         {13, "inf", false, 0.},
         {13, "0x10", false, 0.},
         {13, "words", false, 0.},
-        {16, "off", false, 0.},
+        {13, "off", false, 0.}, // shown nowhere on this one
         {6, "yes", false, 0.},
+        {44, "1/5", false, 0.}, // no such note value
         {57, "nan", false, 0.},
         {2, "5", false, 0.}, // no parameter
     };
@@ -349,6 +346,59 @@ TEST_F (ControllerTest, typedTexts)
     TChar odd[] = {0xD800, TChar ('-'), TChar ('6'), 0xDFFF, 0};
     EXPECT_EQ (controller->getParamValueByString (13, odd, value), kResultTrue);
     EXPECT_NEAR (value, 0.9, 1e-6);
+}
+
+// Every text the controller shows for a named parameter, typed back, gives a value that shows
+// the same text: lists at each entry, continuous parameters across their range and just inside
+// their ends. Under a comma-decimal host locale too, with the same texts.
+TEST_F (ControllerTest, everyShownTextReadsBackToItsValue)
+{
+    constexpr int32 kNamed = 63;
+    auto sweep = [this] (std::vector<std::string>& shownTexts)
+    {
+        for (int32 index = 0; index < kNamed; ++index)
+        {
+            ParameterInfo info{};
+            ASSERT_EQ (controller->getParameterInfo (index, info), kResultOk);
+            std::vector<double> values;
+            if (info.stepCount > 0)
+                for (int32 k = 0; k <= info.stepCount; ++k)
+                    values.push_back (static_cast<double> (k) / info.stepCount);
+            else
+            {
+                values = {0., 1., 1e-7, 1e-6, 1. - 1e-6, 1. - 1e-7};
+                for (int k = 0; k <= 500; ++k)
+                    values.push_back (k / 500.);
+            }
+            for (double v : values)
+            {
+                std::string shown = text (info.id, v);
+                shownTexts.push_back (shown);
+                auto typed = wide (shown.c_str());
+                ParamValue back = -7.;
+                ASSERT_EQ (controller->getParamValueByString (info.id, typed.data(), back),
+                           kResultTrue)
+                    << narrow (info.title) << ": \"" << shown << "\"";
+                EXPECT_EQ (text (info.id, back), shown) << narrow (info.title) << " at " << v;
+            }
+        }
+    };
+    std::vector<std::string> inC, inGerman;
+    sweep (inC);
+    {
+        TestLocale::CommaLocale german;
+        ASSERT_EQ (german.error(), "");
+        sweep (inGerman);
+        // The texts a host in that locale shows, and one it types.
+        EXPECT_EQ (text (13, 40. / 60.), "-20.0");
+        EXPECT_EQ (text (35, controller->getParamNormalized (35)), "4.00");
+        EXPECT_EQ (text (67, 0.5), "0.5000");
+        auto typed = wide ("-30.5");
+        ParamValue value = 0.;
+        ASSERT_EQ (controller->getParamValueByString (13, typed.data(), value), kResultTrue);
+        EXPECT_NEAR (value, 29.5 / 60., 1e-6);
+    }
+    EXPECT_EQ (inGerman, inC);
 }
 
 TEST_F (ControllerTest, midiControllerMap)
@@ -496,6 +546,54 @@ TEST_F (ControllerTest, editorViewOnlyByItsExactName)
         EXPECT_EQ (controller->createView (name), nullptr) << name;
     EXPECT_EQ (controller->createView (nullptr), nullptr);
 }
+
+#if SMTG_OS_LINUX
+TEST_F (ControllerTest, editorViewNeedsADescriptionThatIsARegularFile)
+{
+    // A copy of the bundle whose description is a FIFO, then a folder: the host gets no
+    // editor, at once, instead of a UI thread blocked in open.
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("klarvine-uidesc-" + std::to_string (::getpid()));
+    fs::remove_all (dir);
+    fs::create_directories (dir);
+    const fs::path bundle = dir / fs::path (KLARVINE_BUNDLE).filename();
+    fs::copy (KLARVINE_BUNDLE, bundle, fs::copy_options::recursive);
+    const fs::path description = bundle / "Contents" / "Resources" / "editor.uidesc";
+
+    for (const char* kind : {"FIFO", "folder"})
+    {
+        SCOPED_TRACE (kind);
+        fs::remove_all (description);
+        if (std::strcmp (kind, "FIFO") == 0)
+            ASSERT_EQ (::mkfifo (description.c_str(), 0600), 0);
+        else
+            fs::create_directories (description);
+        std::string error;
+        auto copy = TestHost::Module::load (bundle.string(), error);
+        ASSERT_TRUE (copy) << error;
+        TestHost::HostContext copyHost;
+        TestHost::PlugProvider copyPlug (*copy, copyHost);
+        ASSERT_TRUE (copyPlug.ok()) << copyPlug.error();
+        IEditController* copyController = copyPlug.controller();
+        auto opening =
+            std::async (std::launch::async, [&] { return copyController->createView ("editor"); });
+        if (opening.wait_for (std::chrono::seconds (10)) != std::future_status::ready)
+        {
+            int writer = ::open (description.c_str(), O_WRONLY | O_NONBLOCK);
+            opening.wait();
+            if (writer >= 0)
+                ::close (writer);
+            FAIL() << "createView blocked";
+        }
+        IPlugView* view = opening.get();
+        EXPECT_EQ (view, nullptr);
+        if (view)
+            view->release();
+    }
+    fs::remove_all (dir);
+}
+#endif
 
 TEST_F (ControllerTest, lookAheadRestartsOnceOnTheUiThread)
 {

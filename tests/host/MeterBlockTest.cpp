@@ -63,8 +63,9 @@ TEST (MeterBlock, CarriesLevelsFlagsAndLiveAddresses)
     auto state = p.state();
     for (int32 i = 0; i < 102; ++i)
     {
-        if (std::isnan (state[i]))
-            continue;
+        int32 tag = i < 52 ? i : i - 50;
+        if (tag == 2 || tag == 7 || tag == 10)
+            continue; // no parameter: saved as 0, whatever the processor holds there
         EXPECT_EQ (last.paramValues()[i], state[i]) << "entry " << i;
     }
     int32 write = std::atomic_ref<int32> (*last.historyWriteIndex()).load();

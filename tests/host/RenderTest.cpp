@@ -1,15 +1,25 @@
 // The render command: the demo, a file rendered by the command against the same file driven
-// through the host library here, and every kind of bad input.
+// through the host library here, files whose headers lie, every kind of bad input, signals
+// mid-render and the progress bar on terminals of any width and on none.
 #include "Render.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <pty.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -101,10 +111,11 @@ protected:
 
     std::string file (const std::string& name) const { return (dir / name).string(); }
 
-    // The command line; its exit status and everything it printed.
+    // The command line; its exit status and everything it printed. A render that does not end
+    // within a minute is stopped.
     int command (const std::string& arguments, std::string& printed) const
     {
-        std::string line = std::string ("'") + KLARVINE_HOST + "' render --bundle '" +
+        std::string line = std::string ("timeout 60 '") + KLARVINE_HOST + "' render --bundle '" +
                            KLARVINE_BUNDLE + "' " + arguments + " 2>&1";
         FILE* pipe = ::popen (line.c_str(), "r");
         printed.clear();
@@ -341,6 +352,218 @@ TEST_F (Render, BadInputGivesOneLineAndNoFile)
         EXPECT_NE (printed.find (c.says), std::string::npos) << c.name << ": " << printed;
         EXPECT_EQ (filesLeft(), before) << c.name << ": a file was left behind";
     }
+}
+
+// Patches bytes of a file in place.
+void patch (const std::string& path, std::streamoff offset, const std::vector<uint8_t>& bytes)
+{
+    std::fstream f (path, std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE (f) << path;
+    f.seekp (offset);
+    f.write (reinterpret_cast<const char*> (bytes.data()),
+             static_cast<std::streamsize> (bytes.size()));
+}
+
+TEST_F (Render, AFlacWithoutALengthEndsWithItsAudio)
+{
+    // A FLAC stream may leave its total sample count at 0 ("unknown"): the render reads to the
+    // end of the audio and stops, instead of taking the count for endless.
+    Audio input = bursts (2, 48000, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0.5, 5u);
+    writeAudio (file ("in.flac"), input);
+    // STREAMINFO follows "fLaC" and its 4-byte header; the count is the low 36 bits of its
+    // bytes 10 to 17, after the rate, channels and bits per sample.
+    std::vector<uint8_t> head (26);
+    {
+        std::ifstream f (file ("in.flac"), std::ios::binary);
+        f.read (reinterpret_cast<char*> (head.data()), 26);
+    }
+    ASSERT_EQ (std::string (head.begin(), head.begin() + 4), "fLaC");
+    patch (file ("in.flac"), 21, {static_cast<uint8_t> (head[21] & 0xF0), 0, 0, 0, 0});
+
+    std::string printed;
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ (command ("'" + file ("in.flac") + "' '" + file ("out.wav") + "'", printed), 0)
+        << printed;
+    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (30));
+    EXPECT_EQ (readAudio (file ("out.wav")).frames(), input.frames());
+}
+
+TEST_F (Render, SampleRatesOutsideTheSupportedOnesAreRefused)
+{
+    // A WAV header's rate is its bytes 24 to 27; corrupt ones are refused before any audio
+    // runs, in one line that names the rate, and leave no file.
+    struct Case
+    {
+        uint32_t rate;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {1270000000u, false}, {768001u, false}, {7999u, false},
+        {0u, false},          {8000u, true},    {768000u, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.rate);
+        writeAudio (file ("in.wav"), bursts (1, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.05, 2u));
+        patch (file ("in.wav"), 24,
+               {static_cast<uint8_t> (c.rate), static_cast<uint8_t> (c.rate >> 8),
+                static_cast<uint8_t> (c.rate >> 16), static_cast<uint8_t> (c.rate >> 24)});
+        std::string printed;
+        int status = command ("'" + file ("in.wav") + "' '" + file ("out.wav") + "'", printed);
+        if (c.accepted)
+        {
+            EXPECT_EQ (status, 0) << printed;
+            EXPECT_EQ (readAudio (file ("out.wav")).rate, static_cast<int> (c.rate));
+        }
+        else
+        {
+            EXPECT_EQ (status, 1) << printed;
+            EXPECT_EQ (std::count (printed.begin(), printed.end(), '\n'), 1) << printed;
+            if (c.rate != 0) // libsndfile itself refuses a rate of 0
+            {
+                EXPECT_NE (printed.find ("sample rate of " + std::to_string (c.rate) + " Hz"),
+                           std::string::npos)
+                    << printed;
+                EXPECT_NE (printed.find ("8000 to 768000 Hz"), std::string::npos) << printed;
+            }
+            EXPECT_EQ (filesLeft(), (std::vector<std::string>{"in.wav"}));
+        }
+        fs::remove (file ("out.wav"));
+    }
+}
+
+TEST_F (Render, AFolderAndTheHelp)
+{
+    fs::create_directories (dir / "takes");
+    std::string printed;
+    EXPECT_EQ (command ("'" + file ("takes") + "' '" + file ("out.wav") + "'", printed), 1);
+    EXPECT_NE (printed.find ("is a folder"), std::string::npos) << printed;
+    EXPECT_EQ (command ("--sidechain '" + file ("takes") + "'", printed), 1);
+    EXPECT_NE (printed.find ("the side-chain '" + file ("takes") + "' is a folder"),
+               std::string::npos)
+        << printed;
+
+    for (const char* help : {"--help", "-h"})
+    {
+        EXPECT_EQ (command (help, printed), 0) << help;
+        EXPECT_EQ (printed.rfind ("usage: klarvine-host render", 0), 0u) << printed;
+        EXPECT_NE (printed.find ("--set"), std::string::npos) << printed;
+    }
+}
+
+// The command started with its own process id, for signals.
+pid_t spawnRender (const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> all = {KLARVINE_HOST, "render", "--bundle", KLARVINE_BUNDLE};
+    all.insert (all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+    pid_t pid = -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    EXPECT_EQ (posix_spawn (&pid, KLARVINE_HOST, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy (&actions);
+    return pid;
+}
+
+TEST_F (Render, ASignalMidRenderLeavesNoPartialFile)
+{
+    // Long enough in single-sample blocks never to end before the signal.
+    writeAudio (file ("in.wav"), bursts (1, 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 60.0, 4u));
+    for (int signal : {SIGINT, SIGTERM})
+    {
+        SCOPED_TRACE (signal);
+        pid_t pid = spawnRender ({"--block", "1", file ("in.wav"), file ("out.wav")});
+        ASSERT_GT (pid, 0);
+        // Signalled once its temporary file exists.
+        std::string partial = file ("out.wav.partial-" + std::to_string (pid));
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+        while (!fs::exists (partial) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        EXPECT_TRUE (fs::exists (partial));
+        ::kill (pid, signal);
+        int status = 0;
+        ASSERT_EQ (::waitpid (pid, &status, 0), pid);
+        EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == signal)
+            << "ends by the signal, as it would have";
+        EXPECT_EQ (filesLeft(), (std::vector<std::string>{"in.wav"}));
+    }
+}
+
+TEST_F (Render, TheProgressBarFitsTheTerminalAndNeedsOne)
+{
+    // Progress shows for inputs longer than ten seconds.
+    writeAudio (file ("in.wav"), bursts (1, 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 11.0, 6u));
+    struct Case
+    {
+        unsigned short columns;
+        const char* last; // what the bar ends with; null: nothing at all
+    };
+    const Case cases[] = {
+        {80, "] 100%"}, {30, "] 100%"}, {9, "[#] 100%"}, {6, "100%"}, {3, nullptr}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.columns);
+        fs::remove (file ("out.wav"));
+        winsize size{};
+        size.ws_col = c.columns;
+        size.ws_row = 24;
+        const std::string in = file ("in.wav"), out = file ("out.wav");
+        int terminal = -1;
+        pid_t pid = forkpty (&terminal, nullptr, nullptr, &size);
+        ASSERT_GE (pid, 0);
+        if (pid == 0)
+        {
+            // stdout away, so that only stderr's bar reaches the terminal.
+            int null = ::open ("/dev/null", O_WRONLY);
+            if (null < 0 || ::dup2 (null, STDOUT_FILENO) < 0)
+                _exit (126);
+            execl (KLARVINE_HOST, KLARVINE_HOST, "render", "--bundle", KLARVINE_BUNDLE, in.c_str(),
+                   out.c_str(), static_cast<char*> (nullptr));
+            _exit (127);
+        }
+        std::string shown;
+        char buffer[512];
+        for (ssize_t n; (n = ::read (terminal, buffer, sizeof buffer)) > 0;)
+            shown.append (buffer, static_cast<size_t> (n));
+        ::close (terminal);
+        int status = 0;
+        ASSERT_EQ (::waitpid (pid, &status, 0), pid);
+        ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << shown;
+        // Each redraw starts with a carriage return; none may reach the last column.
+        size_t longest = 0;
+        std::string segment;
+        for (char ch : shown + "\n")
+        {
+            if (ch == '\r' || ch == '\n')
+            {
+                longest = std::max (longest, segment.size());
+                segment.clear();
+            }
+            else
+                segment += ch;
+        }
+        EXPECT_LT (longest, size_t (c.columns)) << shown;
+        if (c.last)
+        {
+            auto end = shown.find_last_not_of ("\r\n");
+            ASSERT_NE (end, std::string::npos);
+            EXPECT_EQ (shown.substr (0, end + 1).substr (end + 1 - std::strlen (c.last)), c.last)
+                << shown;
+        }
+        else
+            EXPECT_EQ (shown.find_first_not_of ("\r\n"), std::string::npos) << shown;
+    }
+
+    // Without a terminal: no bar at all.
+    std::string printed;
+    ASSERT_EQ (command ("'" + file ("in.wav") + "' '" + file ("piped.wav") + "'", printed), 0);
+    EXPECT_EQ (printed.find ('%'), std::string::npos) << printed;
+    EXPECT_EQ (printed.find ('\r'), std::string::npos) << printed;
 }
 
 } // namespace

@@ -122,6 +122,8 @@ TEST_F (RenderTexts, textsOfEveryKindTakeEffect)
         {{"Sync Attack", "Yes"}, {"Attack Notes Menu", "1/4"}},
         {{"Beat Skip", "100 %"}},
         {{"Lo-Cut Freq", "5000"}},
+        {{"Lo-Cut Freq", "5 kHz"}},
+        {{"Sync Attack", "Yes"}, {"Attack Notes", "1/4"}},
     };
     for (const auto& settings : differing)
         EXPECT_NE (render (settings), plain) << settings[0].first << " = " << settings[0].second;
@@ -130,8 +132,8 @@ TEST_F (RenderTexts, textsOfEveryKindTakeEffect)
 TEST_F (RenderTexts, textsThatAreNoValueAreRefused)
 {
     const Settings refused[] = {
-        {{"Duck", "yes"}},        // list entries compare whole and exactly
-        {{"Hi-Cut Freq", "off"}}, // "off" is shown, not read
+        {{"Duck", "yes"}},         // list entries compare whole and exactly
+        {{"Attack Notes", "1/5"}}, // no such note value
         {{"Attack Thresh", "nan"}},  {{"Attack Thresh", "-inf"}},
         {{"Attack Thresh", "0x10"}}, {{"Attack Thresh", "quiet"}},
     };

@@ -1,6 +1,9 @@
 // Component state loaded and saved on the main thread while the audio thread processes: no
-// data race, a save right after a load returns the load, and the load reaches the engine.
+// data race, a save right after a load returns the load, and the load reaches the engine. Two
+// threads that load at once take turns: no race, and what is saved afterwards is one whole load.
 #include "TestHost.h"
+
+#include "public.sdk/source/common/memorystream.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,9 @@ std::vector<uint8_t> stateBytes (int variant, double lookaheadMs)
     values[0] = 0.f;  // set A
     values[26] = 0.f; // Sync Lookahead off
     values[kLookaheadTime] = static_cast<float> (std::log (lookaheadMs + 1.0) / std::log (1001.0));
+    // The entries of the tags without a parameter are saved as 0.
+    for (int32 entry : {2, 7, 10, 52, 57, 60})
+        values[entry] = 0.f;
     std::vector<uint8_t> bytes (kValues * 4);
     for (int32 i = 0; i < kValues; ++i)
     {
@@ -105,6 +111,67 @@ TEST (StateThreads, LoadsAndSavesDuringProcessing)
     EXPECT_EQ (p.plug->getState(), last);
     session.stop();
     EXPECT_EQ (p.plug->getState(), last);
+}
+
+// Two hosts' threads load at once, each its own series of states, while the audio thread runs
+// and then while it does not; afterwards the save is one of the loaded states, never a mix.
+TEST (StateThreads, LoadsFromTwoThreadsTakeTurns)
+{
+    Plug p;
+    ASSERT_TRUE (p.plug && p.plug->ok());
+    TestHost::ProcessSession session (*p.plug, kRate, 128);
+    ASSERT_EQ (session.start(), kResultOk);
+
+    constexpr int kLoads = 60;
+    std::vector<std::vector<uint8_t>> states[2];
+    for (int writer = 0; writer < 2; ++writer)
+        for (int i = 0; i < kLoads; ++i)
+            states[writer].push_back (stateBytes (1000 * (writer + 1) + i, (writer * 7 + i) % 20));
+    auto isOneOfTheLoads = [&] (const std::vector<uint8_t>& saved)
+    {
+        for (const auto& series : states)
+            for (const auto& state : series)
+                if (saved == state)
+                    return true;
+        return false;
+    };
+    auto loadAtOnce = [&]
+    {
+        std::atomic<int> ready{0};
+        auto writer = [&] (int w)
+        {
+            ready.fetch_add (1);
+            while (ready.load() < 2)
+                std::this_thread::yield();
+            // Straight to the processor: the controller is the UI thread's alone.
+            for (auto state : states[w])
+            {
+                Steinberg::MemoryStream stream (state.data(), static_cast<TSize> (state.size()));
+                EXPECT_EQ (p.plug->component()->setState (&stream), kResultOk);
+            }
+        };
+        std::thread a (writer, 0), b (writer, 1);
+        a.join();
+        b.join();
+    };
+
+    std::atomic<bool> stop{false};
+    std::thread audio (
+        [&]
+        {
+            while (!stop.load())
+                session.run (128);
+        });
+    loadAtOnce();
+    EXPECT_TRUE (isOneOfTheLoads (p.plug->getState()));
+    stop.store (true);
+    audio.join();
+    session.stop();
+    EXPECT_TRUE (isOneOfTheLoads (p.plug->getState()));
+
+    // Inactive: each load goes straight into the engine and the histories.
+    loadAtOnce();
+    EXPECT_TRUE (isOneOfTheLoads (p.plug->getState()));
 }
 
 TEST (StateThreads, ALoadNoBlockTookIsAppliedWhenProcessingStops)

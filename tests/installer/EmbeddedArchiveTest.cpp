@@ -1,4 +1,6 @@
-// The archive linked into the program is the packed file, byte for byte, and reads as ustar.
+// The archive linked into the program is the packed file, byte for byte, reads as ustar, and
+// carries the checksum the build stored beside it.
+#include "ArchiveChecksum.h"
 #include "BundleArchive.h"
 #include "InstallerTestHelpers.h"
 #include "UstarArchive.h"
@@ -17,6 +19,11 @@ TEST (EmbeddedArchive, IsThePackedBundle)
     ASSERT_FALSE (entries.empty());
     EXPECT_EQ (entries.front().name, "./");
     EXPECT_LT (size, Installer::kUstarLimit);
+
+    EXPECT_EQ (std::string (reinterpret_cast<const char*> (bundleArchiveChecksum), 4),
+               InstallerTest::readFile (KLARVINE_BUNDLE_CHECKSUM));
+    EXPECT_EQ (Installer::readStoredChecksum (bundleArchiveChecksum),
+               Installer::archiveChecksum (bundleArchive, size_t (size)));
 }
 
 // The archive of the build's own bundle: the members in their order and nothing else, each file

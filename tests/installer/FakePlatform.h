@@ -23,6 +23,8 @@ public:
         bool elevated = true;
         bool browserOpens = true;
         bool installFails = false;
+        bool display = true; // false: the run has no display to open
+        bool relaunchStarts = true;
     };
     using Note = std::function<void (const std::string&)>;
 
@@ -37,7 +39,7 @@ public:
     bool relaunchElevated (const std::string& executable) override
     {
         note ("relaunch " + fs::path (executable).filename().string());
-        return true;
+        return setup.relaunchStarts;
     }
     bool openBrowserAsUser (const std::string& url) override
     {
@@ -46,37 +48,41 @@ public:
     }
 
     std::string bundleFolder() const override { return (root / "Klarvine_2_DEMO.vst3").string(); }
-    void clearBundleFolder() override
+    void checkFolders() override
     {
         note ("install");
         if (setup.installFails)
             throw std::runtime_error ("the bundle folder is in use");
-        fs::remove_all (bundleFolder());
-        fs::create_directories (bundleFolder());
     }
-    std::string createPrivateFolder() override
+    void removeStaleFolders() noexcept override {}
+    std::string createPrivateFolder() override { return makeFolder ("tmp_"); }
+    std::string createStagingFolder() override
     {
-        std::string pattern = (root / "tmp_XXXXXX").string();
-        if (::mkdtemp (pattern.data()) == nullptr)
-            throw std::runtime_error ("mkdtemp");
-        return pattern;
+        lastStaging = makeFolder (Installer::kStagingPrefix);
+        return lastStaging;
     }
-    void removePrivateFolder (const std::string& folder) noexcept override
+    void removeFolder (const std::string& folder) noexcept override
     {
         std::error_code ignored;
         fs::remove_all (folder, ignored);
     }
-    void unpackArchive (const std::string& folder, const std::string& archive) override
+    void unpackArchive (const std::string& privateFolder, const std::string& archive,
+                        const std::string& folder) override
     {
-        Installer::runBatch (folder, Installer::tarLine (archive), readBatch);
-        if (Installer::RunElevated ({"tar", "-x", "-f", archive, "-C", bundleFolder()}) != 0)
+        Installer::runBatch (privateFolder, Installer::tarLine (archive, folder), readBatch);
+        if (Installer::RunElevated ({"tar", "-x", "-f", archive, "-C", folder}) != 0)
             throw std::runtime_error ("tar failed");
     }
-    void writeUninstallScript() override
+    void writeUninstallScript (const std::string& staging) override
     {
         std::string text = Installer::uninstallBatText();
-        Installer::WriteBytesToFile (bundleFolder() + "/uninstall.bat", text.data(),
+        Installer::WriteBytesToFile (staging + "/uninstall.bat", text.data(),
                                      int32_t (text.size()));
+    }
+    void swapIntoPlace (const std::string& staging) override
+    {
+        fs::remove_all (bundleFolder());
+        fs::rename (staging, bundleFolder());
     }
     void registerUninstallEntry (const std::string& folder) override
     {
@@ -90,7 +96,7 @@ private:
         fs::path path = arguments.at (0);
         std::string text = readFile (path);
         std::string archive = path.parent_path().string() + "/" + Installer::kArchiveFileName;
-        std::string kind = text == Installer::tarLine (archive) ? "tar"
+        std::string kind = text == Installer::tarLine (archive, current->lastStaging) ? "tar"
                            : text == Installer::registrationLine()
                                ? "REG " + std::to_string (text.size())
                                : "unexpected";
@@ -98,10 +104,19 @@ private:
         return 0;
     }
 
+    std::string makeFolder (const std::string& prefix)
+    {
+        std::string pattern = (root / (prefix + "XXXXXX")).string();
+        if (::mkdtemp (pattern.data()) == nullptr)
+            throw std::runtime_error ("mkdtemp");
+        return pattern;
+    }
+
     static inline FakePlatform* current = nullptr;
     Setup setup;
     fs::path root;
     Note note;
+    std::string lastStaging;
 };
 
 } // namespace InstallerTest

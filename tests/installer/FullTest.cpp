@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -149,45 +151,85 @@ TEST (MyFrame, FailuresAreLoggedAndTheWizardStays)
                 });
 }
 
-// Positions and sizes of every control on each page, and one screenshot per page.
-TEST (MyFrame, PagesSitWhereTheyBelongAndAreCaptured)
+// Where a page's controls sit: the left edge and width that the page gives each (a static text
+// wraps to that width and grows only downwards), and each static text's words.
+std::string columns (MyFrame& frame)
 {
-    auto layout = [] (MyFrame& frame)
-    {
-        std::string line;
-        for (wxWindow* child : frame.GetChildren().GetFirst()->GetData()->GetChildren())
+    std::string line;
+    for (wxWindow* child : frame.GetChildren().GetFirst()->GetData()->GetChildren())
+        if (child->IsShown())
         {
-            if (!child->IsShown())
-                continue;
-            wxPoint at = child->GetPosition();
-            line += (line.empty() ? "" : " ") + std::to_string (at.x) + "," + std::to_string (at.y);
-            auto* text = dynamic_cast<wxStaticText*> (child);
-            if (!text || text->GetLabel() != "Thank You!")
-                line += ":" + std::to_string (child->GetSize().x) + "x" +
-                        std::to_string (child->GetSize().y);
-            else
-                line += text->GetSize().x >= text->GetBestSize().x &&
-                                text->GetSize().y >= text->GetBestSize().y
-                            ? "(fits)"
-                            : "(clipped " + std::to_string (text->GetSize().x) + "x" +
-                                  std::to_string (text->GetSize().y) + " < " +
-                                  std::to_string (text->GetBestSize().x) + "x" +
-                                  std::to_string (text->GetBestSize().y) + ")";
+            line += (line.empty() ? "" : " ") + std::to_string (child->GetPosition().x);
+            if (auto* text = dynamic_cast<wxStaticText*> (child);
+                !text || text->GetLabel() != "Thank You!")
+                line += "+" + std::to_string (child->GetSize().x);
         }
-        return line;
-    };
+    return line;
+}
+
+std::vector<std::string> texts (MyFrame& frame)
+{
+    std::vector<std::string> found;
+    for (wxWindow* child : frame.GetChildren().GetFirst()->GetData()->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*> (child); text && text->IsShown())
+        {
+            std::string label = text->GetLabel().ToStdString();
+            std::replace (label.begin(), label.end(), '\n', ' ');
+            found.push_back ("text " + label);
+        }
+    return found;
+}
+
+// What would lose text: a static text smaller than the toolkit's own measure of its wrapped lines,
+// two controls over each other, a control reaching out of the window.
+std::string problems (MyFrame& frame)
+{
+    std::string found;
+    wxWindow* panel = frame.GetChildren().GetFirst()->GetData();
+    std::vector<wxWindow*> shown;
+    for (wxWindow* child : panel->GetChildren())
+        if (child->IsShown())
+            shown.push_back (child);
+    auto name = [] (wxWindow* control) { return control->GetLabel().ToStdString().substr (0, 12); };
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        wxRect rect = shown[i]->GetRect();
+        if (auto* text = dynamic_cast<wxStaticText*> (shown[i]))
+        {
+            text->InvalidateBestSize();
+            wxSize best = text->GetBestSize();
+            if (best.x > rect.width || best.y > rect.height)
+                found += " [" + name (text) + " needs " + std::to_string (best.x) + "x" +
+                         std::to_string (best.y) + ", has " + std::to_string (rect.width) + "x" +
+                         std::to_string (rect.height) + "]";
+        }
+        if (!wxRect (frame.GetClientSize()).Contains (rect))
+            found += " [" + name (shown[i]) + " outside the window]";
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            if (rect.Intersects (shown[j]->GetRect()))
+                found += " [" + name (shown[i]) + " over " + name (shown[j]) + "]";
+    }
+    return found.empty() ? "nothing lost" : "lost:" + found;
+}
+
+// Every text whole on each page, at Debian's fonts, and one screenshot per page.
+TEST (MyFrame, PagesShowEveryTextWholeAndAreCaptured)
+{
     RunResult run = runInstaller (
         {}, {},
-        [layout] (MyFrame& frame, const FakePlatform::Note& note)
+        [] (MyFrame& frame, const FakePlatform::Note& note)
         {
             auto page = [&] (const std::string& name)
             {
-                note (layout (frame));
+                note (columns (frame));
+                for (const std::string& text : texts (frame))
+                    note (text);
+                note (problems (frame));
                 std::string path =
                     std::string (KLARVINE_SCREENSHOT_DIR) + "/installer-" + name + ".png";
                 note (name + (capturePage (frame, path) ? " captured" : " not captured"));
             };
-            click (frame, ID_NEXT);
+            click (frame, ID_NEXT); // the box clear: with the red line
             page ("page1");
             setAgree (frame, true);
             click (frame, ID_NEXT);
@@ -199,16 +241,29 @@ TEST (MyFrame, PagesSitWhereTheyBelongAndAreCaptured)
     EXPECT_EQ (run.exitCode, 0) << run.errors;
     const std::vector<std::string> expected{
         "window shown",
-        "20,10:520x30 20,50:520x40 20,90:504x250 20,355:360x20 390,355:100x20 100,390:100x30 "
-        "360,390:100x30",
+        "20+520 20+520 20+504 20+360 390+100 100+100 360+100",
+        "text Welcome!",
+        "text This is the Brass Wick setup wizard for Klarvine DEMO 2.0. This program will guide "
+        "you through the software installation process.",
+        "text You must agree to the license terms in order to proceed.",
+        "nothing lost",
         "page1 captured",
-        "20,50:460x40 100,390:100x30 360,390:100x30",
+        "20+460 100+100 360+100",
+        "text Please shut down any audio-related programs before proceeding. They will sometimes "
+        "interfere with the installation.",
+        "nothing lost",
         "page2 captured",
         "install",
         "batch temp_brasswick_0.bat tar",
         "batch temp_brasswick_1.bat REG 907",
-        "20,10(fits) 20,50:460x40 20,130:460x30 20,170:460x30 20,200:420x30 115,270:310x30 "
-        "100,390:100x30 360,390:100x30",
+        "20 20+460 20+460 20+460 20+420 115+310 100+100 360+100",
+        "text Thank You!",
+        "text Klarvine DEMO 2.0 has been installed.",
+        "text The Lexibound Dictionary",
+        "text We also run the Lexibound Dictionary (lexibound.example).",
+        "text It's a great source for perfect rhymes, half rhymes, assonant rhymes, and "
+        "multi-rhymes. Results are readable, and multi-word searches scan over a million phrases.",
+        "nothing lost",
         "page3 captured",
     };
     EXPECT_EQ (run.notes, expected) << run.errors;

@@ -99,6 +99,11 @@ RunResult runInstaller (const std::vector<std::string>& arguments, FakePlatform:
         ::setenv ("NO_AT_BRIDGE", "1", 1);
         ::setenv ("GTK_A11Y", "none", 1);
         ::setenv ("GSETTINGS_BACKEND", "memory", 1);
+        if (!setup.display)
+        {
+            ::unsetenv ("DISPLAY");
+            ::unsetenv ("WAYLAND_DISPLAY");
+        }
         ::close (notesPipe[0]);
         ::close (errorPipe[0]);
         ::dup2 (errorPipe[1], 2);
@@ -119,15 +124,14 @@ RunResult runInstaller (const std::vector<std::string>& arguments, FakePlatform:
         {
             TempRoot root ("klarvine_app_");
             FakePlatform platform (setup, root.path, note);
-            wxApp::SetInstance (new ScriptedApp (platform, note, std::move (script)));
             std::vector<std::string> store{"installer"};
             store.insert (store.end(), arguments.begin(), arguments.end());
             std::vector<char*> argv;
             for (std::string& s : store)
                 argv.push_back (s.data());
             argv.push_back (nullptr);
-            int argc = int (store.size());
-            code = wxEntry (argc, argv.data());
+            code = runSetup (int (store.size()), argv.data(), platform,
+                             [&] { return new ScriptedApp (platform, note, std::move (script)); });
         }
         ::_exit (code & 0xFF);
     }

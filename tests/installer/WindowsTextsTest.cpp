@@ -100,7 +100,11 @@ TEST (WindowsTexts, RegisteredValuesAreReadBackOneByOne)
     }
 }
 
-TEST (WindowsTexts, TarLineCarriesATemporaryPathWithPercentSigns)
+// The new bundle is unpacked beside the bundle folder, then takes its place.
+const std::string kStaging =
+    "C:\\Program Files\\Common Files\\VST3\\.Klarvine_2_DEMO.vst3-0123456789abcdef";
+
+TEST (WindowsTexts, TarLineCarriesPathsWithPercentSigns)
 {
     struct Case
     {
@@ -117,14 +121,19 @@ TEST (WindowsTexts, TarLineCarriesATemporaryPathWithPercentSigns)
     {
         SCOPED_TRACE (c.folder);
         std::string archive = std::string (c.folder) + "/temp_brasswick_Klarvine_2_DEMO.tar";
-        EXPECT_EQ (tarLine (archive), "tar -xf \"" + std::string (c.written) +
-                                          "/temp_brasswick_Klarvine_2_DEMO.tar\" -C \"" + kBundle +
-                                          "\"");
+        EXPECT_EQ (tarLine (archive, kStaging), "tar -xf \"" + std::string (c.written) +
+                                                    "/temp_brasswick_Klarvine_2_DEMO.tar\" -C \"" +
+                                                    kStaging + "\"");
+        EXPECT_EQ (tarLine (kStaging, c.folder),
+                   "tar -xf \"" + kStaging + "\" -C \"" + std::string (c.written) + "\"");
         EXPECT_EQ (batchFilePath (c.folder, 0), std::string (c.folder) + "/temp_brasswick_0.bat");
     }
     EXPECT_EQ (batchFilePath ("T", 17), "T/temp_brasswick_17.bat");
     for (const char* bad : {"C:\\a\"b", "C:\\a\nb", "C:\\a\rb"})
-        EXPECT_THROW (tarLine (bad), std::runtime_error) << bad;
+    {
+        EXPECT_THROW (tarLine (bad, kStaging), std::runtime_error) << bad;
+        EXPECT_THROW (tarLine (kStaging, bad), std::runtime_error) << bad;
+    }
 }
 
 } // namespace
@@ -148,9 +157,10 @@ TEST (WindowsTexts, BatchFilesAreNumberedWrittenAloneAndTheirStatusChecked)
     started.clear();
 
     runBatch (folder, registrationLine(), recordStart);
-    EXPECT_THROW (
-        runBatch (folder, tarLine (folder + "/temp_brasswick_Klarvine_2_DEMO.tar"), recordStart),
-        std::runtime_error); // status 1
+    EXPECT_THROW (runBatch (folder,
+                            tarLine (folder + "/temp_brasswick_Klarvine_2_DEMO.tar", kBundle),
+                            recordStart),
+                  std::runtime_error); // status 1
     runBatch (folder, "next", recordStart);
 
     EXPECT_EQ (started,

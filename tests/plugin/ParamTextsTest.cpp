@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace MyCompanyName;
 
@@ -60,47 +61,51 @@ float firstNormalizedReaching (int32_t slot, float plain)
     return hi;
 }
 
-struct StartText
+// Every continuous parameter with its formatter, its reader and its text at its start value
+// ("off" where the default lies at, or beyond, the end that means off).
+struct Continuous
 {
     const char* title;
     ToTextFunc toText;
+    FromTextFunc fromText;
     int32_t slot;
-    const char* text;
+    const char* startText;
+};
+
+const Continuous kContinuous[] = {
+    {"Output Gain", formatOneDecimal, parsePlain, kTagOutputGain, "0.0"},
+    {"Trigger Level", formatOneDecimal, parsePlain, kTagTriggerLevel, "0.0"},
+    {"Attack Thresh", formatOneDecimal, parsePlain, kTagAttackThresh, "-20.0"},
+    {"Release Thresh", formatOneDecimal, parsePlain, kTagReleaseThresh, "-20.0"},
+    {"Range", formatOneDecimal, parsePlain, kTagRange, "-60.0"},
+    {"Skip Pattern", formatWhole, parsePlain, kTagSkipPattern, "574"},
+    {"Scroll Time", formatTwoDecimals, parsePlain, kTagScrollTime, "4.00"},
+    {"Attack Time", formatTime, parsePlain, kTagAttackTime, "10.0"},
+    {"Release Time", formatTime, parsePlain, kTagReleaseTime, "50.0"},
+    {"Hold Open Time", formatTime, parsePlain, kTagHoldOpenTime, "35.0"},
+    {"Hold Closed Time", formatTimeOrOff, parsePlain, kTagHoldClosedTime, "off"},
+    {"Delay Att Time", formatTimeOrOff, parsePlain, kTagDelayAttTime, "off"}, // below the range
+    {"Force Rel Time", formatTimeOrOff, parsePlain, kTagForceRelTime, "off"},
+    {"Lookahead Time", formatTimeOrOff, parsePlain, kTagLookaheadTime, "off"},
+    {"Lo-Cut Freq", formatLoCut, parsePlain, kTagLoCutFreq, "off"},
+    {"Hi-Cut Freq", formatHiCut, parsePlain, kTagHiCutFreq, "off"}, // above the range
+    {"Beat Skip", formatPercentOrOff, parsePercent, kTagBeatSkip, "off"},
+    {"Attack Notes", formatNoteValue, parsePlain, kTagAttackNotes, "1/8"},
+    {"Release Notes", formatNoteValue, parsePlain, kTagReleaseNotes, "1/8"},
+    {"Hold Open Notes", formatNoteValue, parsePlain, kTagHoldOpenNotes, "1/32"},
+    {"Hold Closed Notes", formatNoteValueOrOff, parsePlain, kTagHoldClosedNotes, "off"},
+    {"Delay Att Notes", formatNoteValueOrOff, parsePlain, kTagDelayAttNotes, "off"},
+    {"Force Rel Notes", formatNoteValueOrOff, parsePlain, kTagForceRelNotes, "off"},
+    {"Lookahead Notes", formatNoteValueOrOff, parsePlain, kTagLookaheadNotes, "off"},
+    {"Scroll Notes", formatScrollNoteValue, parsePlain, kTagScrollNotes, "1/1"},
 };
 
 } // namespace
 
 TEST (ParamTexts, startValuesOfEveryContinuousParameter)
 {
-    // Every formatter at its parameter's start value; "off" where the default lies at (or beyond)
-    // the end that means off.
-    const StartText cases[] = {
-        {"Output Gain", formatOneDecimal, kTagOutputGain, "0.0"},
-        {"Trigger Level", formatOneDecimal, kTagTriggerLevel, "0.0"},
-        {"Attack Thresh", formatOneDecimal, kTagAttackThresh, "-20.0"},
-        {"Release Thresh", formatOneDecimal, kTagReleaseThresh, "-20.0"},
-        {"Range", formatOneDecimal, kTagRange, "-60.0"},
-        {"Skip Pattern", formatWhole, kTagSkipPattern, "574"},
-        {"Scroll Time", formatTwoDecimals, kTagScrollTime, "4.00"},
-        {"Attack Time", formatTime, kTagAttackTime, "10.0"},
-        {"Release Time", formatTime, kTagReleaseTime, "50.0"},
-        {"Hold Open Time", formatTime, kTagHoldOpenTime, "35.0"},
-        {"Hold Closed Time", formatTimeOrOff, kTagHoldClosedTime, "off"},
-        {"Delay Att Time", formatTimeOrOff, kTagDelayAttTime, "off"}, // default below the range
-        {"Force Rel Time", formatTimeOrOff, kTagForceRelTime, "off"},
-        {"Lookahead Time", formatTimeOrOff, kTagLookaheadTime, "off"},
-        {"Lo-Cut Freq", formatLoCut, kTagLoCutFreq, "off"},
-        {"Hi-Cut Freq", formatHiCut, kTagHiCutFreq, "off"}, // default above the range
-        {"Beat Skip", formatPercentOrOff, kTagBeatSkip, "off"},
-        {"Attack Notes", formatNoteValue, kTagAttackNotes, "1/8"},
-        {"Release Notes", formatNoteValue, kTagReleaseNotes, "1/8"},
-        {"Hold Open Notes", formatNoteValue, kTagHoldOpenNotes, "1/32"},
-        {"Hold Closed Notes", formatNoteValueOrOff, kTagHoldClosedNotes, "off"},
-        {"Lookahead Notes", formatNoteValueOrOff, kTagLookaheadNotes, "off"},
-        {"Scroll Notes", formatScrollNoteValue, kTagScrollNotes, "1/1"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (textOf (c.toText, c.slot, startValue (c.slot)), c.text) << c.title;
+    for (const auto& c : kContinuous)
+        EXPECT_EQ (textOf (c.toText, c.slot, startValue (c.slot)), c.startText) << c.title;
 }
 
 TEST (ParamTexts, valuesAcrossTheRanges)
@@ -267,69 +272,175 @@ TEST (ParamTexts, typedTextsBecomeNormalizedValues)
     struct Case
     {
         const char* text;
+        ToTextFunc toText;
         FromTextFunc fromText;
         int32_t slot;
         double normalized;
         double tolerance;
     };
     const Case cases[] = {
-        {"-30", parsePlain, kTagAttackThresh, 0.5, 1e-6},
-        {"10", parsePlain, kTagAttackThresh, 70.0 / 60.0, 1e-6}, // above the range: not clamped
-        {"50", parsePercent, kTagBeatSkip, 0.5, 1e-6},
-        {"50 %", parsePercent, kTagBeatSkip, 0.5, 1e-6},
-        {"2,5", parsePlain, kTagOutputGain, 42.5 / 80.0, 1e-6},
-        {"574", parsePlain, kTagSkipPattern, 574.0 / 999.0, 1e-6},
-        {"20000.1", parsePlain, kTagLoCutFreq, 1.0, 1e-6},
-        // At or below a logarithmic law's pole: the bottom of the range.
-        {"0", parsePlain, kTagLoCutFreq, 0.0, 0.0},
-        {"-5", parsePlain, kTagHiCutFreq, 0.0, 0.0},
-        {"0", parsePlain, kTagHoldOpenTime, 0.0, 0.0},
-        {"-1", parsePlain, kTagAttackTime, 0.0, 0.0},
-        {"-20", parsePlain, kTagHoldClosedTime, 0.0, 0.0},
+        {"-30", formatOneDecimal, parsePlain, kTagAttackThresh, 0.5, 1e-6},
+        // Above the range: not clamped.
+        {"10", formatOneDecimal, parsePlain, kTagAttackThresh, 70.0 / 60.0, 1e-6},
+        {"50", formatPercentOrOff, parsePercent, kTagBeatSkip, 0.5, 1e-6},
+        {"50 %", formatPercentOrOff, parsePercent, kTagBeatSkip, 0.5, 1e-6},
+        {"2,5", formatOneDecimal, parsePlain, kTagOutputGain, 42.5 / 80.0, 1e-6},
+        {"574", formatWhole, parsePlain, kTagSkipPattern, 574.0 / 999.0, 1e-6},
+        {"20000.1", formatLoCut, parsePlain, kTagLoCutFreq, 1.0, 1e-6},
+        // At or below a logarithmic law's pole: the bottom of the range, or just inside it
+        // where the bottom reads "off".
+        {"0", formatLoCut, parsePlain, kTagLoCutFreq, 1e-6, 1e-9},
+        {"-5", formatHiCut, parsePlain, kTagHiCutFreq, 0.0, 0.0},
+        {"0", formatTime, parsePlain, kTagHoldOpenTime, 0.0, 0.0},
+        {"-1", formatTime, parsePlain, kTagAttackTime, 0.0, 0.0},
+        {"-20", formatTimeOrOff, parsePlain, kTagHoldClosedTime, 1e-6, 1e-9},
+        // "off" only where the text shows it, at its own end.
+        {"off", formatLoCut, parsePlain, kTagLoCutFreq, 0.0, 0.0},
+        {" off ", formatHiCut, parsePlain, kTagHiCutFreq, 1.0, 0.0},
+        {"off", formatTimeOrOff, parsePlain, kTagLookaheadTime, 0.0, 0.0},
+        {"off", formatPercentOrOff, parsePercent, kTagBeatSkip, 0.0, 0.0},
+        {"off", formatNoteValueOrOff, parsePlain, kTagHoldClosedNotes, 0.0, 0.0},
+        // A number never reaches an "off" end.
+        {"30000", formatHiCut, parsePlain, kTagHiCutFreq, 1.0 - 1e-6, 1e-7},
+        {"0", formatPercentOrOff, parsePercent, kTagBeatSkip, 1e-6, 1e-9},
     };
     for (const auto& c : cases)
     {
         double normalized = -99.;
         auto text = units (u16 (c.text));
-        ASSERT_TRUE (parseValueText (text.c_str(), c.fromText, c.slot, normalized)) << c.text;
+        ASSERT_TRUE (parseValueText (text.c_str(), c.toText, c.fromText, c.slot, normalized))
+            << c.text;
         EXPECT_NEAR (normalized, c.normalized, c.tolerance) << c.text << " in slot " << c.slot;
     }
 
+    // Nothing readable: false, and the value is left alone.
+    struct Refused
+    {
+        const char* text;
+        ToTextFunc toText;
+        int32_t slot;
+    };
+    const Refused refused[] = {
+        {"off", formatOneDecimal, kTagAttackThresh},  // shows no "off"
+        {"OFF", formatLoCut, kTagLoCutFreq},          // shown texts compare exactly
+        {"loud", formatOneDecimal, kTagAttackThresh}, // no number
+        {"1/5", formatNoteValue, kTagAttackNotes},    // no such note value
+        {"1/16 swung", formatNoteValue, kTagAttackNotes},
+        {"3e38 kHz", formatLoCut, kTagLoCutFreq}, // beyond a float once scaled
+    };
+    for (const auto& r : refused)
+    {
+        double unchanged = 0.25;
+        auto text = units (u16 (r.text));
+        EXPECT_FALSE (parseValueText (text.c_str(), r.toText, parsePlain, r.slot, unchanged))
+            << r.text;
+        EXPECT_EQ (unchanged, 0.25) << r.text;
+    }
     double unchanged = 0.25;
-    auto off = units (u16 ("off"));
-    EXPECT_FALSE (parseValueText (off.c_str(), parsePlain, kTagLoCutFreq, unchanged));
-    EXPECT_FALSE (parseValueText (nullptr, parsePlain, kTagLoCutFreq, unchanged));
+    EXPECT_FALSE (parseValueText (nullptr, formatLoCut, parsePlain, kTagLoCutFreq, unchanged));
     EXPECT_EQ (unchanged, 0.25);
 }
 
-TEST (ParamTexts, textsOfContinuousParametersReadBackToTheirValue)
+TEST (ParamTexts, typedTextsAreReadAsTheTextsMeanThem)
 {
-    // A shown number typed back lands on the same text again.
+    // What a musician types, and the text the parameter then shows.
     struct Case
     {
+        const char* typed;
         ToTextFunc toText;
         FromTextFunc fromText;
         int32_t slot;
+        const char* shown;
     };
     const Case cases[] = {
-        {formatOneDecimal, parsePlain, kTagOutputGain},
-        {formatWhole, parsePlain, kTagSkipPattern},
-        {formatTwoDecimals, parsePlain, kTagScrollTime},
-        {formatTime, parsePlain, kTagReleaseTime},
-        {formatLoCut, parsePlain, kTagLoCutFreq},
-        {formatPercentOrOff, parsePercent, kTagBeatSkip},
+        {"-20", formatOneDecimal, parsePlain, kTagAttackThresh, "-20.0"},
+        {"-20 dB", formatOneDecimal, parsePlain, kTagAttackThresh, "-20.0"},
+        {"-20,5dB", formatOneDecimal, parsePlain, kTagRange, "-20.5"},
+        {"10 ms", formatTime, parsePlain, kTagAttackTime, "10.0"},
+        {"1 s", formatTime, parsePlain, kTagReleaseTime, "1000"},
+        {"0.25 sec", formatTimeOrOff, parsePlain, kTagLookaheadTime, "250"},
+        {"500 ms", formatTwoDecimals, parsePlain, kTagScrollTime, "0.50"},
+        {"2 s", formatTwoDecimals, parsePlain, kTagScrollTime, "2.00"},
+        {"5 kHz", formatLoCut, parsePlain, kTagLoCutFreq, "5000"},
+        {"5000 Hz", formatLoCut, parsePlain, kTagLoCutFreq, "5000"},
+        {"2.5k", formatHiCut, parsePlain, kTagHiCutFreq, "2500"},
+        {"off", formatHiCut, parsePlain, kTagHiCutFreq, "off"},
+        {"10", formatLoCut, parsePlain, kTagLoCutFreq, "10"},
+        {"0", formatTimeOrOff, parsePlain, kTagLookaheadTime, "0.00"},
+        {"0.01", formatTimeOrOff, parsePlain, kTagDelayAttTime, "0.01"},
+        {"25 %", formatPercentOrOff, parsePercent, kTagBeatSkip, "25"},
+        {"574", formatWhole, parsePlain, kTagSkipPattern, "574"},
+        {"1/16", formatNoteValue, parsePlain, kTagAttackNotes, "1/16"},
+        {"1/8 dotted", formatNoteValue, parsePlain, kTagAttackNotes, "3/16"},
+        {"1/8 Triplet", formatNoteValue, parsePlain, kTagReleaseNotes, "1/12"},
+        {"2/4", formatNoteValue, parsePlain, kTagHoldOpenNotes, "1/2"},
+        {"5", formatNoteValue, parsePlain, kTagAttackNotes, "1/32"}, // an index, as before
+        {"1/64", formatNoteValueOrOff, parsePlain, kTagLookaheadNotes, "1/64"},
+        {"1/1 dotted", formatScrollNoteValue, parsePlain, kTagScrollNotes, "3/2"},
+        {"4/1", formatScrollNoteValue, parsePlain, kTagScrollNotes, "4/1"},
     };
     for (const auto& c : cases)
     {
-        for (float v : {0.1f, 0.37f, 0.5f, 0.83f, 0.99f})
+        double normalized = -99.;
+        auto text = units (u16 (c.typed));
+        ASSERT_TRUE (parseValueText (text.c_str(), c.toText, c.fromText, c.slot, normalized))
+            << c.typed;
+        EXPECT_EQ (textOf (c.toText, c.slot, static_cast<float> (clampNormalized (normalized))),
+                   c.shown)
+            << c.typed << " in slot " << c.slot;
+    }
+}
+
+TEST (ParamTexts, everyTextReadsBackToItself)
+{
+    // Across each continuous parameter's range, with its ends and the values just inside
+    // them: a shown text typed back shows the same text again.
+    std::vector<float> values = {
+        0.f, 1.f, std::nextafter (0.f, 1.f), std::nextafter (1.f, 0.f), 1e-6f, 1.f - 1e-6f};
+    for (int i = 0; i <= 2000; ++i)
+        values.push_back (static_cast<float> (i) / 2000.f);
+    for (const auto& c : kContinuous)
+    {
+        for (float v : values)
         {
             auto shown = textOf (c.toText, c.slot, v);
-            double back = 0.;
+            double back = -99.;
             auto typed = units (u16 (shown.c_str()));
-            ASSERT_TRUE (parseValueText (typed.c_str(), c.fromText, c.slot, back)) << shown;
-            EXPECT_EQ (textOf (c.toText, c.slot, static_cast<float> (back)), shown)
-                << "slot " << c.slot;
+            ASSERT_TRUE (parseValueText (typed.c_str(), c.toText, c.fromText, c.slot, back))
+                << c.title << ": " << shown;
+            EXPECT_EQ (textOf (c.toText, c.slot, static_cast<float> (clampNormalized (back))),
+                       shown)
+                << c.title << " at " << v;
         }
+    }
+}
+
+TEST (ParamTexts, listEntriesByNameOrNoteValue)
+{
+    const char* const shapes[] = {"Linear", "S-Curve", "Arched", "Scooped"};
+    struct Case
+    {
+        const char* typed;
+        const char* const* names;
+        int32_t count;
+        int32_t entry;
+    };
+    const Case cases[] = {
+        {"Arched", shapes, 4, 2},
+        {" S-Curve ", shapes, 4, 1},
+        {"s-curve", shapes, 4, -1}, // entries compare exactly, as the list compares them
+        {"Curve", shapes, 4, -1},
+        {"3/16", noteValueNames, kNoteValueCount, 13},
+        {"1/8 dotted", noteValueNames, kNoteValueCount, 13},
+        {"off", noteValueNamesWithOff, kNoteValueWithOffCount, 0},
+        {"1/128", noteValueNamesWithOff, kNoteValueWithOffCount, -1},
+        {"8/3", scrollNoteValueNames, kScrollNoteValueCount, 16},
+        {"", shapes, 4, -1},
+    };
+    for (const auto& c : cases)
+    {
+        auto text = units (u16 (c.typed));
+        EXPECT_EQ (readListEntry (text.c_str(), c.names, c.count), c.entry) << c.typed;
     }
 }
 

@@ -2,12 +2,18 @@
 // description and bitmaps: renders written to the build folder for a person to look at, pixel
 // probes that the views show the frames their parameters select, the two scales agreeing, and
 // the scope's threshold lines taking the presses they should.
+#include "CommaLocale.h"
 #include "EditorHost.h"
+#include "LayoutPlaces.h"
 #include "UiDescTree.h"
 
 #include "vstgui/lib/cdrawcontext.h"
+#include "vstgui/lib/cframe.h"
+#include "vstgui/lib/controls/ccontrol.h"
 #include "vstgui/lib/controls/cknob.h"
+#include "vstgui/lib/controls/coptionmenu.h"
 #include "vstgui/lib/controls/cslider.h"
+#include "vstgui/lib/controls/ctextedit.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -69,7 +75,24 @@ struct Rect
 {
     int x, y, w, h;
     bool contains (int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    bool overlaps (const Rect& r) const
+    {
+        return x < r.x + r.w && r.x < x + w && y < r.y + r.h && r.y < y + h;
+    }
 };
+
+// The duck labels, each where the layout shows it.
+const char* const kDuckLabels[] = {"duck_label_1", "duck_label_2", "duck_label_3", "duck_label_4",
+                                   "duck_label_5"};
+
+Rect labelPlace (const char* bitmap)
+{
+    const auto places = backgroundPlaces (bitmap);
+    EXPECT_EQ (places.size(), 1u) << bitmap;
+    if (places.empty())
+        return {};
+    return {places[0].x, places[0].y, places[0].w, places[0].h};
+}
 
 // One editor on a freshly loaded bundle, its parameters set before it opens.
 class Panel
@@ -121,6 +144,15 @@ public:
     std::vector<VSTGUI::CControl*> controls (ParamID tag)
     {
         return editor->editor().getBinding().getControls (tag);
+    }
+
+    // Where the visible controls lie over a place of the frame: a slider where its handle is,
+    // any other control wholly.
+    std::vector<Rect> controlsOver (const Rect& place)
+    {
+        std::vector<Rect> out;
+        collectControls (*editor->frame(), place, out);
+        return out;
     }
 
     void setByText (const char* title, const char* text)
@@ -195,6 +227,32 @@ public:
     std::unique_ptr<TestHost::PlugProvider> plug;
     std::unique_ptr<TestHost::FolderResources> resources;
     std::unique_ptr<TestHost::HeadlessEditor> editor;
+
+private:
+    static void collectControls (const VSTGUI::CViewContainer& container, const Rect& place,
+                                 std::vector<Rect>& out)
+    {
+        for (auto* v : container.getChildren())
+        {
+            if (!v->isVisibleInFrame())
+                continue;
+            if (auto* inner = v->asViewContainer())
+            {
+                collectControls (*inner, place, out);
+                continue;
+            }
+            if (!dynamic_cast<VSTGUI::CControl*> (v))
+                continue;
+            VSTGUI::CRect r = v->getViewSize();
+            if (auto* slider = dynamic_cast<VSTGUI::CSlider*> (v))
+                r = slider->getHandleRect();
+            VSTGUI::CPoint at (r.left, r.top);
+            v->localToFrame (at);
+            const Rect inFrame{int (at.x), int (at.y), int (r.getWidth()), int (r.getHeight())};
+            if (inFrame.overlaps (place))
+                out.push_back (inFrame);
+        }
+    }
 };
 
 int listIndex (Panel& p, ParamID tag, int entries)
@@ -215,16 +273,13 @@ void probeDefaults (Panel& p)
     EXPECT_EQ (p.mismatches ("copyToB", 2, 0, 750, 5), 0);
     EXPECT_EQ (p.mismatches ("duck", 2, 0, 500, 275), 0);
     EXPECT_EQ (p.mismatches ("bypass", 2, 0, 145, 5), 0);
-    // The panel itself where the duck labels would lie (less the buttons over them).
-    const std::vector<Rect> buttons{{465, 388, 20, 20},
-                                    {550, 388, 20, 20},
-                                    {625, 388, 20, 20},
-                                    {545, 38, 20, 20},
-                                    {625, 38, 20, 20}};
-    for (const Rect& label : {Rect{570, 245, 70, 16}, Rect{405, 390, 320, 16},
-                              Rect{375, 60, 16, 50}, Rect{455, 60, 16, 50}, Rect{485, 35, 160, 20}})
-        EXPECT_EQ (p.mismatches ("background", 1, 0, 0, 0, buttons, 20, &label), 0)
-            << "at " << label.x << "," << label.y;
+    // The panel itself where the duck labels would lie (less the controls over them).
+    for (const char* name : kDuckLabels)
+    {
+        const Rect label = labelPlace (name);
+        EXPECT_EQ (p.mismatches ("background", 1, 0, 0, 0, p.controlsOver (label), 20, &label), 0)
+            << name << " at " << label.x << "," << label.y;
+    }
     // The regular groups: attack on the left.
     EXPECT_EQ (p.mismatches (kAttackPictures[listIndex (p, kAttackShape, 4)], 1, 0, 505, 155), 0);
     EXPECT_EQ (p.mismatches (kReleasePictures[listIndex (p, kReleaseShape, 4)], 1, 0, 565, 155), 0);
@@ -256,14 +311,12 @@ TEST (EditorPanel, DuckModeSwapsTheGroupsAndShowsTheDuckLabels)
     ASSERT_TRUE (p.ok());
     p.render ("panel_duck");
     EXPECT_EQ (p.mismatches ("duck", 2, 1, 500, 275), 0);
-    EXPECT_EQ (p.mismatches ("duck_label_1", 1, 0, 570, 245), 0);
-    EXPECT_EQ (p.mismatches ("duck_label_2", 1, 0, 405, 390,
-                             {{465, 388, 20, 20}, {550, 388, 20, 20}, {625, 388, 20, 20}}),
-               0);
-    EXPECT_EQ (p.mismatches ("duck_label_3", 1, 0, 375, 60, {{375, 58, 10, 60}}), 0);
-    EXPECT_EQ (p.mismatches ("duck_label_4", 1, 0, 455, 60, {{455, 58, 10, 60}}), 0);
-    EXPECT_EQ (p.mismatches ("duck_label_5", 1, 0, 485, 35, {{545, 38, 20, 20}, {625, 38, 20, 20}}),
-               0);
+    for (const char* name : kDuckLabels)
+    {
+        const Rect label = labelPlace (name);
+        EXPECT_EQ (p.mismatches (name, 1, 0, label.x, label.y, p.controlsOver (label)), 0)
+            << name << " at " << label.x << "," << label.y;
+    }
     // Attack and release have changed sides: the attack picture and menu now on the right.
     EXPECT_EQ (p.mismatches ("att_linear_db", 1, 0, 565, 155), 0);
     EXPECT_EQ (p.mismatches ("rel_ez_lo", 1, 0, 505, 155), 0);
@@ -524,6 +577,32 @@ TEST (EditorPanel, TheReleaseLineIsGrabbedWithinThreePixels)
     EXPECT_EQ (editedTags (p), std::vector<ParamID>{kAttackThresh});
 }
 
+// Under a host's comma-decimal locale the description's decimal attributes still hold: one
+// wheel step on the Trigger Level knob is its "wheel-inc-value" of 0.025, 2 dB of its 80, and
+// the field beside it shows the value with a point.
+TEST (EditorPanel, AWheelStepAndTheFieldsUnderADecimalCommaLocale)
+{
+    constexpr ParamID kTriggerLevel = 12;
+    TestLocale::CommaLocale german;
+    ASSERT_EQ (german.error(), "");
+    Panel p (1., {{"Trigger Level", "10"}});
+    ASSERT_TRUE (p.ok());
+    const double start = p.controller()->getParamNormalized (kTriggerLevel);
+    ASSERT_NEAR (start, 30. / 80., 1e-6);
+    ASSERT_TRUE (p.off().wheel (VSTGUI::CPoint (100, 415), 0, 1)); // the knob, beside its field
+    double last = start;
+    for (const auto& e : p.plug->handler().edits())
+        if (e.kind == TestHost::EditRecord::kPerform && e.id == kTriggerLevel)
+            last = e.value;
+    EXPECT_NEAR (last, start + 0.025, 1e-6) << "one step of 2 dB";
+    p.off().advance (50);
+    std::vector<std::string> fields;
+    for (auto* control : p.controls (kTriggerLevel))
+        if (auto* field = dynamic_cast<VSTGUI::CTextEdit*> (control))
+            fields.push_back (field->getText());
+    EXPECT_EQ (fields, std::vector<std::string>{"12.0"});
+}
+
 // Every control tag of the description is a parameter of the controller, keyed by its title
 // with the blanks removed, and every parameter has its control tag.
 TEST (EditorPanel, ControlTagsAreTheControllersParameterTitlesWithoutBlanks)
@@ -564,6 +643,166 @@ TEST (EditorPanel, ControlTagsAreTheControllersParameterTitlesWithoutBlanks)
         ASSERT_TRUE (byKey.count (key)) << "no parameter titled like " << key;
         EXPECT_EQ (std::to_string (byKey[key]), tag.text) << key;
     }
+}
+
+// Every value field of the editor, shown or not, in drawing order.
+void collectFields (VSTGUI::CView* view, std::vector<VSTGUI::CTextEdit*>& out)
+{
+    if (auto* field = dynamic_cast<VSTGUI::CTextEdit*> (view))
+        out.push_back (field);
+    if (auto* container = view->asViewContainer())
+        for (auto* child : container->getChildren())
+            collectFields (child, out);
+}
+
+// Widths of texts in a font, as the fields measure them when they draw.
+class TextMeasure
+{
+public:
+    TextMeasure()
+        : surface (cairo_image_surface_create (CAIRO_FORMAT_ARGB32, 8, 8), cairo_surface_destroy),
+          cr (cairo_create (surface.get()), cairo_destroy)
+    {
+    }
+    double width (const std::string& text, const VSTGUI::CFontRef& font)
+    {
+        VSTGUI::CDrawContext context (cr.get(), 1.);
+        context.setFont (font);
+        return context.getStringWidth (text);
+    }
+
+private:
+    std::shared_ptr<cairo_surface_t> surface;
+    std::shared_ptr<cairo_t> cr;
+};
+
+// Each field shows the widest text its parameter can show between its frame's lines: every
+// step of a stepped parameter, and a fine sweep of a continuous one (its texts change width
+// only where a digit, a sign or "off" comes or goes).
+TEST (EditorPanel, EveryValueFieldShowsItsWidestTextInsideItsFrame)
+{
+    Panel p (1., {});
+    ASSERT_TRUE (p.ok());
+    std::vector<VSTGUI::CTextEdit*> fields;
+    collectFields (p.editor->frame(), fields);
+    // Eight on the panel, the skip pattern, and ten times: attack and release in both groups.
+    ASSERT_EQ (fields.size(), 19u);
+    TextMeasure measure;
+    for (auto* field : fields)
+    {
+        const bool stepped = field->getMax() > 1.f;
+        const int count = stepped ? static_cast<int> (field->getMax()) + 1 : 10001;
+        std::string widest;
+        double widestWidth = 0;
+        std::map<std::string, double> seen;
+        for (int i = 0; i < count; ++i)
+        {
+            const float v = stepped ? static_cast<float> (i) : static_cast<float> (i) / (count - 1);
+            field->setValue (v); // shows the parameter's text for the value
+            const std::string text = field->getText();
+            if (seen.count (text))
+                continue;
+            const double w = seen[text] = measure.width (text, field->getFont());
+            if (w > widestWidth)
+            {
+                widestWidth = w;
+                widest = text;
+            }
+        }
+        const auto& r = field->getViewSize();
+        const bool framed = !(field->getStyle() & VSTGUI::CParamDisplay::kNoFrame);
+        const double inside = r.getWidth() - (framed ? 2 * field->getFrameWidth() : 0);
+        EXPECT_LE (widestWidth, inside)
+            << "tag " << field->getTag() << ": \"" << widest << "\" is " << widestWidth
+            << " px wide, the field " << r.getWidth() << " px";
+        EXPECT_GT (seen.size(), 1u) << "tag " << field->getTag();
+    }
+}
+
+// Tab from nothing visits the views that take focus in drawing order: the shape menus and sync
+// buttons of the group shown, the buttons of the panel, then the skip pattern field; the note
+// menu of a synced time joins where its template shows.
+TEST (EditorPanel, TabVisitsTheViewsThatTakeFocusInDrawingOrder)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> settings;
+        std::vector<VSTGUI::int32> tags;
+    } cases[] = {
+        {"defaults", {}, {8, 9, 20, 21, 0, 0, 6, 3, 5, 4, 1, 22, 24, 25, 23, 26, 27, 19}},
+        {"attack and hold open synced",
+         {{"Sync Attack", "Yes"}, {"Sync Hold Open", "Yes"}},
+         {8, 9, 20, 21, 36, 38, 0, 0, 6, 3, 5, 4, 1, 22, 24, 25, 23, 26, 27, 19}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Panel p (1., c.settings);
+        ASSERT_TRUE (p.ok());
+        auto* frame = p.editor->frame();
+        for (bool shift : {false, true})
+        {
+            std::vector<VSTGUI::int32> visited;
+            VSTGUI::VstKeyCode tab;
+            tab.virt = VSTGUI::VKEY_TAB;
+            tab.modifier = shift ? VSTGUI::MODIFIER_SHIFT : 0;
+            while (frame->platformOnKeyDown (tab) && visited.size() < 100)
+            {
+                auto* control = dynamic_cast<VSTGUI::CControl*> (frame->getFocusView());
+                visited.push_back (control ? control->getTag() : -1);
+            }
+            auto expected = c.tags;
+            if (shift)
+                std::reverse (expected.begin(), expected.end());
+            EXPECT_EQ (visited, expected) << (shift ? "Shift-Tab" : "Tab");
+            EXPECT_EQ (frame->getFocusView(), nullptr);
+        }
+        EXPECT_TRUE (p.plug->handler().edits().empty()); // moving the focus edits nothing
+    }
+}
+
+// Renders for a person to look at: the Range field while "-42" is typed into it and after
+// Return, and an open shape menu with the row under the pointer lit.
+TEST (EditorPanel, TypingIntoAFieldAndHoveringAnOpenMenu)
+{
+    Panel p (1., {});
+    ASSERT_TRUE (p.ok());
+    auto* frame = p.editor->frame();
+    p.off().click (VSTGUI::CPoint (685, 350));
+    p.off().click (VSTGUI::CPoint (685, 350), VSTGUI::kLButton | VSTGUI::kDoubleClick);
+    for (char c : std::string ("-42"))
+    {
+        VSTGUI::VstKeyCode k;
+        k.character = c;
+        EXPECT_TRUE (frame->platformOnKeyDown (k));
+    }
+    p.render ("panel_field_typing");
+    // The open field is a light box with the typed text.
+    EXPECT_EQ (p.off().getPixel (659, 345), 0xfff5f5f5u);
+    EXPECT_TRUE (p.plug->handler().edits().empty());
+    VSTGUI::VstKeyCode enter;
+    enter.virt = VSTGUI::VKEY_RETURN;
+    EXPECT_TRUE (frame->platformOnKeyDown (enter));
+    p.off().advance (50);
+    p.render ("panel_field_typed");
+    Steinberg::Vst::String128 text{};
+    p.controller()->getParamStringByValue (15, p.controller()->getParamNormalized (15), text);
+    EXPECT_EQ (VSTGUI::VST3ParameterHost::toUtf8 (text, 128), "-42.0");
+
+    // The attack shape menu (65 by 20 at 495, 202) opens its list below it, 18 pixels a row.
+    p.off().click (VSTGUI::CPoint (527, 212));
+    auto menus = p.controls (kAttackShape);
+    ASSERT_FALSE (menus.empty());
+    ASSERT_TRUE (std::any_of (menus.begin(), menus.end(),
+                              [] (auto* m)
+                              { return static_cast<VSTGUI::COptionMenu*> (m)->isPopupOpen(); }));
+    const auto rowY = [] (int row) { return 222 + 18 * row + 9; };
+    p.off().hover (VSTGUI::CPoint (540, rowY (2)));
+    p.render ("panel_menu_hover");
+    EXPECT_EQ (p.off().getPixel (498, rowY (2)), 0xff466eb4u); // the lit row
+    EXPECT_NE (p.off().getPixel (498, rowY (1)), 0xff466eb4u);
+    EXPECT_NE (p.off().getPixel (498, rowY (3)), 0xff466eb4u);
 }
 
 } // namespace

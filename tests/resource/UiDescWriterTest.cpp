@@ -1,6 +1,9 @@
-// The generated editor.uidesc against the editor's layout as written down for it: sections,
-// control tags, bitmaps, every template and view, the switches, shared attributes and tooltips.
+// The generated editor.uidesc: sections, control tags and bitmaps; every template and view
+// against the layout rows the generator wrote it from, with a few pinned by value; the switches,
+// shared attributes, meters, tooltips and references.
+#include "EditorLayout.h"
 #include "UiDescTree.h"
+#include "ViewKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -197,42 +200,41 @@ TEST_F (UiDescription, EveryBitmapHasA1xAndA2xEntry)
     }
 }
 
-// clang-format off
-struct TemplateCase { const char* name; int w, h; const char* background; };
-constexpr TemplateCase kTemplates[] = {
-    {"view", 810, 480, "background"}, {"scope1", 288, 265, nullptr}, {"scope2", 288, 265, nullptr},
-    {"scope_sliders", 288, 267, nullptr}, {"scope_thresh_rel", 288, 267, nullptr},
-    {"dummy", 0, 0, nullptr}, {"duck_labels_empty", 70, 16, nullptr},
-    {"duck_labels_1", 70, 16, "duck_label_1"}, {"duck_labels_2", 320, 16, "duck_label_2"},
-    {"duck_labels_3", 16, 50, "duck_label_3"}, {"duck_labels_4", 16, 50, "duck_label_4"},
-    {"reg_controls", 160, 200, nullptr}, {"duck_controls", 160, 200, "duck_label_5"},
-    {"copyToB", 20, 20, nullptr}, {"copyToA", 20, 20, nullptr},
-    {"att_linear_db", 60, 45, "att_linear_db"}, {"att_ez_lo_hi", 60, 45, "att_ez_lo_hi"},
-    {"att_ez_hi", 60, 45, "att_ez_hi"}, {"att_ez_lo", 60, 45, "att_ez_lo"},
-    {"rel_linear_db", 60, 45, "rel_linear_db"}, {"rel_ez_lo_hi", 60, 45, "rel_ez_lo_hi"},
-    {"rel_ez_hi", 60, 45, "rel_ez_hi"}, {"rel_ez_lo", 60, 45, "rel_ez_lo"},
-    {"time_att", 60, 60, nullptr}, {"time_rel", 60, 60, nullptr}, {"time_hold_open", 60, 60, nullptr},
-    {"time_hold_closed", 60, 60, nullptr}, {"time_delay_att", 60, 60, nullptr},
-    {"time_force_release", 60, 60, nullptr}, {"time_lookahead", 60, 60, nullptr},
-    {"time_scroll", 60, 60, nullptr}, {"note_att", 60, 60, nullptr}, {"note_rel", 60, 60, nullptr},
-    {"note_hold_open", 60, 60, nullptr}, {"note_hold_closed", 60, 60, nullptr},
-    {"note_delay_att", 60, 60, nullptr}, {"note_force_release", 60, 60, nullptr},
-    {"note_lookahead", 60, 60, nullptr}, {"note_scroll", 60, 60, nullptr},
-};
-// clang-format on
-
-TEST_F (UiDescription, TheThirtyNineTemplatesAreTransparentContainers)
+// Every template in the layout's order, each a transparent container of its row's size and
+// background; a few pinned by value.
+TEST_F (UiDescription, TheThirtyNineTemplatesAreTransparentContainersOfTheirRows)
 {
-    static_assert (std::size (kTemplates) == 39);
+    const auto table = Resource::templateTable();
     const UiNode& templates = section ("templates");
-    EXPECT_EQ (templates.members.size(), 39u);
-    for (const auto& t : kTemplates)
+    ASSERT_EQ (templates.members.size(), table.size());
+    EXPECT_EQ (table.size(), 39u);
+    for (std::size_t i = 0; i < table.size(); ++i)
+    {
+        const Resource::TemplateRow& t = table[i];
+        const auto& [name, node] = templates.members[i];
+        SCOPED_TRACE (t.name);
+        EXPECT_EQ (name, t.name);
+        EXPECT_EQ (node.attr ("class"), "CViewContainer");
+        EXPECT_EQ (node.attr ("origin"), "0, 0");
+        EXPECT_EQ (node.attr ("size"), pairText (t.size.x, t.size.y));
+        EXPECT_EQ (node.attr ("background-color"), "~ TransparentCColor");
+        EXPECT_EQ (node.attr ("bitmap"), t.background ? t.background : "");
+        EXPECT_EQ (node.attr ("mouse-enabled"), t.mouse ? "true" : "false");
+    }
+
+    // clang-format off
+    struct TemplateCase { const char* name; int w, h; const char* background; };
+    constexpr TemplateCase kPinned[] = {
+        {"view", 810, 480, "background"}, {"dummy", 0, 0, nullptr},
+        {"duck_labels_1", 70, 16, "duck_label_1"}, {"duck_controls", 160, 200, "duck_label_5"},
+        {"att_ez_lo", 60, 45, "att_ez_lo"}, {"note_scroll", 60, 60, nullptr},
+    };
+    // clang-format on
+    for (const auto& t : kPinned)
     {
         const UiNode* node = templates.find (t.name);
         ASSERT_NE (node, nullptr) << t.name;
-        EXPECT_EQ (node->attr ("class"), "CViewContainer") << t.name;
         EXPECT_EQ (node->attr ("size"), pairText (t.w, t.h)) << t.name;
-        EXPECT_EQ (node->attr ("background-color"), "~ TransparentCColor") << t.name;
         EXPECT_EQ (node->attr ("bitmap"), t.background ? t.background : "") << t.name;
     }
     const UiNode* view = templates.find ("view");
@@ -275,189 +277,114 @@ std::string bindingAttribute (const std::string& cls)
     return "control-tag";
 }
 
-// clang-format off
-const std::vector<ViewCase> kRootViews = {
-    {"UIViewSwitchContainer", "Duck",             570, 245,  70,  16, nullptr, nullptr, nullptr},
-    {"UIViewSwitchContainer", "Duck",             405, 390, 320,  16, nullptr, nullptr, nullptr},
-    {"UIViewSwitchContainer", "AB",               750,   5,  20,  20, nullptr, nullptr, nullptr},
-    {"UIViewSwitchContainer", "Duck",             455,  60,  16,  50, nullptr, nullptr, nullptr},
-    {"UIViewSwitchContainer", "Duck",             375,  60,  16,  50, nullptr, nullptr, nullptr},
-    {"UIViewSwitchContainer", "Duck",             485,  35, 160, 195, nullptr, nullptr, nullptr},
-    {"UIViewSwitchContainer", "SyncHoldOpen",     575, 265,  60,  60, nullptr, nullptr, nullptr},
-    {"UIViewSwitchContainer", "SyncHoldClosed",   575, 410,  60,  60, nullptr, nullptr, nullptr},
-    {"UIViewSwitchContainer", "SyncDelayAtt",     415, 410,  60,  60, nullptr, nullptr, nullptr},
-    {"UIViewSwitchContainer", "SyncForceRel",     495, 410,  60,  60, nullptr, nullptr, nullptr},
-    {"UIViewSwitchContainer", "SyncLookahead",    335, 410,  60,  60, nullptr, nullptr, nullptr},
-    {"UIViewSwitchContainer", "SyncScroll",        15, 410,  60,  60, nullptr, nullptr, nullptr},
-    {"CustomHSlider",         "OutputGain",       110,  38, 100,  20, "slider_gain", "slider_notes_handle", "0.0075"},
-    {"CAnimKnob",             "BeatSkip",         655, 410,  60,  60, "knob2", nullptr, "0.04"},
-    {"CAnimKnob",             "Lo-CutFreq",       175, 410,  60,  60, "knob1", nullptr, "0.02"},
-    {"CAnimKnob",             "TriggerLevel",      95, 410,  60,  60, "knob1", nullptr, "0.025"},
-    {"CAnimKnob",             "Hi-CutFreq",       255, 410,  60,  60, "knob1", nullptr, "0.02"},
-    {"CTextEdit",             "OutputGain",       225,  38,  40,  20, "bg_notes", nullptr, nullptr},
-    {"CTextEdit",             "Range",            655, 342,  60,  16, nullptr, nullptr, nullptr},
-    {"CTextEdit",             "BeatSkip",         670, 427,  30,  16, nullptr, nullptr, nullptr},
-    {"CTextEdit",             "TriggerLevel",     110, 427,  30,  16, nullptr, nullptr, nullptr},
-    {"CTextEdit",             "Lo-CutFreq",       185, 427,  40,  16, nullptr, nullptr, nullptr},
-    {"CTextEdit",             "Hi-CutFreq",       265, 427,  40,  16, nullptr, nullptr, nullptr},
-    {"CTextEdit",             "ReleaseThresh",    415, 342,  60,  16, nullptr, nullptr, nullptr},
-    {"CTextEdit",             "AttackThresh",     335, 342,  60,  16, nullptr, nullptr, nullptr},
-    {"COnOffButton",          "AB",               725,   5,  20,  20, "A", nullptr, nullptr},
-    {"COnOffButton",          "AB",               775,   5,  20,  20, "B", nullptr, nullptr},
-    {"COnOffButton",          "Duck",             500, 275,  50,  40, "duck", nullptr, nullptr},
-    {"CSlider",               "Range",            655,  58,  50, 281, "slider_range", "slider_handle", "0.016667"},
-    {"CView",                 nullptr,             20,  65, 292, 267, "scope_back", nullptr, nullptr},
-    {"COnOffButton",          "MonitorTrigger",   200, 340, 100,  20, "monitor", nullptr, nullptr},
-    {"COnOffButton",          "LinkChannels",     735, 340,  60,  20, "link", nullptr, nullptr},
-    {"CMovieBitmap",          "SideChainStatus",  100, 340,  90,  20, "not_active_active", nullptr, nullptr},
-    {"COnOffButton",          "SuppressClicks",   495, 340, 140,  20, "suppress_clicking", nullptr, nullptr},
-    {"CSlider",               "AttackThresh",     335,  58,  50, 281, "slider_threshold_left", "slider_handle_left", "0.016667"},
-    {"CSlider",               "ReleaseThresh",    415,  58,  50, 281, "slider_threshold_left", "slider_handle_left", "0.016667"},
-    {"COnOffButton",          "Bypass",           145,   5,  80,  20, "bypass", nullptr, nullptr},
-    {"CVuMeter",              "MinGate",          745,  65,  15, 265, "vu_gate", "vu_gate_back", nullptr},
-    {"CVuMeter",              "MaxGate",          770,  65,  15, 265, "vu_gate", "vu_gate_back", nullptr},
-    {"CVuMeter",              "MinInput",         555,   7, 100,   4, "vu_h_blue", "vu_h_black", nullptr},
-    {"CVuMeter",              "MaxInput",         555,  11, 100,   4, "vu_h_blue", "vu_h_black", nullptr},
-    {"CVuMeter",              "MinOutput",        555,  15, 100,   4, "vu_h_gray", "vu_h_black", nullptr},
-    {"CVuMeter",              "MaxOutput",        555,  19, 100,   4, "vu_h_gray", "vu_h_black", nullptr},
-    {"CKickButton",           "Undo",             670,   5,  20,  20, "undo", nullptr, nullptr},
-    {"CKickButton",           "Redo",             695,   5,  20,  20, "redo", nullptr, nullptr},
-    {"COnOffButton",          "SyncHoldOpen",     550, 243,  20,  20, "S", nullptr, nullptr},
-    {"COnOffButton",          "SyncDelayAtt",     465, 388,  20,  20, "S", nullptr, nullptr},
-    {"COnOffButton",          "SyncForceRel",     550, 388,  20,  20, "S", nullptr, nullptr},
-    {"COnOffButton",          "SyncHoldClosed",   625, 388,  20,  20, "S", nullptr, nullptr},
-    {"COnOffButton",          "SyncLookahead",    325, 388,  20,  20, "S", nullptr, nullptr},
-    {"COnOffButton",          "SyncScroll",        65, 388,  20,  20, "S", nullptr, nullptr},
-    {"CTextEdit",             "SkipPattern",      745, 417,  40,  20, "bg_notes", nullptr, nullptr},
-    {"CKickButton",           "PreviousPattern",  740, 443,  20,  20, "prev", nullptr, nullptr},
-    {"CKickButton",           "NextPattern",      770, 443,  20,  20, "next", nullptr, nullptr},
-    {"CViewContainer",        "scope1",            22,  65, 288, 265, nullptr, nullptr, nullptr},
-    {"CViewContainer",        "scope2",            22,  65, 288, 265, nullptr, nullptr, nullptr},
-    {"UIViewSwitchContainer", "ThresholdsLocked",  22,  65, 288, 267, nullptr, nullptr, nullptr},
-    {"CViewContainer",        "scope_sliders",     22,  65, 288, 267, nullptr, nullptr, nullptr},
-    {"CAnimationSplashScreen",nullptr,            240,   5,  80,  20, "about", "splash", nullptr},
-    {"COnOffButton",          "ThresholdsLocked",   0,   0,   0,   0, nullptr, nullptr, nullptr},
-};
-
-const std::vector<ViewCase> kRegControls = {
-    {"COptionMenu",           "AttackShape",       10, 167,  65,  20, "envelope", nullptr, nullptr},
-    {"COptionMenu",           "ReleaseShape",      85, 167,  65,  20, "envelope", nullptr, nullptr},
-    {"UIViewSwitchContainer", "AttackShape",       20, 120,  60,  40, nullptr, nullptr, nullptr},
-    {"UIViewSwitchContainer", "ReleaseShape",      80, 120,  60,  40, nullptr, nullptr, nullptr},
-    {"COnOffButton",          "SyncAttack",        60,   3,  20,  20, "S", nullptr, nullptr},
-    {"COnOffButton",          "SyncRelease",      140,   3,  20,  20, "S", nullptr, nullptr},
-    {"UIViewSwitchContainer", "SyncAttack",        10,  25,  60,  60, nullptr, nullptr, nullptr},
-    {"UIViewSwitchContainer", "SyncRelease",       90,  25,  60,  60, nullptr, nullptr, nullptr},
-};
-const std::vector<ViewCase> kDuckControls = {
-    {"COptionMenu",           "AttackShape",       85, 167,  65,  20, "envelope", nullptr, nullptr},
-    {"COptionMenu",           "ReleaseShape",      10, 167,  65,  20, "envelope", nullptr, nullptr},
-    {"UIViewSwitchContainer", "AttackShape",       80, 120,  60,  40, nullptr, nullptr, nullptr},
-    {"UIViewSwitchContainer", "ReleaseShape",      20, 120,  60,  40, nullptr, nullptr, nullptr},
-    {"UIViewSwitchContainer", "SyncRelease",       10,  25,  60,  60, nullptr, nullptr, nullptr},
-    {"UIViewSwitchContainer", "SyncAttack",        90,  25,  60,  60, nullptr, nullptr, nullptr},
-    {"COnOffButton",          "SyncRelease",       60,   3,  20,  20, "S", nullptr, nullptr},
-    {"COnOffButton",          "SyncAttack",       140,   3,  20,  20, "S", nullptr, nullptr},
-};
-
-struct TimeCase { const char* templ; const char* tag; const char* knob; const char* wheel; const char* unit; };
-constexpr TimeCase kTimes[] = {
-    {"time_att",           "AttackTime",     "knob1", "0.025", "msec"},
-    {"time_rel",           "ReleaseTime",    "knob1", "0.025", "msec"},
-    {"time_hold_open",     "HoldOpenTime",   "knob1", "0.05",  "msec"},
-    {"time_hold_closed",   "HoldClosedTime", "knob2", "0.05",  "msec"},
-    {"time_delay_att",     "DelayAttTime",   "knob2", "0.05",  "msec"},
-    {"time_force_release", "ForceRelTime",   "knob2", "0.05",  "msec"},
-    {"time_lookahead",     "LookaheadTime",  "knob1", "0.05",  "msec"},
-    {"time_scroll",        "ScrollTime",     "knob1", "0.05",  "sec"},
-};
-
-struct NoteCase { const char* templ; const char* menu; const char* slider; const char* bitmap; const char* handle; };
-constexpr NoteCase kNotes[] = {
-    {"note_att",           "AttackNotesMenu",     "AttackNotes",     "slider_notes",         "slider_notes_handle"},
-    {"note_rel",           "ReleaseNotesMenu",    "ReleaseNotes",    "slider_notes",         "slider_notes_handle"},
-    {"note_hold_open",     "HoldOpenNotesMenu",   "HoldOpenNotes",   "slider_notes",         "slider_notes_handle"},
-    {"note_hold_closed",   "HoldClosedNotesMenu", "HoldClosedNotes", "slider_notes_special", "slider_special_handle"},
-    {"note_delay_att",     "DelayAttNotesMenu",   "DelayAttNotes",   "slider_notes_special", "slider_special_handle"},
-    {"note_force_release", "ForceRelNotesMenu",   "ForceRelNotes",   "slider_notes_special", "slider_special_handle"},
-    {"note_lookahead",     "LookaheadNotesMenu",  "LookaheadNotes",  "slider_notes",         "slider_notes_handle"},
-    {"note_scroll",        "ScrollNotesMenu",     "ScrollNotes",     "slider_notes",         "slider_notes_handle"},
-};
-// clang-format on
-
-std::map<std::string, std::vector<ViewCase>> expectedViews()
+void expectView (const std::string& cls, const UiNode& node, const ViewCase& want)
 {
-    std::map<std::string, std::vector<ViewCase>> views;
-    views["view"] = kRootViews;
-    views["reg_controls"] = kRegControls;
-    views["duck_controls"] = kDuckControls;
-    views["copyToB"] = {{"CKickButton", "Paste", 0, 0, 20, 20, "copyToB", nullptr, nullptr}};
-    views["copyToA"] = {{"CKickButton", "Paste", 0, 0, 20, 20, "copyToA", nullptr, nullptr}};
-    // The lines over the scope; the time bar's wheel step and all origins are not given
-    // elsewhere: VSTGUI's 0.1, and the scope's top-left corner.
-    views["scope_sliders"] = {
-        {"CSlider", "TimeBar", 0, 0, 288, 265, nullptr, "time_bar", "0.1"},
-        {"CSlider", "AttackThresh", 0, 0, 288, 267, nullptr, "range_bar", "0.016667"}};
-    views["scope_thresh_rel"] = {
-        {"CSlider", "ReleaseThresh", 0, 0, 288, 267, nullptr, "hyst_bar", "0.016667"}};
-    views["duck_labels_empty"] = {{"CView", nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr}};
-    for (const auto& t : kTimes)
-        views[t.templ] = {{"CView", nullptr, 20, 30, 22, 22, t.unit, nullptr, nullptr},
-                          {"CAnimKnob", t.tag, 0, 0, 60, 60, t.knob, nullptr, t.wheel},
-                          {"CTextEdit", t.tag, 10, 17, 40, 16, nullptr, nullptr, nullptr}};
-    for (const auto& n : kNotes)
+    EXPECT_EQ (cls, want.cls);
+    EXPECT_EQ (node.attr ("class"), want.cls);
+    EXPECT_EQ (node.attr (bindingAttribute (cls)), want.binding ? want.binding : "");
+    if (cls != "UIViewSwitchContainer")
     {
-        const ViewCase slider{"CustomHSlider", n.slider, 0,      35, 60, 20,
-                              n.bitmap,        n.handle, "0.049"};
-        const ViewCase menu{"COptionMenu", n.menu, 10, 5, 40, 20, "bg_notes", nullptr, nullptr};
-        if (std::string (n.templ) == "note_delay_att")
-            views[n.templ] = {menu, slider};
-        else
-            views[n.templ] = {slider, menu};
+        EXPECT_FALSE (node.hasAttr ("template-switch-control"));
     }
-    for (const char* empty :
-         {"dummy", "duck_labels_1", "duck_labels_2", "duck_labels_3", "duck_labels_4",
-          "att_linear_db", "att_ez_lo_hi", "att_ez_hi", "att_ez_lo", "rel_linear_db",
-          "rel_ez_lo_hi", "rel_ez_hi", "rel_ez_lo"})
-        views[empty] = {};
-    return views;
+    if (bindingAttribute (cls) != "control-tag")
+    {
+        EXPECT_FALSE (node.hasAttr ("control-tag"));
+    }
+    EXPECT_EQ (node.attr ("origin"), pairText (want.x, want.y));
+    EXPECT_EQ (node.attr ("size"), pairText (want.w, want.h));
+    EXPECT_EQ (node.attr ("bitmap"), want.bitmap ? want.bitmap : "");
+    const std::string second = bitmap2Attribute (cls);
+    if (!second.empty())
+    {
+        EXPECT_EQ (node.attr (second), want.bitmap2 ? want.bitmap2 : "");
+    }
+    EXPECT_EQ (node.attr ("wheel-inc-value"), want.wheel ? want.wheel : "");
 }
 
-TEST_F (UiDescription, EveryViewHasItsClassBindingPlaceBitmapsAndWheelStep)
+// Every view of the templates but the scope's column sets (tested on their own below), in the
+// layout's drawing order, as its row gives it.
+TEST_F (UiDescription, EveryViewHasItsRowsClassBindingPlaceBitmapsWheelStepAndTooltip)
 {
-    const auto expected = expectedViews();
-    EXPECT_EQ (expected.size(), 37u); // all templates but the two scope column sets
-    for (const auto& [templ, rows] : expected)
+    std::size_t walked = 0;
+    for (const auto& t : Resource::templateTable())
     {
-        const auto views = children (templ);
-        ASSERT_EQ (views.size(), rows.size()) << templ;
-        for (std::size_t i = 0; i < rows.size(); ++i)
+        if (t.columns > 0)
+            continue;
+        const auto views = children (t.name);
+        ASSERT_EQ (views.size(), t.children.size()) << t.name;
+        for (std::size_t i = 0; i < views.size(); ++i)
         {
-            const ViewCase& want = rows[i];
+            const Resource::ViewRow& row = t.children[i];
             const auto& [cls, node] = views[i];
-            SCOPED_TRACE (templ + " child " + std::to_string (i + 1) + " " + cls);
-            EXPECT_EQ (cls, want.cls);
-            EXPECT_EQ (node->attr ("class"), want.cls);
-            EXPECT_EQ (node->attr (bindingAttribute (cls)), want.binding ? want.binding : "");
-            if (cls != "UIViewSwitchContainer")
-            {
-                EXPECT_FALSE (node->hasAttr ("template-switch-control"));
-            }
-            if (bindingAttribute (cls) != "control-tag")
-            {
-                EXPECT_FALSE (node->hasAttr ("control-tag"));
-            }
-            EXPECT_EQ (node->attr ("origin"), pairText (want.x, want.y));
-            EXPECT_EQ (node->attr ("size"), pairText (want.w, want.h));
-            EXPECT_EQ (node->attr ("bitmap"), want.bitmap ? want.bitmap : "");
-            const std::string second = bitmap2Attribute (cls);
-            if (!second.empty())
-            {
-                EXPECT_EQ (node->attr (second), want.bitmap2 ? want.bitmap2 : "");
-            }
-            EXPECT_EQ (node->attr ("wheel-inc-value"), want.wheel ? want.wheel : "");
+            SCOPED_TRACE (std::string (t.name) + " child " + std::to_string (i + 1) + " " + cls);
+            const ViewCase want{Resource::viewKind (row.kind).className,
+                                row.kind == Resource::ViewKind::kContainer ? row.templates
+                                                                           : row.tag,
+                                row.origin.x,
+                                row.origin.y,
+                                row.size.x,
+                                row.size.y,
+                                row.bitmap,
+                                row.bitmap2,
+                                row.wheel};
+            expectView (cls, *node, want);
+            EXPECT_EQ (node->hasAttr ("tooltip"), row.tooltip != nullptr);
+            EXPECT_EQ (node->attr ("tooltip"), row.tooltip ? row.tooltip : "");
+            ++walked;
         }
     }
+    EXPECT_EQ (walked, 122u);
+}
+
+// A view of each class by value, and how many views each class has.
+TEST_F (UiDescription, PinnedViewsAndTheNumberOfViewsOfEachClass)
+{
+    struct PinnedView
+    {
+        const char* templ;
+        std::size_t index;
+        ViewCase view;
+    };
+    // clang-format off
+    const PinnedView kPinned[] = {
+        {"view",            0, {"UIViewSwitchContainer", "Duck",            570, 245,  70,  16, nullptr, nullptr, nullptr}},
+        {"view",           12, {"CustomHSlider",         "OutputGain",      110,  38, 100,  20, "slider_gain", "slider_notes_handle", "0.0075"}},
+        {"view",           14, {"CAnimKnob",             "Lo-CutFreq",      175, 410,  60,  60, "knob1", nullptr, "0.02"}},
+        {"view",           17, {"CTextEdit",             "OutputGain",      225,  38,  40,  20, "bg_notes", nullptr, nullptr}},
+        {"view",           28, {"CSlider",               "Range",           655,  58,  50, 281, "slider_range", "slider_handle", "0.016667"}},
+        {"view",           32, {"CMovieBitmap",          "SideChainStatus", 100, 340,  90,  20, "not_active_active", nullptr, nullptr}},
+        {"view",           37, {"CVuMeter",              "MinGate",         745,  65,  15, 265, "vu_gate", "vu_gate_back", nullptr}},
+        {"view",           55, {"CViewContainer",        "scope2",           22,  65, 288, 265, nullptr, nullptr, nullptr}},
+        {"view",           58, {"CAnimationSplashScreen", nullptr,          240,   5,  80,  20, "about", "splash", nullptr}},
+        {"view",           59, {"COnOffButton",          "ThresholdsLocked",  0,   0,   0,   0, nullptr, nullptr, nullptr}},
+        {"copyToA",         0, {"CKickButton",           "Paste",             0,   0,  20,  20, "copyToA", nullptr, nullptr}},
+        {"time_scroll",     0, {"CView",                 nullptr,            20,  30,  22,  22, "sec", nullptr, nullptr}},
+        {"note_delay_att",  0, {"COptionMenu",           "DelayAttNotesMenu", 10,   5,  40,  20, "bg_notes", nullptr, nullptr}},
+    };
+    // clang-format on
+    for (const auto& p : kPinned)
+    {
+        const auto views = children (p.templ);
+        ASSERT_LT (p.index, views.size()) << p.templ;
+        const auto& [cls, node] = views[p.index];
+        SCOPED_TRACE (std::string (p.templ) + " child " + std::to_string (p.index + 1));
+        expectView (cls, *node, p.view);
+    }
+
+    // clang-format off
+    const std::map<std::string, int> kCounts = {
+        {"UIViewSwitchContainer", 21}, {"CViewContainer", 3}, {"CView", 10},
+        {"CustomHSlider", 9},          {"CSlider", 6},        {"CAnimKnob", 12},
+        {"CTextEdit", 17},             {"COptionMenu", 12},   {"COnOffButton", 18},
+        {"CKickButton", 6},            {"CVuMeter", 6},       {"CMovieBitmap", 1},
+        {"CAnimationSplashScreen", 1},
+    };
+    // clang-format on
+    std::map<std::string, int> counts;
+    for (const auto& v : allViews())
+        if (v.templ != "scope1" && v.templ != "scope2")
+            ++counts[v.cls];
+    EXPECT_EQ (counts, kCounts);
 }
 
 TEST_F (UiDescription, ScopeColumnsAreBoundToTheHistoryTagsOnePixelApart)
@@ -488,29 +415,29 @@ TEST_F (UiDescription, ScopeColumnsAreBoundToTheHistoryTagsOnePixelApart)
 }
 
 // clang-format off
-struct SwitchCase { const char* where; int x, y, w, h; const char* templates; const char* control; int fadeMs; };
+struct SwitchCase { const char* where; const char* templates; const char* control; int fadeMs; };
 constexpr SwitchCase kSwitches[] = {
-    {"view",          570, 245,  70,  16, "duck_labels_empty,duck_labels_1",        "Duck",             50},
-    {"view",          405, 390, 320,  16, "duck_labels_empty,duck_labels_2",        "Duck",             50},
-    {"view",          750,   5,  20,  20, "copyToB,copyToA",                        "AB",               50},
-    {"view",          455,  60,  16,  50, "duck_labels_empty,duck_labels_4",        "Duck",             50},
-    {"view",          375,  60,  16,  50, "duck_labels_empty,duck_labels_3",        "Duck",             50},
-    {"view",          485,  35, 160, 195, "reg_controls,duck_controls",             "Duck",             50},
-    {"view",          575, 265,  60,  60, "time_hold_open,note_hold_open",          "SyncHoldOpen",    120},
-    {"view",          575, 410,  60,  60, "time_hold_closed,note_hold_closed",      "SyncHoldClosed",  120},
-    {"view",          415, 410,  60,  60, "time_delay_att,note_delay_att",          "SyncDelayAtt",    120},
-    {"view",          495, 410,  60,  60, "time_force_release,note_force_release",  "SyncForceRel",    120},
-    {"view",          335, 410,  60,  60, "time_lookahead,note_lookahead",          "SyncLookahead",   120},
-    {"view",           15, 410,  60,  60, "time_scroll,note_scroll",                "SyncScroll",      120},
-    {"view",           22,  65, 288, 267, "scope_thresh_rel,dummy",                 "ThresholdsLocked", 10},
-    {"reg_controls",   20, 120,  60,  40, "att_linear_db,att_ez_lo_hi,att_ez_hi,att_ez_lo", "AttackShape",  50},
-    {"reg_controls",   80, 120,  60,  40, "rel_linear_db,rel_ez_lo_hi,rel_ez_hi,rel_ez_lo", "ReleaseShape", 50},
-    {"reg_controls",   10,  25,  60,  60, "time_att,note_att",                      "SyncAttack",      120},
-    {"reg_controls",   90,  25,  60,  60, "time_rel,note_rel",                      "SyncRelease",     120},
-    {"duck_controls",  80, 120,  60,  40, "att_linear_db,att_ez_lo_hi,att_ez_hi,att_ez_lo", "AttackShape",  50},
-    {"duck_controls",  20, 120,  60,  40, "rel_linear_db,rel_ez_lo_hi,rel_ez_hi,rel_ez_lo", "ReleaseShape", 50},
-    {"duck_controls",  10,  25,  60,  60, "time_rel,note_rel",                      "SyncRelease",     120},
-    {"duck_controls",  90,  25,  60,  60, "time_att,note_att",                      "SyncAttack",      120},
+    {"view",          "duck_labels_empty,duck_labels_1",        "Duck",             50},
+    {"view",          "duck_labels_empty,duck_labels_2",        "Duck",             50},
+    {"view",          "copyToB,copyToA",                        "AB",               50},
+    {"view",          "duck_labels_empty,duck_labels_4",        "Duck",             50},
+    {"view",          "duck_labels_empty,duck_labels_3",        "Duck",             50},
+    {"view",          "reg_controls,duck_controls",             "Duck",             50},
+    {"view",          "time_hold_open,note_hold_open",          "SyncHoldOpen",    120},
+    {"view",          "time_hold_closed,note_hold_closed",      "SyncHoldClosed",  120},
+    {"view",          "time_delay_att,note_delay_att",          "SyncDelayAtt",    120},
+    {"view",          "time_force_release,note_force_release",  "SyncForceRel",    120},
+    {"view",          "time_lookahead,note_lookahead",          "SyncLookahead",   120},
+    {"view",          "time_scroll,note_scroll",                "SyncScroll",      120},
+    {"view",          "scope_thresh_rel,dummy",                 "ThresholdsLocked", 10},
+    {"reg_controls",  "att_linear_db,att_ez_lo_hi,att_ez_hi,att_ez_lo", "AttackShape",  50},
+    {"reg_controls",  "rel_linear_db,rel_ez_lo_hi,rel_ez_hi,rel_ez_lo", "ReleaseShape", 50},
+    {"reg_controls",  "time_att,note_att",                      "SyncAttack",      120},
+    {"reg_controls",  "time_rel,note_rel",                      "SyncRelease",     120},
+    {"duck_controls", "att_linear_db,att_ez_lo_hi,att_ez_hi,att_ez_lo", "AttackShape",  50},
+    {"duck_controls", "rel_linear_db,rel_ez_lo_hi,rel_ez_hi,rel_ez_lo", "ReleaseShape", 50},
+    {"duck_controls", "time_rel,note_rel",                      "SyncRelease",     120},
+    {"duck_controls", "time_att,note_att",                      "SyncAttack",      120},
 };
 // clang-format on
 
@@ -528,8 +455,6 @@ TEST_F (UiDescription, SwitchContainersFadeBetweenTheirTemplates)
         const UiNode& node = *switches[i].node;
         SCOPED_TRACE ("switch " + std::to_string (i + 1) + " in " + switches[i].templ);
         EXPECT_EQ (switches[i].templ, want.where);
-        EXPECT_EQ (node.attr ("origin"), pairText (want.x, want.y));
-        EXPECT_EQ (node.attr ("size"), pairText (want.w, want.h));
         EXPECT_EQ (node.attr ("template-names"), want.templates);
         EXPECT_EQ (node.attr ("template-switch-control"), want.control);
         EXPECT_EQ (node.attr ("animation-time"), std::to_string (want.fadeMs));

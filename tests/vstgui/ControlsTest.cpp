@@ -1,5 +1,6 @@
 // Mouse and keyboard behaviour of the stock controls, driven through a frame as the platform drives
 // it.
+#include "CommaLocale.h"
 #include "TestSupport.h"
 #include "vstgui/lib/cframe.h"
 #include "vstgui/lib/controls/cbuttons.h"
@@ -175,6 +176,43 @@ TEST (Controls, TextFieldTakesTypedValuesAndRestoresBadOnes)
     b.typeText ("10");
     b.offscreen->click (CPoint (200, 150));
     EXPECT_FLOAT_EQ (edit->getValue(), 0.1f);
+}
+
+TEST (Controls, NumbersInDisplaysAndFieldsIgnoreTheLocale)
+{
+    // A host that sets a decimal comma locale: a display without its own text function still
+    // prints a point, and a field without its own reader still reads one.
+    TestLocale::CommaLocale german;
+    ASSERT_EQ (german.error(), "");
+    Bench b;
+    auto* edit = b.add (new CTextEdit (CRect (0, 0, 60, 16), nullptr, -1), 13);
+    edit->setValue (0.25f);
+    edit->updateText();
+    EXPECT_EQ (edit->getText(), "0.25");
+    edit->setPrecision (3);
+    EXPECT_EQ (edit->formatValue (0.5f), "0.500");
+    struct Case
+    {
+        const char* typed;
+        float value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"0.75", 0.75f, "0.750"}, {" 0.5 dB", 0.5f, "0.500"}, {"+.125", 0.125f, "0.125"},
+        {"1e-1", 0.1f, "0.100"},  {"0,9", 0.f, "0.000"},      {".9", 0.9f, "0.900"},
+        {"nan", 0.9f, "0.900"}, // no number: the value stays
+        {"0x10", 0.f, "0.000"}, // "0", then letters: the number is the 0
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        b.offscreen->click (CPoint (10, 8));
+        ASSERT_TRUE (edit->isEditing());
+        b.typeText (c.typed);
+        b.key (VKEY_RETURN);
+        EXPECT_FLOAT_EQ (edit->getValue(), c.value);
+        EXPECT_EQ (edit->getText(), c.shown);
+    }
 }
 
 TEST (Controls, OptionMenuPicksFromItsList)

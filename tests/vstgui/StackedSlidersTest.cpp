@@ -85,23 +85,26 @@ struct Lines
     TestSupport::Recorder rec;
 };
 
+// Rows of the area and the line a press there takes, with the attack line at 0.8 (rows 20 and 21)
+// and the release line at 0.4 (rows 60 and 61).
+constexpr struct
+{
+    double y;
+    int32 tag;
+} kRows[] = {
+    {60, 14}, {61, 14}, {57, 14}, {64.5, 14}, {56.5, 13},
+    {65, 13}, {20, 13}, {90, 13}, {0, 13},    {101, 13},
+};
+
 } // namespace
 
 TEST (StackedSliders, APressNearTheLowerLineDragsItElsewhereTheUpperOneTakesIt)
 {
     Lines l;
     ASSERT_TRUE (l.sw && l.release && l.attack);
-    l.attack->setValueNormalized (0.8f);  // line at rows 20 and 21
-    l.release->setValueNormalized (0.4f); // line at rows 60 and 61
-    const struct
-    {
-        double y;
-        int32 tag;
-    } cases[] = {
-        {60, 14}, {61, 14}, {57, 14}, {64.5, 14}, {56.5, 13},
-        {65, 13}, {20, 13}, {90, 13}, {0, 13},    {101, 13},
-    };
-    for (const auto& c : cases)
+    l.attack->setValueNormalized (0.8f);
+    l.release->setValueNormalized (0.4f);
+    for (const auto& c : kRows)
         EXPECT_EQ (l.pressed (c.y), c.tag) << "press at row " << c.y;
 
     // The drag moves the line it took: 10 pixels up of 100 raise the release line by 0.1.
@@ -133,4 +136,22 @@ TEST (StackedSliders, AHiddenOrMouseDisabledLowerLineLeavesEveryPressToTheUpperO
     EXPECT_EQ (l.pressed (60), 14);
     l.release->setMouseEnabled (false); // as for a read-only parameter
     EXPECT_EQ (l.pressed (60), 13);
+}
+
+// A resting pointer shows the tooltip of the line that a press there would take.
+TEST (StackedSliders, TheTooltipIsTheOneOfTheLineAPressWouldTake)
+{
+    Lines l;
+    l.attack->setValueNormalized (0.8f);
+    l.release->setValueNormalized (0.4f);
+    l.attack->setTooltipText ("attack line");
+    l.release->setTooltipText ("release line");
+    for (const auto& c : kRows)
+    {
+        l.offscreen->hover (CPoint (115, 115)); // off both lines: no tooltip
+        l.offscreen->hover (CPoint (60, 10 + c.y));
+        l.offscreen->advance (CFrame::kTooltipDelayMs + 32);
+        EXPECT_EQ (l.frame->getShownTooltip(), c.tag == 14 ? "release line" : "attack line")
+            << "resting at row " << c.y;
+    }
 }

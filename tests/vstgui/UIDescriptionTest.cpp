@@ -1,12 +1,23 @@
 // The JSON description: order of repeated children, templates, bitmaps, and hostile input refused.
 #include "vstgui/uidescription/uidescription.h"
+#include "CommaLocale.h"
 #include "TestSupport.h"
 #include "vstgui/lib/cbitmap.h"
 #include "vstgui/lib/controls/cbuttons.h"
 #include "vstgui/lib/cviewcontainer.h"
+#include "vstgui/uidescription/icontroller.h"
+#include "vstgui/uidescription/uiattributes.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <future>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace VSTGUI;
 
@@ -178,4 +189,138 @@ TEST (UIDescription, HostileDescriptionsBuildNothing)
     }
     // The same machinery accepts a sane chain.
     EXPECT_TRUE (build (chain (8, 2)));
+}
+
+TEST (UIDescription, AFileIsReadOnlyWhenItIsARegularOne)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("uidesc-file-" + std::to_string (::getpid()));
+    fs::remove_all (dir);
+    fs::create_directories (dir / "folder.uidesc");
+    ASSERT_EQ (::mkfifo ((dir / "fifo.uidesc").c_str(), 0600), 0);
+    std::ofstream (dir / "good.uidesc") << kSmall;
+    std::ofstream (dir / "empty.uidesc");
+
+    const struct
+    {
+        const char* file;
+        const char* says; // null: read
+    } cases[] = {
+        {"good.uidesc", nullptr},          {"fifo.uidesc", "is a FIFO"},
+        {"folder.uidesc", "is a folder"},  {"empty.uidesc", "empty description"},
+        {"missing.uidesc", "cannot open"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        const std::string path = (dir / c.file).string();
+        auto description = std::make_shared<UIDescription>();
+        auto reading =
+            std::async (std::launch::async, [&] { return description->parseFile (path); });
+        if (reading.wait_for (std::chrono::seconds (10)) != std::future_status::ready)
+        {
+            // Blocked in open: a writer lets it go, so that the test can end.
+            int writer = ::open (path.c_str(), O_WRONLY | O_NONBLOCK);
+            reading.wait();
+            if (writer >= 0)
+                ::close (writer);
+            FAIL() << "reading blocked";
+        }
+        bool read = reading.get();
+        EXPECT_EQ (read, c.says == nullptr) << description->getError();
+        if (c.says)
+        {
+            EXPECT_NE (description->getError().find (c.says), std::string::npos)
+                << description->getError();
+            EXPECT_NE (description->getError().find (path), std::string::npos)
+                << description->getError();
+        }
+    }
+    fs::remove_all (dir);
+}
+
+TEST (UIDescription, DecimalAttributesReadTheSameInAnyLocale)
+{
+    TestLocale::CommaLocale german;
+    ASSERT_EQ (german.error(), "");
+    const struct
+    {
+        const char* text;
+        bool read;
+        double value;
+    } cases[] = {
+        {"0.025", true, 0.025}, {" -2.5 ", true, -2.5}, {"+1e3", true, 1000.},
+        {".5", true, 0.5},      {"0,5", false, 0.},     {"1.5.2", false, 0.},
+        {"nan", false, 0.},     {"1e999", false, 0.},   {"", false, 0.},
+    };
+    for (const auto& c : cases)
+    {
+        double d = -7.;
+        EXPECT_EQ (UIAttributes::parseDouble (c.text, d), c.read) << c.text;
+        EXPECT_EQ (d, c.read ? c.value : -7.) << c.text;
+    }
+    CPoint p;
+    ASSERT_TRUE (UIAttributes::parsePoint ("810.5, 480", p));
+    EXPECT_EQ (p, CPoint (810.5, 480));
+}
+
+namespace
+{
+
+// A controller that notes the views it checks; the one for "Sub" also notes its own deletion.
+struct NotingController : IController
+{
+    NotingController (std::string n, std::vector<std::string>& l) : name (std::move (n)), log (l) {}
+    ~NotingController() override { log.push_back (name + " deleted"); }
+    CView* verifyView (CView* view, const UIAttributes& attributes, const IUIDescription*) override
+    {
+        const std::string* tip = attributes.getAttributeValue ("tooltip");
+        log.push_back (name + " checks " + (tip ? *tip : "?"));
+        return view;
+    }
+    IController* createSubController (UTF8StringPtr subName, const IUIDescription*) override
+    {
+        return std::string (subName) == "Sub" ? new NotingController ("sub", log) : nullptr;
+    }
+    void valueChanged (CControl*) override {}
+    std::string name;
+    std::vector<std::string>& log;
+};
+
+} // namespace
+
+// The view that names a sub-controller is in its scope with everything below it: the
+// sub-controller checks it and its children and hears its controls; the view owns it.
+TEST (UIDescription, TheSubControllerChecksTheViewThatNamesItAndTheViewsBelow)
+{
+    const std::string json = R"({"vstgui-ui-description": {
+      "control-tags": {"Mode": "6"},
+      "templates": {"view": {"attributes": {"size": "100, 50", "tooltip": "root"}, "children": {
+        "CView": {"attributes": {"size": "10, 10", "tooltip": "before"}},
+        "CViewContainer": {"attributes": {"size": "50, 50", "tooltip": "named",
+                                          "sub-controller": "Sub"}, "children": {
+          "CTextEdit": {"attributes": {"size": "40, 16", "tooltip": "field"}}}},
+        "COnOffButton": {"attributes": {"size": "10, 10", "tooltip": "button",
+                                        "control-tag": "Mode", "sub-controller": "Sub"}},
+        "CView": {"attributes": {"size": "10, 10", "tooltip": "after",
+                                 "sub-controller": "Unknown"}}}}}}})";
+    std::vector<std::string> log;
+    NotingController parent ("parent", log);
+    UIDescription d;
+    ASSERT_TRUE (d.parse (json.data(), json.size())) << d.getError();
+    std::unique_ptr<CView> root (d.createView ("view", &parent));
+    ASSERT_TRUE (root);
+    EXPECT_EQ (log, (std::vector<std::string>{"parent checks before", "sub checks field",
+                                              "sub checks named", "sub checks button",
+                                              "parent checks after", "parent checks root"}));
+    auto* container = root->asViewContainer();
+    ASSERT_EQ (container->getNbViews(), 4u);
+    auto* named = container->getView (1);
+    auto* button = dynamic_cast<COnOffButton*> (container->getView (2));
+    ASSERT_TRUE (named->getController() && button);
+    EXPECT_EQ (button->getListener(), button->getController());
+    EXPECT_EQ (container->getView (3)->getController(), nullptr);
+    log.clear();
+    root.reset();
+    EXPECT_EQ (log, (std::vector<std::string>{"sub deleted", "sub deleted"}));
 }

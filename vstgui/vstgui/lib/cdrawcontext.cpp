@@ -1,6 +1,7 @@
 // Drawing over a cairo context: every coordinate is in view units, scaled to pixels once here.
 #include "cdrawcontext.h"
 #include "cbitmap.h"
+#include "platform/platformfonts.h"
 
 #include <cairo.h>
 #include <cmath>
@@ -172,7 +173,7 @@ void CDrawContext::drawBitmap (const CBitmap& bitmap, const CRect& dest, const C
 void CDrawContext::applyFont()
 {
     const CFontRef f = state.font ? state.font : kNormalFont();
-    cairo_select_font_face (C (cr), f->getName().c_str(),
+    cairo_select_font_face (C (cr), platformFontFamily (f->getName()).c_str(),
                             (f->getStyle() & CFontDesc::kItalicFace) ? CAIRO_FONT_SLANT_ITALIC
                                                                      : CAIRO_FONT_SLANT_NORMAL,
                             (f->getStyle() & CFontDesc::kBoldFace) ? CAIRO_FONT_WEIGHT_BOLD

@@ -107,7 +107,13 @@ CMouseEventResult CFrame::platformOnMouseMoved (CPoint where, const CButtonState
         CPoint p = toParentOf (captureView, where);
         r = captureView->onMouseMoved (p, buttons);
     }
-    else if (!modalView)
+    else if (modalView)
+    {
+        // An open list follows the pointer (the row under it lights).
+        CPoint p = toParentOf (modalView, where);
+        r = modalView->onMouseMoved (p, buttons);
+    }
+    else
     {
         CView* v = findTooltipView (where);
         if (v != hoverView)
@@ -160,10 +166,35 @@ bool CFrame::platformOnMouseWheel (MouseWheelEvent& event)
     return event.consumed;
 }
 
+template <typename Handler> bool CFrame::dispatchKey (VstKeyCode& key, Handler handler)
+{
+    int32 result = -1;
+    if (focusView)
+    {
+        CView* v = focusView;
+        if (v->getMouseEnabled())
+            result = handler (v, key);
+        for (CView* p = v->getParentView(); result == -1 && p && p != this; p = p->getParentView())
+            if (p->getMouseEnabled())
+                result = handler (p, key);
+    }
+    if (result == -1 && modalView)
+        result = handler (modalView, key);
+    return result != -1;
+}
+
 bool CFrame::platformOnKeyDown (VstKeyCode& key)
 {
-    CView* target = focusView ? focusView : modalView;
-    const bool handled = target && target->onKeyDown (key) != -1;
+    bool handled = dispatchKey (key, [] (CView* v, VstKeyCode& k) { return v->onKeyDown (k); });
+    if (!handled && key.virt == VKEY_TAB && (key.modifier & ~MODIFIER_SHIFT) == 0)
+        handled = advanceNextFocusView (nullptr, (key.modifier & MODIFIER_SHIFT) != 0);
+    flushDeferred();
+    return handled;
+}
+
+bool CFrame::platformOnKeyUp (VstKeyCode& key)
+{
+    const bool handled = dispatchKey (key, [] (CView* v, VstKeyCode& k) { return v->onKeyUp (k); });
     flushDeferred();
     return handled;
 }
@@ -229,6 +260,28 @@ void CFrame::setFocusView (CView* view)
         old->looseFocus();
     if (view && focusView == view)
         view->takeFocus();
+}
+
+bool CFrame::advanceNextFocusView (CView* oldFocus, bool reverse)
+{
+    if (modalView)
+        return false; // an open overlay keeps the keyboard until it closes
+    if (!oldFocus)
+        oldFocus = focusView;
+    if (!oldFocus)
+        return CViewContainer::advanceNextFocusView (nullptr, reverse);
+    // Outwards from the old focus: the rest of each container around it, in turn.
+    CView* from = oldFocus;
+    for (CViewContainer* p = oldFocus->getParentView(); p && p != this; p = p->getParentView())
+    {
+        if (p->advanceNextFocusView (from, reverse))
+            return true;
+        from = p;
+    }
+    if (CViewContainer::advanceNextFocusView (from, reverse))
+        return true;
+    setFocusView (nullptr);
+    return false;
 }
 
 bool CFrame::setModalView (CView* view)

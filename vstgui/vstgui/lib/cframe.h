@@ -29,7 +29,10 @@ public:
     CMouseEventResult platformOnMouseUp (CPoint where, const CButtonState& buttons);
     void platformOnMouseExited();
     bool platformOnMouseWheel (MouseWheelEvent& event);
+    // Keys go to the focus view, then the views around it, then an open overlay; a Tab nobody
+    // used moves the focus (Shift-Tab backwards). True when something used the key.
     bool platformOnKeyDown (VstKeyCode& key);
+    bool platformOnKeyUp (VstKeyCode& key);
     // Timers, animations and tooltips; the platform calls this about sixty times a second.
     void idle();
 
@@ -44,6 +47,9 @@ public:
 
     void setFocusView (CView* view);
     CView* getFocusView() const { return focusView; }
+    // From oldFocus (null: the focus view) to the next view that takes focus; past the last one
+    // the focus goes and false comes back, and the next move starts again from the first.
+    bool advanceNextFocusView (CView* oldFocus, bool reverse = false) override;
 
     // A modal overlay (menu list, splash picture) takes every mouse event until it ends.
     bool setModalView (CView* view);
@@ -67,6 +73,7 @@ private:
     void drawTooltip (CDrawContext* context);
     void flushDeferred();
     CPoint toParentOf (const CView* view, CPoint frameWhere) const;
+    template <typename Handler> bool dispatchKey (VstKeyCode& key, Handler handler);
 
     IPlatformFrame* platformFrame{nullptr};
     CView* captureView{nullptr};

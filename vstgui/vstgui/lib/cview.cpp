@@ -167,6 +167,10 @@ int32 CView::onKeyDown (VstKeyCode&)
 {
     return -1;
 }
+int32 CView::onKeyUp (VstKeyCode&)
+{
+    return -1;
+}
 
 void CView::takeFocus()
 {

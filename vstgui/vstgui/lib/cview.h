@@ -64,7 +64,9 @@ public:
     virtual CMouseEventResult onMouseUp (CPoint& where, const CButtonState& buttons);
     virtual CMouseEventResult onMouseCancel();
     virtual void onMouseWheelEvent (MouseWheelEvent& event);
+    // Keys: 1 when the view used the key, -1 when it leaves it to others.
     virtual int32 onKeyDown (VstKeyCode& key);
+    virtual int32 onKeyUp (VstKeyCode& key);
     virtual void takeFocus();
     virtual void looseFocus();
     // Ends whatever the user is doing with this view (drag, wheel gesture, typing) at once.

@@ -162,6 +162,8 @@ CMouseEventResult CViewContainer::onMouseDown (CPoint& where, const CButtonState
         CView* c = *it;
         if (!c->isVisible() || !c->getMouseEnabled() || !c->hitTest (local, buttons))
             continue;
+        if (c->wantsFocus() && getFrame())
+            getFrame()->setFocusView (c);
         CPoint p = local;
         const CMouseEventResult r = c->onMouseDown (p, buttons);
         if (r == kMouseEventHandled || r == kMouseDownEventHandledButDontNeedMovedOrUpEvents)
@@ -200,7 +202,9 @@ CView* CViewContainer::findTooltipView (const CPoint& where) const
     for (auto it = children.rbegin(); it != children.rend(); ++it)
     {
         CView* c = *it;
-        if (!c->isVisible() || !c->getViewSize().pointInside (local))
+        // The view a press would reach: a slider that leaves presses near a line beneath it to
+        // that line's slider leaves the line's tooltip to it as well.
+        if (!c->isVisible() || !c->hitTest (local))
             continue;
         if (auto* cc = c->asViewContainer())
         {
@@ -211,6 +215,33 @@ CView* CViewContainer::findTooltipView (const CPoint& where) const
             return c;
     }
     return nullptr;
+}
+
+bool CViewContainer::advanceNextFocusView (CView* oldFocus, bool reverse)
+{
+    CFrame* frame = getFrame();
+    if (!frame)
+        return false;
+    bool passedOld = oldFocus == nullptr;
+    const auto visit = [&] (CView* c)
+    {
+        if (!passedOld)
+        {
+            passedOld = c == oldFocus;
+            return false;
+        }
+        if (c->wantsFocus() && c->getMouseEnabled() && c->isVisible())
+        {
+            frame->setFocusView (c);
+            return true;
+        }
+        // Templates a switch does not show stay built but hidden: nothing in them takes focus.
+        auto* cc = c->asViewContainer();
+        return cc && cc->isVisible() && cc->advanceNextFocusView (nullptr, reverse);
+    };
+    if (reverse)
+        return std::any_of (children.rbegin(), children.rend(), visit);
+    return std::any_of (children.begin(), children.end(), visit);
 }
 
 } // namespace VSTGUI

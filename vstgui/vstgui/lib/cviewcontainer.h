@@ -41,8 +41,13 @@ public:
     CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override;
     void onMouseWheelEvent (MouseWheelEvent& event) override;
 
-    // The topmost visible view with a tooltip under a point in the parent's coordinates.
+    // The topmost visible view with a tooltip that a press at a point (in the parent's
+    // coordinates) would reach.
     CView* findTooltipView (const CPoint& where) const;
+
+    // Gives the focus to the next view after oldFocus (null: from the start) that takes it, in
+    // drawing order or against it, into visible containers; false when there is none left.
+    virtual bool advanceNextFocusView (CView* oldFocus, bool reverse = false);
 
 protected:
     virtual void drawBackgroundRect (CDrawContext* context, const CRect& rect);

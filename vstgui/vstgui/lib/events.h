@@ -1,4 +1,4 @@
-// Stand-in for VSTGUI's event types: the mouse-wheel event and keyboard modifiers.
+// Stand-in for VSTGUI's event types: the mouse-wheel event, keys and keyboard modifiers.
 #pragma once
 
 #include "cpoint.h"
@@ -51,6 +51,15 @@ enum VirtualKey : uint8_t
     VKEY_HOME,
     VKEY_END,
     VKEY_ENTER,
+};
+
+// Modifier bits of a key.
+enum KeyModifier : uint8_t
+{
+    MODIFIER_SHIFT = 1 << 0,
+    MODIFIER_ALTERNATE = 1 << 1,
+    MODIFIER_COMMAND = 1 << 2,
+    MODIFIER_CONTROL = 1 << 3,
 };
 
 struct VstKeyCode

@@ -34,6 +34,98 @@ private:
     Vst::EditController* controller;
 };
 
+namespace
+{
+
+// The host's key codes (VST 3's virtual keys) and modifier bits, for the keys the views use.
+enum HostKey : int16
+{
+    kHostBack = 1,
+    kHostTab = 2,
+    kHostReturn = 4,
+    kHostEscape = 6,
+    kHostSpace = 7,
+    kHostEnd = 9,
+    kHostHome = 10,
+    kHostLeft = 11,
+    kHostUp = 12,
+    kHostRight = 13,
+    kHostDown = 14,
+    kHostEnter = 19,
+    kHostDelete = 22,
+    kHostNumpad0 = 24,
+    kHostNumpad9 = 33,
+    kHostAdd = 35,
+    kHostSubtract = 37,
+    kHostDecimal = 38,
+};
+
+// clang-format off
+constexpr struct
+{
+    int16 host;
+    uint8_t virt;      // the views' key, or
+    char character;    // the character the key types
+} kHostKeys[] = {
+    {kHostBack,     VKEY_BACK,   0},
+    {kHostTab,      VKEY_TAB,    0},
+    {kHostReturn,   VKEY_RETURN, 0},
+    {kHostEnter,    VKEY_ENTER,  0},
+    {kHostEscape,   VKEY_ESCAPE, 0},
+    {kHostEnd,      VKEY_END,    0},
+    {kHostHome,     VKEY_HOME,   0},
+    {kHostLeft,     VKEY_LEFT,   0},
+    {kHostUp,       VKEY_UP,     0},
+    {kHostRight,    VKEY_RIGHT,  0},
+    {kHostDown,     VKEY_DOWN,   0},
+    {kHostDelete,   VKEY_DELETE, 0},
+    {kHostSpace,    VKEY_NONE,   ' '},
+    {kHostAdd,      VKEY_NONE,   '+'},
+    {kHostSubtract, VKEY_NONE,   '-'},
+    {kHostDecimal,  VKEY_NONE,   '.'},
+};
+
+constexpr struct
+{
+    int16 host;
+    uint8_t modifier;
+} kHostModifiers[] = {
+    {1 << 0, MODIFIER_SHIFT},
+    {1 << 1, MODIFIER_ALTERNATE},
+    {1 << 2, MODIFIER_COMMAND},
+    {1 << 3, MODIFIER_CONTROL},
+};
+// clang-format on
+
+// A key as the host passes it, as the views take it; false for a key they know nothing of.
+bool toKeyCode (char16 character, int16 keyCode, int16 modifiers, VstKeyCode& out)
+{
+    out = {};
+    for (const auto& m : kHostModifiers)
+        if (modifiers & m.host)
+            out.modifier |= m.modifier;
+    for (const auto& k : kHostKeys)
+        if (k.host == keyCode)
+        {
+            out.virt = k.virt;
+            out.character = k.character;
+            return true;
+        }
+    if (keyCode >= kHostNumpad0 && keyCode <= kHostNumpad9)
+    {
+        out.character = '0' + (keyCode - kHostNumpad0);
+        return true;
+    }
+    // Any other code names a key without a character for the views; a plain key is its
+    // character. Surrogate halves make no character on their own.
+    if (keyCode != 0 || character < 0x20 || (character >= 0xD800 && character <= 0xDFFF))
+        return false;
+    out.character = character;
+    return true;
+}
+
+} // namespace
+
 // What the host's run loop calls: the connection's descriptor and the display timer. The host
 // may hold references longer than the editor; the editor detaches itself first.
 class VST3Editor::RunLoopHandler : public Linux::IEventHandler, public Linux::ITimerHandler
@@ -265,6 +357,26 @@ tresult PLUGIN_API VST3Editor::setFrame (IPlugFrame* frame)
     if (!frame && handler)
         closeWindow(); // the loop we registered with goes with the frame
     return EditorView::setFrame (frame);
+}
+
+tresult PLUGIN_API VST3Editor::onKeyDown (char16 key, int16 keyCode, int16 modifiers)
+{
+    return passKey (key, keyCode, modifiers, true);
+}
+
+tresult PLUGIN_API VST3Editor::onKeyUp (char16 key, int16 keyCode, int16 modifiers)
+{
+    return passKey (key, keyCode, modifiers, false);
+}
+
+tresult VST3Editor::passKey (char16 key, int16 keyCode, int16 modifiers, bool down)
+{
+    CFrame* frame = getFrame();
+    VstKeyCode code;
+    if (!frame || !window || !toKeyCode (key, keyCode, modifiers, code))
+        return kResultFalse;
+    const bool used = down ? frame->platformOnKeyDown (code) : frame->platformOnKeyUp (code);
+    return used ? kResultTrue : kResultFalse;
 }
 
 tresult PLUGIN_API VST3Editor::setContentScaleFactor (ScaleFactor factor)

@@ -85,6 +85,11 @@ public:
     Steinberg::tresult PLUGIN_API canResize() override { return Steinberg::kResultFalse; }
     Steinberg::tresult PLUGIN_API checkSizeConstraint (Steinberg::ViewRect* constraint) override;
     Steinberg::tresult PLUGIN_API setFrame (Steinberg::IPlugFrame* frame) override;
+    // Keys the host passes on; kResultTrue only for a key a view used.
+    Steinberg::tresult PLUGIN_API onKeyDown (Steinberg::char16 key, Steinberg::int16 keyCode,
+                                             Steinberg::int16 modifiers) override;
+    Steinberg::tresult PLUGIN_API onKeyUp (Steinberg::char16 key, Steinberg::int16 keyCode,
+                                           Steinberg::int16 modifiers) override;
 
     // IPlugViewContentScaleSupport
     Steinberg::tresult PLUGIN_API setContentScaleFactor (ScaleFactor factor) override;
@@ -98,6 +103,8 @@ private:
     bool openWindow (uint32 parent);
     void closeWindow();
     Steinberg::ViewRect pixelRect() const;
+    Steinberg::tresult passKey (Steinberg::char16 key, Steinberg::int16 keyCode,
+                                Steinberg::int16 modifiers, bool down);
 
     std::string templateName;
     std::shared_ptr<UIDescription> description;

@@ -1,9 +1,7 @@
 // Attribute values: numbers, points, booleans and lists, all given as strings.
 #include "uiattributes.h"
+#include "../lib/numbertext.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace VSTGUI
@@ -59,13 +57,8 @@ bool UIAttributes::parseDouble (const std::string& in, double& d)
     for (char c : s)
         if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
             return false;
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod (s.c_str(), &end);
-    if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite (v))
-        return false;
-    d = v;
-    return true;
+    // Read without the C locale: under a host's decimal comma "0.025" would stop at the point.
+    return readNumber (s, d);
 }
 
 bool UIAttributes::parsePoint (const std::string& s, CPoint& p)

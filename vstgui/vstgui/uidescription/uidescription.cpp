@@ -9,8 +9,13 @@
 #include "uiviewswitchcontainer.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace VSTGUI
 {
@@ -116,25 +121,53 @@ UIDescription::~UIDescription() = default;
 
 bool UIDescription::parseFile (const std::string& path)
 {
-    std::ifstream in (path, std::ios::binary);
-    if (!in)
+    // Opened without blocking and taken only when it is a regular file: a FIFO in its place
+    // would otherwise hold the host's UI thread in open until someone writes to it.
+    const int fd = ::open (path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
     {
-        error = "cannot open " + path;
+        error = "cannot open " + path + ": " + std::strerror (errno);
         return false;
     }
-    in.seekg (0, std::ios::end);
-    const auto size = static_cast<std::streamoff> (in.tellg());
-    if (size <= 0 || static_cast<std::size_t> (size) > Detail::UIJsonLimits{}.maxBytes)
+    struct Closer
     {
-        error = size <= 0 ? "empty description" : "description too large";
+        int fd;
+        ~Closer() { ::close (fd); }
+    } closer{fd};
+    struct stat info
+    {
+    };
+    if (::fstat (fd, &info) != 0)
+    {
+        error = "cannot read " + path + ": " + std::strerror (errno);
         return false;
     }
-    in.seekg (0);
-    std::string data (static_cast<std::size_t> (size), '\0');
-    if (!in.read (data.data(), size))
+    if (!S_ISREG (info.st_mode))
     {
-        error = "cannot read " + path;
+        error = path + (S_ISDIR (info.st_mode)    ? " is a folder, not a description file"
+                        : S_ISFIFO (info.st_mode) ? " is a FIFO, not a description file"
+                                                  : " is not a regular file");
         return false;
+    }
+    if (info.st_size <= 0 ||
+        static_cast<std::uintmax_t> (info.st_size) > Detail::UIJsonLimits{}.maxBytes)
+    {
+        error = path + (info.st_size <= 0 ? ": empty description" : ": description too large");
+        return false;
+    }
+    std::string data (static_cast<std::size_t> (info.st_size), '\0');
+    std::size_t done = 0;
+    while (done < data.size())
+    {
+        const ssize_t n = ::read (fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            error = "cannot read " + path;
+            return false;
+        }
+        done += static_cast<std::size_t> (n);
     }
     return parse (data.data(), data.size());
 }
@@ -368,37 +401,37 @@ CView* UIDescription::buildView (Build& b, const UIAttributes& attrs, const UINo
     if (!UIViewFactory::getViewCreator (cls))
         return nullptr; // a class this layer does not know is left out, as VSTGUI does
 
-    IController* parentController = getController();
+    // A view that names a sub-controller is in its scope, as are its children: the
+    // sub-controller hears its controls and checks it and every view below it.
     IController* sub = nullptr;
     if (const std::string* name = attrs.getAttributeValue ("sub-controller");
-        name && parentController)
-        sub = parentController->createSubController (name->c_str(), this);
+        name && getController())
+        sub = getController()->createSubController (name->c_str(), this);
     if (sub)
         controllerStack.push_back (sub);
-    auto popSub = [&]
+    auto endScope = [&] (CView* result)
     {
         if (sub)
+        {
             controllerStack.pop_back();
+            if (result)
+                result->setController (sub); // the view owns it from here on
+            else
+                delete sub;
+        }
+        return result;
     };
 
     CView* view = UIViewFactory::getViewCreator (cls)->create (attrs, this);
     if (!view)
-    {
-        popSub();
-        delete sub;
-        return nullptr; // an abstract class: nothing to make
-    }
+        return endScope (nullptr); // an abstract class: nothing to make
     if (!b.factory.applyAttributeValues (view, cls, attrs, this))
     {
-        popSub();
         delete view;
-        delete sub;
         error = "view \"" + cls + "\" has an unusable attribute";
         b.failed = true;
-        return nullptr;
+        return endScope (nullptr);
     }
-    if (sub)
-        view->setController (sub);
     if (auto* control = dynamic_cast<CControl*> (view))
     {
         IController* c = getController();
@@ -447,22 +480,21 @@ CView* UIDescription::buildView (Build& b, const UIAttributes& attrs, const UINo
             sw->templatesAdded();
         }
     }
-    popSub();
     if (b.failed)
     {
         delete view;
-        return nullptr;
+        return endScope (nullptr);
     }
-    if (parentController)
+    if (IController* c = getController())
     {
-        CView* verified = parentController->verifyView (view, attrs, this);
+        CView* verified = c->verifyView (view, attrs, this);
         if (verified != view)
         {
             delete view;
             view = verified;
         }
     }
-    return view;
+    return endScope (view);
 }
 
 CBitmapRef UIDescription::getBitmap (const std::string& name) const

@@ -24,7 +24,8 @@ public:
     ~UIDescription() override;
 
     // Reads the description from memory or from a file; false (with getError) when it is not
-    // usable.
+    // usable. A file is taken only when it is a regular file, and opened without blocking, so a
+    // FIFO or a folder in its place is refused at once with what it is.
     bool parse (const char* data, std::size_t size);
     bool parseFile (const std::string& path);
     const std::string& getError() const { return error; }

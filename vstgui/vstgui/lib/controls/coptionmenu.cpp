@@ -46,14 +46,22 @@ public:
             }
             context->setFontColor (kWhiteCColor);
             if (check && i == current)
-                context->drawString ("\xE2\x9C\x93",
-                                     CRect (row.left + 4, row.top, row.left + 18, row.bottom),
-                                     kLeftText);
+                drawTick (context, row);
             context->drawString (menu->getEntry (i),
                                  CRect (row.left + 20, row.top, row.right - 4, row.bottom),
                                  kLeftText);
         }
         setDirty (false);
+    }
+
+    // The tick is drawn, not written: the menu's font need not have a glyph for it.
+    static void drawTick (CDrawContext* context, const CRect& row)
+    {
+        const CCoord x = row.left + 6, y = row.top + row.getHeight() / 2;
+        context->setFrameColor (kWhiteCColor);
+        context->setLineWidth (1.5);
+        context->drawLine (CPoint (x, y), CPoint (x + 3, y + 3.5));
+        context->drawLine (CPoint (x + 3, y + 3.5), CPoint (x + 9, y - 4));
     }
 
     int32 rowAt (const CPoint& where) const

@@ -1,8 +1,7 @@
 // Drawing of value displays and labels.
 #include "cparamdisplay.h"
 #include "../cdrawcontext.h"
-
-#include <cstdio>
+#include "../numbertext.h"
 
 namespace VSTGUI
 {
@@ -17,9 +16,7 @@ std::string CParamDisplay::formatValue (float v)
     std::string s;
     if (valueToString && valueToString (v, s, this))
         return s;
-    char buf[64];
-    std::snprintf (buf, sizeof buf, "%.*f", static_cast<int> (precision), static_cast<double> (v));
-    return buf;
+    return formatFixed (static_cast<double> (v), static_cast<int> (precision));
 }
 
 void CParamDisplay::drawBack (CDrawContext* context)

@@ -1,11 +1,11 @@
-// Inline typing: a click (or double click) starts it, Return or a lost focus takes it, Escape drops
-// it.
+// Inline typing: a click (or double click) starts it, Return, Tab or a lost focus takes it,
+// Escape drops it.
 #include "ctextedit.h"
 #include "../cdrawcontext.h"
 #include "../cframe.h"
+#include "../numbertext.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace VSTGUI
 {
@@ -76,6 +76,7 @@ void CTextEdit::startEditing()
     editing = true;
     replaceAll = true;
     editText = text;
+    openedText = text;
     invalid();
 }
 
@@ -86,6 +87,14 @@ void CTextEdit::commitEditing()
     editing = false;
     const std::string typed = editText;
     editText.clear();
+    if (typed == openedText)
+    {
+        // Opened and left as it was: no edit for anyone, only the current value shown again.
+        if (hasValueText)
+            updateText();
+        invalid();
+        return;
+    }
     if (stringToValue)
     {
         float v = 0.f;
@@ -103,12 +112,12 @@ void CTextEdit::commitEditing()
     }
     else if (hasValueText)
     {
-        char* end = nullptr;
-        const float v = std::strtof (typed.c_str(), &end);
-        if (end != typed.c_str() && std::isfinite (v))
+        // The number the text starts with, in any locale.
+        double number = 0.0;
+        if (readLeadingNumber (typed, number) && std::isfinite (static_cast<float> (number)))
         {
             beginEdit();
-            setValue (v);
+            setValue (static_cast<float> (number));
             valueChanged();
             endEdit();
         }
@@ -158,12 +167,22 @@ CMouseEventResult CTextEdit::onMouseDown (CPoint&, const CButtonState& buttons)
         return kMouseEventNotHandled;
     if (editing)
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    // A field that opens on a double click leaves every other press to the view beneath it,
+    // as the knob under a transparent value field.
     if ((style & kDoubleClickStyle) && !buttons.isDoubleClick())
-        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+        return kMouseEventNotHandled;
     if (auto* f = getFrame())
         f->setFocusView (this);
     startEditing();
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+}
+
+int32 CTextEdit::onKeyUp (VstKeyCode& key)
+{
+    // While typing the field owns the keyboard: the release of a key it took is its own too.
+    if (!editing || key.virt == VKEY_TAB)
+        return -1;
+    return 1;
 }
 
 int32 CTextEdit::onKeyDown (VstKeyCode& key)

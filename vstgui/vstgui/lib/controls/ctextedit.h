@@ -32,6 +32,7 @@ public:
     void draw (CDrawContext* context) override;
     CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override;
     int32 onKeyDown (VstKeyCode& key) override;
+    int32 onKeyUp (VstKeyCode& key) override;
     void takeFocus() override;
     void looseFocus() override;
     void cancelInteraction() override;
@@ -41,6 +42,7 @@ public:
 private:
     StringToValueFunction stringToValue;
     std::string editText;
+    std::string openedText; // what the field showed when typing began
     bool editing{false};
     bool replaceAll{false};
     bool hasValueText{false};

@@ -9,7 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <new>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -43,14 +46,12 @@ enum BlockState : uint32
     kDelivering,
 };
 
-// The fallback's shared memory. Processor handler and receiver each hold a reference; a
-// message that carries the address to the receiver holds one while it travels.
+// The fallback's shared memory. Processor handler and receiver each hold a reference. Messages
+// name a mailbox by its number in the module's registry, never by its address.
 struct Mailbox
 {
-    static constexpr uint32 kMagic = 0x4B4C4458;
-
-    uint32 magic{kMagic};
     std::atomic<int32> refs{1};
+    int64 id{0}; // its number in the registry; 0 while not registered
     DataExchangeUserContextID userContextID{0};
     uint32 blockSize{0};
     uint32 numBlocks{0};
@@ -98,7 +99,6 @@ struct Mailbox
     {
         if (refs.fetch_sub (1, std::memory_order_acq_rel) == 1)
         {
-            magic = 0;
             if (data)
                 ::operator delete (data, std::align_val_t (alignment));
             delete this;
@@ -111,25 +111,99 @@ struct Mailbox
     }
 };
 
-// The address a message carries; 0 when it has none.
-intptr_t addressOf (IAttributeList* attributes)
+// The mailboxes that this module's processors have open, by number. A receiver in the same
+// module finds a mailbox only here, so a message can name one but never point anywhere; a number
+// that is not listed names nothing. Numbers are drawn at random, so that one cannot be guessed
+// from another. Main-thread calls only: the audio thread never looks a mailbox up.
+class MailboxRegistry
 {
-    int64 address = 0;
-    if (!attributes || attributes->getInt (kMailboxAttr, address) != kResultTrue)
+public:
+    static MailboxRegistry& instance()
+    {
+        static MailboxRegistry registry;
+        return registry;
+    }
+
+    // The mailbox's new number, or 0 when it cannot be listed.
+    int64 add (Mailbox* box)
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        try
+        {
+            int64 id = 0;
+            while (id == 0 || find (id) != entries.end())
+                id = static_cast<int64> (numbers() >> 1); // positive, never 0 once drawn
+            entries.push_back ({id, box});
+            return id;
+        }
+        catch (...)
+        {
+            return 0;
+        }
+    }
+
+    void remove (int64 id)
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        auto it = find (id);
+        if (it != entries.end())
+            entries.erase (it);
+    }
+
+    // The listed mailbox of that number with a reference for the caller, or null.
+    Mailbox* adopt (int64 id)
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        auto it = find (id);
+        if (it == entries.end())
+            return nullptr;
+        it->second->addRef();
+        return it->second;
+    }
+
+private:
+    MailboxRegistry() : numbers (seed()) {}
+
+    static uint64 seed()
+    {
+        try
+        {
+            std::random_device device;
+            return (static_cast<uint64> (device()) << 32) ^ device();
+        }
+        catch (...)
+        {
+            return static_cast<uint64> (std::hash<std::thread::id>{}(std::this_thread::get_id()));
+        }
+    }
+
+    std::vector<std::pair<int64, Mailbox*>>::iterator find (int64 id)
+    {
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            if (it->first == id)
+                return it;
+        return entries.end();
+    }
+
+    std::mutex mutex;
+    std::mt19937_64 numbers;
+    std::vector<std::pair<int64, Mailbox*>> entries;
+};
+
+// The mailbox number a message carries; 0 when it has none.
+int64 mailboxIdOf (IAttributeList* attributes)
+{
+    int64 id = 0;
+    if (!attributes || attributes->getInt (kMailboxAttr, id) != kResultTrue)
         return 0;
-    return static_cast<intptr_t> (address);
+    return id;
 }
 
 void setMailbox (IAttributeList* attributes, const Mailbox* box)
 {
-    attributes->setInt (kMailboxAttr, static_cast<int64> (reinterpret_cast<intptr_t> (box)));
+    attributes->setInt (kMailboxAttr, box->id);
     attributes->setInt (kUserContextAttr, box->userContextID);
     attributes->setInt (kBlockSizeAttr, box->blockSize);
-}
-
-bool delivered (tresult result)
-{
-    return result == kResultOk || result == kResultTrue;
 }
 
 } // namespace
@@ -176,6 +250,12 @@ struct DataExchangeHandler::Impl
         mailbox = Mailbox::create (config);
         if (!mailbox)
             return;
+        mailbox->id = MailboxRegistry::instance().add (mailbox);
+        if (mailbox->id == 0)
+        {
+            closeFallback();
+            return;
+        }
         doorbell = newMessage (kBlockMessage);
         IMessage* opened = newMessage (kQueueOpenedMessage);
         if (!doorbell || !opened)
@@ -187,9 +267,8 @@ struct DataExchangeHandler::Impl
         }
         setMailbox (doorbell->getAttributes(), mailbox);
         setMailbox (opened->getAttributes(), mailbox);
-        mailbox->addRef(); // travels with the message; the receiver adopts it
-        if (!delivered (peer->notify (opened)))
-            mailbox->release();
+        // The receiver takes its own reference through the registry.
+        peer->notify (opened);
         opened->release();
     }
 
@@ -197,7 +276,9 @@ struct DataExchangeHandler::Impl
     {
         if (!mailbox)
             return;
-        if (peer)
+        // From here no receiver can find it; one that has it keeps its reference.
+        MailboxRegistry::instance().remove (mailbox->id);
+        if (peer && mailbox->id != 0)
         {
             if (IMessage* closed = newMessage (kQueueClosedMessage))
             {
@@ -498,11 +579,10 @@ bool DataExchangeReceiverHandler::onMessage (IMessage* msg)
     }
     if (std::strcmp (id, kQueueOpenedMessage) == 0)
     {
-        // The opening message holds a reference of its own, so the address is live; anything
-        // but one of our mailboxes is ignored.
+        // A number that names no open mailbox of this module is ignored.
         IAttributeList* attributes = msg->getAttributes();
-        auto* box = reinterpret_cast<Mailbox*> (addressOf (attributes));
-        if (box && box->magic == Mailbox::kMagic)
+        int64 mailboxId = mailboxIdOf (attributes);
+        if (Mailbox* box = mailboxId != 0 ? MailboxRegistry::instance().adopt (mailboxId) : nullptr)
         {
             int64 userContextID = 0;
             int64 blockSize = 0;
@@ -515,9 +595,8 @@ bool DataExchangeReceiverHandler::onMessage (IMessage* msg)
     }
     if (std::strcmp (id, kQueueClosedMessage) == 0)
     {
-        // Only compared: a closing message holds no reference of its own.
-        intptr_t address = addressOf (msg->getAttributes());
-        if (address != 0 && address == reinterpret_cast<intptr_t> (impl->mailbox))
+        int64 mailboxId = mailboxIdOf (msg->getAttributes());
+        if (mailboxId != 0 && impl->mailbox && mailboxId == impl->mailbox->id)
         {
             if (impl->onOwnerThread())
                 impl->deliver();

@@ -15,8 +15,10 @@ namespace Vst
 // Sends blocks from the processor's process call to its controller. When the host context
 // offers IDataExchangeHandler the blocks travel through the host's queue; otherwise through the
 // message fallback: the blocks live in shared memory that the controller's
-// DataExchangeReceiverHandler reads on its own thread. The process call never allocates, locks
-// or waits in either path.
+// DataExchangeReceiverHandler reads on its own thread. Its messages name that memory by a number
+// that the receiver looks up among the mailboxes this module has open, never by an address, so
+// a forged message finds nothing. The process call never allocates, locks or waits in either
+// path.
 //
 // Call onConnect, onActivate, onDeactivate and onDisconnect from the processor's connect,
 // setActive and disconnect; getCurrentOrNewBlock, sendCurrentBlock and discardCurrentBlock only

@@ -1,6 +1,7 @@
 // xcb window, events to the frame, and double-buffered cairo drawing.
 #include "x11frame.h"
 #include "../../cdrawcontext.h"
+#include "../../controls/ctextedit.h"
 
 #include <cairo-xcb.h>
 #include <cairo.h>
@@ -45,6 +46,18 @@ int32 buttonsFromState (uint16_t state)
     if (state & XCB_MOD_MASK_1)
         b |= kAlt;
     return b;
+}
+
+uint8_t keyModifiersFromState (uint16_t state)
+{
+    uint8_t m = 0;
+    if (state & XCB_MOD_MASK_SHIFT)
+        m |= MODIFIER_SHIFT;
+    if (state & XCB_MOD_MASK_CONTROL)
+        m |= MODIFIER_CONTROL;
+    if (state & XCB_MOD_MASK_1)
+        m |= MODIFIER_ALTERNATE;
+    return m;
 }
 
 Modifiers modifiersFromState (uint16_t state)
@@ -280,8 +293,10 @@ void X11Frame::processEvents()
             }
             d.buttonDown = true;
             frame->platformOnMouseDown (where, buttons);
-            // Typing needs the keyboard: ask for it while a field takes text.
-            if (frame->getFocusView())
+            // Typing needs the keyboard: ask for it while a field takes text, and only then, so
+            // that the host keeps its keys otherwise.
+            if (auto* edit = dynamic_cast<CTextEdit*> (frame->getFocusView());
+                edit && edit->isEditing())
                 xcb_set_input_focus (d.conn, XCB_INPUT_FOCUS_PARENT, d.window, e->time);
             break;
         }
@@ -307,13 +322,25 @@ void X11Frame::processEvents()
             frame->platformOnMouseExited();
             break;
         case XCB_FOCUS_OUT:
+        {
+            // Only a real loss of the keyboard ends typing. The server also reports the pointer's
+            // share of the focus (when this window takes the focus itself, or the pointer
+            // leaves while the focus follows it), a move into a child window, and a grab that
+            // lends the keyboard to someone for a moment: none of them take it from this window.
+            auto* e = reinterpret_cast<xcb_focus_out_event_t*> (ev);
+            if (e->detail == XCB_NOTIFY_DETAIL_POINTER || e->detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+                e->mode == XCB_NOTIFY_MODE_GRAB || e->mode == XCB_NOTIFY_MODE_UNGRAB)
+                break;
             frame->setFocusView (nullptr);
             break;
+        }
         case XCB_KEY_PRESS:
+        case XCB_KEY_RELEASE:
         {
             auto* e = reinterpret_cast<xcb_key_press_event_t*> (ev);
             const xcb_keysym_t sym = d.keysymFor (e->detail, (e->state & XCB_MOD_MASK_SHIFT) != 0);
             VstKeyCode key;
+            key.modifier = keyModifiersFromState (e->state);
             switch (sym)
             {
             case 0xff0d:
@@ -329,6 +356,7 @@ void X11Frame::processEvents()
                 key.virt = VKEY_BACK;
                 break;
             case 0xff09:
+            case 0xfe20: // Shift and Tab on most keyboard maps
                 key.virt = VKEY_TAB;
                 break;
             case 0xffff:
@@ -359,8 +387,12 @@ void X11Frame::processEvents()
                     key.character = '-';
                 break;
             }
-            if (key.virt || key.character)
+            if (!key.virt && !key.character)
+                break;
+            if ((ev->response_type & 0x7F) == XCB_KEY_PRESS)
                 frame->platformOnKeyDown (key);
+            else
+                frame->platformOnKeyUp (key);
             break;
         }
         default:
