@@ -54,7 +54,15 @@ template <typename Block> void measure (const char* name, Block&& block)
                  best / (static_cast<double> (kBlocks) * kBlock));
 }
 
-void benchCutFilter (const char* name, bool low, bool high, bool glide, const Stereo& in)
+// How a bench hands the filters their samples.
+enum class Call
+{
+    kPerChannel, // channel by channel
+    kPerFrame,   // both channels of a frame at once
+    kPerBlock,   // a block at a time
+};
+
+void benchCutFilter (const char* name, bool low, bool high, bool glide, Call call, const Stereo& in)
 {
     CutFilter f;
     f.setSampleRate (kRate);
@@ -62,6 +70,7 @@ void benchCutFilter (const char* name, bool low, bool high, bool glide, const St
     f.setLowCutTarget (120.0f, low);
     f.setHighCutTarget (6000.0f, high);
     f.selectPath();
+    Stereo work;
     measure (name,
              [&] (int32_t b)
              {
@@ -71,7 +80,21 @@ void benchCutFilter (const char* name, bool low, bool high, bool glide, const St
                      f.setHighCutTarget (b % 2 == 0 ? 4000.0f : 8000.0f, high);
                  }
                  float acc = 0.0f;
-                 for (int32_t i = 0; i < kBlock; ++i)
+                 if (call == Call::kPerBlock)
+                 {
+                     work.left = in.left;
+                     work.right = in.right;
+                     f.filterBlock (work.rows, 2, kBlock);
+                     for (int32_t i = 0; i < kBlock; ++i)
+                         acc += work.left[i] + work.right[i];
+                 }
+                 for (int32_t i = 0; i < kBlock && call == Call::kPerFrame; ++i)
+                 {
+                     float frame[2] = {in.left[i], in.right[i]};
+                     f.filterFrame (frame, 2);
+                     acc += frame[0] + frame[1];
+                 }
+                 for (int32_t i = 0; i < kBlock && call == Call::kPerChannel; ++i)
                  {
                      acc += f.filterSample (in.left[i], 0);
                      acc += f.filterSample (in.right[i], 1);
@@ -89,26 +112,63 @@ int main()
     fillNoise (in);
     ScopedFlushDenormals noDenormals;
 
-    benchCutFilter ("CutFilter, both sides off", false, false, false, in);
-    benchCutFilter ("CutFilter, low cut on", true, false, false, in);
-    benchCutFilter ("CutFilter, both sides on", true, true, false, in);
-    benchCutFilter ("CutFilter, both sides on and gliding", true, true, true, in);
+    const char* const cutNames[3][4] = {
+        {"CutFilter, both sides off", "CutFilter, low cut on", "CutFilter, both sides on",
+         "CutFilter, both sides on and gliding"},
+        {"CutFilter frames, both sides off", "CutFilter frames, low cut on",
+         "CutFilter frames, both sides on", "CutFilter frames, both sides on and gliding"},
+        {"CutFilter blocks, both sides off", "CutFilter blocks, low cut on",
+         "CutFilter blocks, both sides on", "CutFilter blocks, both sides on and gliding"}};
+    for (Call call : {Call::kPerChannel, Call::kPerFrame, Call::kPerBlock})
+    {
+        const auto names = cutNames[static_cast<int> (call)];
+        benchCutFilter (names[0], false, false, false, call, in);
+        benchCutFilter (names[1], true, false, false, call, in);
+        benchCutFilter (names[2], true, true, false, call, in);
+        benchCutFilter (names[3], true, true, true, call, in);
+    }
 
+    // Channel by channel through processSample, as one pair through processPair, or a block at a
+    // time through processBlock.
+    const char* const bankNames[3] = {"BandSplitFilterBank, five crossovers",
+                                      "BandSplitFilterBank pairs, five crossovers",
+                                      "BandSplitFilterBank blocks, five crossovers"};
+    for (Call call : {Call::kPerChannel, Call::kPerFrame, Call::kPerBlock})
     {
         BandSplitFilterBank bank;
         bank.setSampleRate (kRate);
         bank.setChannels (2);
-        measure ("BandSplitFilterBank, five crossovers",
+        std::vector<float> gainBlock (kBlock);
+        Stereo out;
+        measure (bankNames[static_cast<int> (call)],
                  [&] (int32_t b)
                  {
                      const float gain = b % 8 < 4 ? 1.0f : 0.05f;
                      float acc = 0.0f;
-                     for (int32_t i = 0; i < kBlock; ++i)
+                     if (call == Call::kPerBlock)
                      {
-                         float l = 0.0f, r = 0.0f;
-                         bank.processSample (in.left[i], 0, gain, &l);
-                         bank.processSample (in.right[i], 1, gain, &r);
-                         acc += l + r;
+                         std::fill (gainBlock.begin(), gainBlock.end(), gain);
+                         const float* x[2] = {in.rows[0], in.rows[1]};
+                         const float* g[2] = {gainBlock.data(), gainBlock.data()};
+                         bank.processBlock (x, g, out.rows, 2, kBlock);
+                         for (int32_t i = 0; i < kBlock; ++i)
+                             acc += out.left[i] + out.right[i];
+                     }
+                     const float gains[2] = {gain, gain};
+                     for (int32_t i = 0; i < kBlock && call != Call::kPerBlock; ++i)
+                     {
+                         float y[2] = {0.0f, 0.0f};
+                         if (call == Call::kPerFrame)
+                         {
+                             const float x[2] = {in.left[i], in.right[i]};
+                             bank.processPair (0, x, gains, y);
+                         }
+                         else
+                         {
+                             bank.processSample (in.left[i], 0, gain, &y[0]);
+                             bank.processSample (in.right[i], 1, gain, &y[1]);
+                         }
+                         acc += y[0] + y[1];
                      }
                      sink = sink + acc;
                  });

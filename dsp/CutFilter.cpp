@@ -9,14 +9,16 @@
 namespace
 {
 constexpr double kPi = 3.141592653589793;
-constexpr int32_t kStatesPerChannel = CutFilter::kSections * 2;
+// Memory per side and pair of channels; channel c lives in pair c / 2, lane c % 2.
+constexpr int32_t kStatesPerPair = CutFilter::kSections * kPairStateSize;
 // Designing at or above Nyquist would make tan() infinite or negative; the glide itself is left as
 // it is.
 constexpr double kHighestDesignRatio = 0.49;
 
 int32_t stateCount (int32_t channels)
 {
-    return 2 * (channels < 0 ? 0 : channels) * kStatesPerChannel;
+    const int32_t pairs = ((channels < 0 ? 0 : channels) + 1) / 2;
+    return 2 * pairs * kStatesPerPair;
 }
 } // namespace
 
@@ -141,9 +143,198 @@ void CutFilter::designStep (float target, float& smoothed, BiquadCoefficients& o
         designLowPassSection (warped, poles, out);
 }
 
-double* CutFilter::sideStates (int32_t side, int32_t channel) const
+double* CutFilter::pairStates (int32_t side, int32_t first) const
 {
-    return states + (side * allocatedChannels + channel) * kStatesPerChannel;
+    // Channel indices are never negative, so halving is a shift.
+    const int32_t pairsPerSide = (allocatedChannels + 1) >> 1;
+    return states + (side * pairsPerSide + (first >> 1)) * kStatesPerPair;
+}
+
+double CutFilter::getSectionState (int32_t side, int32_t channel, int32_t section,
+                                   int32_t which) const
+{
+    if (states == nullptr || side < 0 || side > 1 || channel < 0 || channel >= allocatedChannels ||
+        section < 0 || section >= kSections || which < 0 || which > 1)
+        return 0.0;
+    return pairStates (side, channel)[section * kPairStateSize + which * 2 + channel % 2];
+}
+
+// A NaN on either side counts as equal, so a NaN target never glides.
+bool CutFilter::lowCutGliding() const
+{
+    return lowCutTarget < lowCutSmoothed || lowCutTarget > lowCutSmoothed;
+}
+
+bool CutFilter::highCutGliding() const
+{
+    return highCutTarget < highCutSmoothed || highCutTarget > highCutSmoothed;
+}
+
+// One channel through the sides of the path, without a design step; section k keeps s1 at
+// s[k * 4] and s2 at s[k * 4 + 2], s pointing at the channel's lane.
+template <bool HighPass, bool LowPass> float CutFilter::runChannel (float x, int32_t channel) const
+{
+    const int32_t lane = channel & 1;
+    if constexpr (HighPass)
+    {
+        double* s = pairStates (0, channel) + lane;
+        double y = static_cast<double> (x);
+        for (int32_t k = 0; k < kSections; ++k)
+            y = runSection (highPass, y, s[k * kPairStateSize], s[k * kPairStateSize + 2]);
+        x = static_cast<float> (y);
+    }
+    if constexpr (LowPass)
+    {
+        double* s = pairStates (1, channel) + lane;
+        double y = static_cast<double> (x);
+        for (int32_t k = 0; k < kSections; ++k)
+            y = runSection (lowPass, y, s[k * kPairStateSize], s[k * kPairStateSize + 2]);
+        x = static_cast<float> (y);
+    }
+    return x;
+}
+
+// One frame of one pair of channels, a and b, with the frame's coefficients.
+template <bool HighPass, bool LowPass>
+void CutFilter::runPair (const PairedCoefficients& hp, const PairedCoefficients& lp, int32_t first,
+                         float& a, float& b)
+{
+    DoublePair y = widenPair (a, b);
+    if constexpr (HighPass)
+    {
+        double* s = pairStates (0, first);
+        for (int32_t k = 0; k < kSections; ++k)
+            y = runSectionPair (hp, y, s + k * kPairStateSize);
+    }
+    if constexpr (HighPass && LowPass)
+        y = roundToFloat (y);
+    if constexpr (LowPass)
+    {
+        double* s = pairStates (1, first);
+        for (int32_t k = 0; k < kSections; ++k)
+            y = runSectionPair (lp, y, s + k * kPairStateSize);
+    }
+    narrowPair (a, b, y);
+}
+
+// The frame's design steps first (they only change coefficients), then two channels at a time;
+// sample (c) is channel c's sample of the frame.
+template <bool HighPass, bool LowPass, typename Sample>
+void CutFilter::runFrame (Sample sample, int32_t channels)
+{
+    if (channels <= 0)
+        return;
+    if (HighPass && lowCutGliding())
+        designHighPass();
+    if (LowPass && highCutGliding())
+        designLowPass();
+    const PairedCoefficients hp = pairCoefficients (highPass);
+    const PairedCoefficients lp = pairCoefficients (lowPass);
+    int32_t c = 0;
+    for (; c + 1 < channels; c += 2)
+        runPair<HighPass, LowPass> (hp, lp, c, sample (c), sample (c + 1));
+    if (c < channels)
+        sample (c) = runChannel<HighPass, LowPass> (sample (c), c);
+}
+
+// One frame on the direct path that is selected; false when that is the crossfade or bypass.
+template <typename Sample> bool CutFilter::runDirectFrame (Sample sample, int32_t channels)
+{
+    if (path == &filterHighPass)
+        runFrame<true, false> (sample, channels);
+    else if (path == &filterLowPass)
+        runFrame<false, true> (sample, channels);
+    else if (path == &filterBoth)
+        runFrame<true, true> (sample, channels);
+    else
+        return false;
+    return true;
+}
+
+void CutFilter::filterFrame (float* x, int32_t channels)
+{
+    if (runDirectFrame ([x] (int32_t c) -> float& { return x[c]; }, channels) ||
+        path == &filterBypass)
+        return;
+    // A crossfade advances its gain once per call, and may end within the frame.
+    for (int32_t c = 0; c < channels; ++c)
+        x[c] = filterSample (x[c], c);
+}
+
+bool CutFilter::glidesOnPath() const
+{
+    const bool low = path == &filterHighPass || path == &filterBoth;
+    const bool high = path == &filterLowPass || path == &filterBoth;
+    return (low && lowCutGliding()) || (high && highCutGliding());
+}
+
+void CutFilter::filterBlock (float* const* x, int32_t channels, int32_t n)
+{
+    // A frame in a crossfade or a glide has a fade gain or a design step of its own: those go a
+    // frame at a time, and the steady rest of the block all at once.
+    int32_t t = 0;
+    for (; t < n && path != &filterBypass && (path == &processCrossfade || glidesOnPath()); ++t)
+    {
+        if (!runDirectFrame ([x, t] (int32_t c) -> float& { return x[c][t]; }, channels))
+            for (int32_t c = 0; c < channels; ++c)
+                x[c][t] = filterSample (x[c][t], c);
+    }
+    if (t == n || path == &filterBypass)
+        return;
+    if (path == &filterHighPass)
+        runSteadyBlock<true, false> (x, channels, t, n);
+    else if (path == &filterLowPass)
+        runSteadyBlock<false, true> (x, channels, t, n);
+    else
+        runSteadyBlock<true, true> (x, channels, t, n);
+}
+
+// Pairs of channels; an odd last channel runs alone in the first lane of its pair, with silence in
+// the unused lane.
+template <bool HighPass, bool LowPass>
+void CutFilter::runSteadyBlock (float* const* x, int32_t channels, int32_t from, int32_t to)
+{
+    int32_t c = 0;
+    for (; c + 1 < channels; c += 2)
+        runPairBlock<HighPass, LowPass, false> (c, x[c] + from, x[c + 1] + from, to - from);
+    if (c < channels)
+        runPairBlock<HighPass, LowPass, true> (c, x[c] + from, x[c] + from, to - from);
+}
+
+// The sections of a frame depend only on the sections before them in that frame, so the block
+// runs as a wavefront: at step j section i takes frame j - i, and the sections of a step are
+// independent of each other. Every section still sees its frames in order, with the same
+// operations as a frame at a time.
+template <bool HighPass, bool LowPass, bool Single>
+void CutFilter::runPairBlock (int32_t first, float* a, float* b, int32_t n)
+{
+    constexpr int32_t kChain = kSections * ((HighPass ? 1 : 0) + (LowPass ? 1 : 0));
+    const PairedCoefficients hp = pairCoefficients (highPass);
+    const PairedCoefficients lp = pairCoefficients (lowPass);
+    double* const highStates = pairStates (0, first);
+    double* const lowStates = pairStates (1, first);
+    DoublePair handed[kChain]; // what each section handed on for the frame it took last
+    for (int32_t j = 0; j < n + kChain - 1; ++j)
+    {
+        // Later sections first: each takes what the one before handed on at the step before.
+        for (int32_t i = kChain - 1; i >= 0; --i)
+        {
+            const int32_t t = j - i;
+            if (t < 0 || t >= n)
+                continue;
+            const bool highSide = HighPass && i < kSections;
+            DoublePair in = i == 0 ? widenPair (a[t], Single ? 0.0f : b[t]) : handed[i - 1];
+            if (HighPass && LowPass && i == kSections)
+                in = roundToFloat (in); // the high-pass side hands on a float
+            double* s = (highSide ? highStates : lowStates) + (i % kSections) * kPairStateSize;
+            handed[i] = runSectionPair (highSide ? hp : lp, in, s);
+            if (i == kChain - 1)
+            {
+                float unused = 0.0f;
+                narrowPair (a[t], Single ? unused : b[t], handed[i]);
+            }
+        }
+    }
 }
 
 float CutFilter::filterBypass (CutFilter&, float x, int32_t)
@@ -153,33 +344,22 @@ float CutFilter::filterBypass (CutFilter&, float x, int32_t)
 
 float CutFilter::filterHighPass (CutFilter& f, float x, int32_t channel)
 {
-    // A NaN on either side counts as equal, so a NaN target never glides.
-    if (channel == 0 && (f.lowCutTarget < f.lowCutSmoothed || f.lowCutTarget > f.lowCutSmoothed))
+    if (channel == 0 && f.lowCutGliding())
         f.designHighPass();
-    double* s = f.sideStates (0, channel);
-    double y = static_cast<double> (x);
-    for (int32_t k = 0; k < kSections; ++k)
-        y = runSection (f.highPass, y, s[2 * k], s[2 * k + 1]);
-    return static_cast<float> (y);
+    return f.runChannel<true, false> (x, channel);
 }
 
 float CutFilter::filterLowPass (CutFilter& f, float x, int32_t channel)
 {
-    if (channel == 0 &&
-        (f.highCutTarget < f.highCutSmoothed || f.highCutTarget > f.highCutSmoothed))
+    if (channel == 0 && f.highCutGliding())
         f.designLowPass();
-    double* s = f.sideStates (1, channel);
-    double y = static_cast<double> (x);
-    for (int32_t k = 0; k < kSections; ++k)
-        y = runSection (f.lowPass, y, s[2 * k], s[2 * k + 1]);
-    return static_cast<float> (y);
+    return f.runChannel<false, true> (x, channel);
 }
 
 float CutFilter::filterBoth (CutFilter& f, float x, int32_t channel)
 {
     return filterLowPass (f, filterHighPass (f, x, channel), channel);
 }
-
 float CutFilter::processCrossfade (CutFilter& f, float x, int32_t channel)
 {
     if (f.crossfadeState == -1)

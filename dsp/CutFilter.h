@@ -3,6 +3,7 @@
 #pragma once
 
 #include "BiquadCoefficients.h"
+#include "BiquadPair.h"
 
 #include <cstdint>
 
@@ -26,6 +27,12 @@ public:
 
     // channel must lie below the count given to setChannels; channel 0 of a frame comes first.
     float filterSample (float x, int32_t channel) { return path (*this, x, channel); }
+    // One frame in place: x[c] for channels 0 to channels - 1, bit for bit what filterSample gives
+    // them in ascending order. channels must not exceed the count given to setChannels.
+    void filterFrame (float* x, int32_t channels);
+    // n frames in place: x holds a buffer of n samples for each of channels 0 to channels - 1,
+    // and every sample becomes, bit for bit, what filterSample gives it frame by frame.
+    void filterBlock (float* const* x, int32_t channels, int32_t n);
 
     // Read-only views of the state, for tests and diagnostics.
     float getSampleRate() const { return sampleRate; }
@@ -41,10 +48,11 @@ public:
     float getCrossfadeFactor() const { return crossfadeFactor; }
     float getCrossfadeGain() const { return crossfadeGain; }
     bool isCrossfading() const { return path == &processCrossfade; }
-    // The output is the input, bit for bit, until a target or flag changes.
-    bool passesThrough() const { return path == &filterBypass; }
     const BiquadCoefficients& getHighPass() const { return highPass; }
     const BiquadCoefficients& getLowPass() const { return lowPass; }
+    // The memory of one section (0..kSections-1) of one channel: side 0 the high-pass (low cut),
+    // 1 the low-pass (high cut); which 0 is s1, 1 is s2; 0 without memory.
+    double getSectionState (int32_t side, int32_t channel, int32_t section, int32_t which) const;
 
 private:
     using SampleFunction = float (*) (CutFilter&, float, int32_t);
@@ -54,7 +62,21 @@ private:
     void designHighPass();
     void designLowPass();
     void designStep (float target, float& smoothed, BiquadCoefficients& out, bool highPassSide);
-    double* sideStates (int32_t side, int32_t channel) const;
+    double* pairStates (int32_t side, int32_t first) const;
+    bool lowCutGliding() const;
+    bool highCutGliding() const;
+    template <bool HighPass, bool LowPass> float runChannel (float x, int32_t channel) const;
+    bool glidesOnPath() const;
+    template <bool HighPass, bool LowPass>
+    void runPair (const PairedCoefficients& hp, const PairedCoefficients& lp, int32_t first,
+                  float& a, float& b);
+    template <bool HighPass, bool LowPass, typename Sample>
+    void runFrame (Sample sample, int32_t channels);
+    template <typename Sample> bool runDirectFrame (Sample sample, int32_t channels);
+    template <bool HighPass, bool LowPass>
+    void runSteadyBlock (float* const* x, int32_t channels, int32_t from, int32_t to);
+    template <bool HighPass, bool LowPass, bool Single>
+    void runPairBlock (int32_t first, float* a, float* b, int32_t n);
 
     static float filterBypass (CutFilter& f, float x, int32_t channel);
     static float filterHighPass (CutFilter& f, float x, int32_t channel);
@@ -82,7 +104,8 @@ private:
     float crossfadeGain = 1.0f;
     BiquadCoefficients highPass;
     BiquadCoefficients lowPass;
-    // Both sides in one zero-filled block: side (0 high-pass, 1 low-pass), channel, section, (s1,
-    // s2).
+    // Both sides in one zero-filled block: side (0 high-pass, 1 low-pass), channel pair, section,
+    // s1 of both channels, s2 of both channels. An odd count leaves the last pair's second lane
+    // unused.
     double* states = nullptr;
 };

@@ -241,8 +241,8 @@ inline void GateEngine::runStateMachine (Envelope& env, int32_t k, float level)
     env.triggeredPrev = trig;
     const bool wasOpen = env.gateOpen;
     env.gateOpenPrev = wasOpen;
-    bool open =
-        trig && !env.delayAttActive && !env.forceRelActive && !env.holdClosedActive && !env.skipActive;
+    bool open = trig && !env.delayAttActive && !env.forceRelActive && !env.holdClosedActive &&
+                !env.skipActive;
     if (duck)
         open = !open;
     env.gateOpen = open;

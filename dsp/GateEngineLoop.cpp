@@ -259,10 +259,11 @@ int32_t GateEngine::runSamples (const float* const* detectorInput, const float* 
     const int32_t detectors = detectorChannelsApplied;
     const int32_t sources = detectorSourceChannels;
     const int32_t envelopesInUse = envelopeCountApplied;
-    // A linked engine's one envelope lives in locals for the loop; the cut filter is skipped
-    // while it passes the detector through unchanged.
+    // A linked engine's one envelope lives in locals for the loop.
     Envelope linked = envelopes[0];
-    const bool filtered = !cutFilter.passesThrough();
+    float* rowsDetected[kMaxChannels];
+    for (int32_t c = 0; c < kMaxChannels; ++c)
+        rowsDetected[c] = detected[c];
 
     auto leave = [&] (int32_t at)
     {
@@ -334,8 +335,8 @@ int32_t GateEngine::runSamples (const float* const* detectorInput, const float* 
             }
 
             // The detector: each channel times the trigger gain (a non-finite sample would stay
-            // in the cut filter's memory for good), through the cut filter, whose channels take
-            // their turns sample by sample.
+            // in the cut filter's memory for good), through the cut filter, a block as its frames
+            // one by one.
             for (int32_t c = 0; c < detectors; ++c)
             {
                 const float* x = c < sources ? detectorInput[c] + s : nullptr;
@@ -345,10 +346,7 @@ int32_t GateEngine::runSamples (const float* const* detectorInput, const float* 
                     detected[c][i] = std::isfinite (v) ? v : 0.0f;
                 }
             }
-            if (filtered)
-                for (int32_t i = 0; i < length; ++i)
-                    for (int32_t c = 0; c < detectors; ++c)
-                        detected[c][i] = cutFilter.filterSample (detected[c][i], c);
+            cutFilter.filterBlock (rowsDetected, detectors, length);
 
             // One envelope for the loudest channel, or one per channel; then the bar counter.
             for (int32_t i = 0; i < length; ++i)
@@ -422,30 +420,35 @@ int32_t GateEngine::runSamples (const float* const* detectorInput, const float* 
             }
             if constexpr (Mode == OutputMode::kBandSplit)
             {
-                // The bank's channels take their turns sample by sample.
-                for (int32_t i = 0; i < length; ++i)
+                // Every output follows a row and an envelope, or none does (no input channel or
+                // no envelope yet): then all are silent and the bank's memory is left alone.
+                if (outputs > 0 && (outputRow[0] < 0 || outputEnvelope[0] < 0))
+                {
+                    for (int32_t c = 0; c < outputs; ++c)
+                        for (int32_t i = 0; i < length; ++i)
+                            output[c][s + i] = 0.0f;
+                }
+                else if (outputs > 0)
+                {
+                    float banded[kMaxChannels][kChunk];
+                    float* bandRows[kMaxChannels];
+                    const float* gainRows[kMaxChannels];
                     for (int32_t c = 0; c < outputs; ++c)
                     {
-                        const int32_t row = outputRow[c];
-                        const int32_t envelope = Linked ? 0 : outputEnvelope[c];
-                        if (row < 0 || outputEnvelope[c] < 0)
-                        {
-                            output[c][s + i] = 0.0f;
-                            continue;
-                        }
-                        float x = ring[row][r + i];
                         // The bank's memory would keep a non-finite sample for good.
-                        if (!std::isfinite (x))
-                            x = 0.0f;
-                        float y = 0.0f;
-                        bandSplit.processSample (x, c, gates[envelope][i], &y);
-                        output[c][s + i] = fades[i] * outGains[i] * y;
+                        const float* delayed = ring[outputRow[c]] + r;
+                        for (int32_t i = 0; i < length; ++i)
+                            banded[c][i] = std::isfinite (delayed[i]) ? delayed[i] : 0.0f;
+                        bandRows[c] = banded[c];
+                        gainRows[c] = gates[Linked ? 0 : outputEnvelope[c]];
                     }
+                    bandSplit.processBlock (bandRows, gainRows, bandRows, outputs, length);
+                    for (int32_t c = 0; c < outputs; ++c)
+                        for (int32_t i = 0; i < length; ++i)
+                            output[c][s + i] = fades[i] * outGains[i] * banded[c][i];
+                }
             }
 
-            const float* rowsDetected[kMaxChannels];
-            for (int32_t c = 0; c < detectors; ++c)
-                rowsDetected[c] = detected[c];
             history.collectDetectorRows (rowsDetected, length);
             for (int32_t c = 0; c < detectors; ++c)
                 detectorBuffer[c] = detected[c][length - 1];

@@ -14,6 +14,7 @@ packages=(
     g++-mingw-w64-x86-64 wine64
     libarchive-tools
     locales
+    lsp-plugins-lv2 liblilv-dev
 )
 # The real host for the scanner and headless session tests; its recommends pull in a desktop.
 norecommends=(ardour)

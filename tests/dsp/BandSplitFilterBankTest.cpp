@@ -1,13 +1,15 @@
 // Band-split bank: crossover design against the closed form, the allpass sum of each pair, measured
-// sine gains of the whole ladder, memory rules, channel independence and stability at low sample
-// rates.
+// sine gains of the whole ladder, memory rules, channel independence, stability at low sample
+// rates, and the paired channels against a plain ladder bit for bit.
 #include "BandSplitFilterBank.h"
 #include "DspTestHelpers.h"
+#include "ScopedFlushDenormals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 using namespace DspTest;
@@ -47,6 +49,57 @@ double measuredDb (double hz, double fs, float g)
         bank.processSample (x[n], 0, g, &y[n]);
     return toDb (fittedAmplitude (y, length / 2, hz, fs));
 }
+
+// The ladder as the algorithm states it, one channel at a time in plain doubles, with memory of its
+// own laid out as [channel][section][s1, s2].
+class PlainLadder
+{
+public:
+    explicit PlainLadder (int32_t channels)
+        : memory (static_cast<std::size_t> (channels * BandSplitFilterBank::kSections * 2), 0.0)
+    {
+    }
+
+    float run (const BandSplitFilterBank& bank, int32_t channel, float x, float gain)
+    {
+        const double g = gain;
+        const double in = x;
+        if (bank.getActiveCrossovers() == 0)
+            return static_cast<float> (g * in);
+        double* m =
+            &memory[static_cast<std::size_t> (channel * BandSplitFilterBank::kSections * 2)];
+        double low = 0.0, high = 0.0, y = 0.0;
+        for (int32_t k = 0; k < bank.getActiveCrossovers(); ++k)
+        {
+            double* t = m + k * 8;
+            low = twice (bank.getLowPass (k), k == 0 ? g * in : y, t);
+            high = twice (bank.getHighPass (k), k == 0 ? in : low + high, t + 4);
+            y = g * high + low;
+        }
+        return static_cast<float> (y);
+    }
+
+    double state (int32_t channel, int32_t section, int32_t which) const
+    {
+        return memory[static_cast<std::size_t> (
+            (channel * BandSplitFilterBank::kSections + section) * 2 + which)];
+    }
+
+private:
+    static double section (const BiquadCoefficients& c, double v, double* st)
+    {
+        const double y = c.b0 * v + st[0];
+        st[0] = (c.b1 * v - c.a1 * y) + st[1];
+        st[1] = c.b2 * v - c.a2 * y;
+        return y;
+    }
+    static double twice (const BiquadCoefficients& c, double v, double* st)
+    {
+        return section (c, section (c, v, st), st + 2);
+    }
+
+    std::vector<double> memory;
+};
 
 void fillWithNoise (BandSplitFilterBank& bank, int32_t channels, uint32_t seed)
 {
@@ -243,4 +296,106 @@ TEST (BandSplitFilterBank, CrossoversNearNyquistAreLeftOutAndTheRestStaysStable)
         }
         EXPECT_LT (peak, 8.0f);
     }
+}
+
+namespace
+{
+enum class Call
+{
+    kBlock,  // processBlock over the run
+    kPair,   // processPair frame by frame, processSample for an odd last channel
+    kSample, // processSample channel by channel
+};
+
+// Whole: every frame in one block. Chunked: runs of each length in turn, through the block, pair
+// and per-channel calls in turn, on the same memory. Outputs are compared at every frame, the
+// memory after every run.
+void expectPlainLaddersBits (double fs, int32_t channels, bool chunked)
+{
+    BandSplitFilterBank bank;
+    bank.setSampleRate (fs);
+    bank.setChannels (channels);
+    PlainLadder plain (channels);
+    Noise noise (static_cast<uint32_t> (channels * 7 + 1));
+    const std::vector<int> runs = runLengths (chunked);
+    int frame = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r)
+    {
+        const Call call = static_cast<Call> (r % 3);
+        const auto n = static_cast<std::size_t> (runs[r]);
+        std::vector<std::vector<float>> x (5, std::vector<float> (n)), gain = x, y = x;
+        for (std::size_t t = 0; t < n; ++t)
+            for (int32_t c = 0; c < channels; ++c)
+            {
+                // Noise with tiny samples, under a gate that closes now and then.
+                const int at = frame + static_cast<int> (t);
+                x[c][t] = at % 61 == c ? 1e-39f : noise.next();
+                gain[c][t] = (at / 37 + c) % 4 == 0 ? 0.0f : 0.5f + 0.5f * noise.next();
+            }
+        if (call == Call::kBlock)
+        {
+            const float* in[5];
+            const float* g[5];
+            float* out[5];
+            // In place when chunked.
+            for (int32_t c = 0; c < 5; ++c)
+            {
+                if (chunked)
+                    y[c] = x[c];
+                in[c] = chunked ? y[c].data() : x[c].data();
+                g[c] = gain[c].data();
+                out[c] = y[c].data();
+            }
+            bank.processBlock (in, g, out, channels, runs[r]);
+        }
+        for (std::size_t t = 0; t < n && call != Call::kBlock; ++t)
+        {
+            int32_t c = 0;
+            for (; call == Call::kPair && c + 1 < channels; c += 2)
+            {
+                const float xs[2] = {x[c][t], x[c + 1][t]};
+                const float gs[2] = {gain[c][t], gain[c + 1][t]};
+                float ys[2];
+                bank.processPair (c, xs, gs, ys);
+                y[c][t] = ys[0];
+                y[c + 1][t] = ys[1];
+            }
+            for (; c < channels; ++c)
+                bank.processSample (x[c][t], c, gain[c][t], &y[c][t]);
+        }
+        for (std::size_t t = 0; t < n; ++t, ++frame)
+            for (int32_t c = 0; c < channels; ++c)
+            {
+                const float want = plain.run (bank, c, x[c][t], gain[c][t]);
+                ASSERT_TRUE (sameBits (y[c][t], want))
+                    << "frame " << frame << ", channel " << c << ", call " << int (call) << ": "
+                    << y[c][t] << " instead of " << want;
+            }
+        for (int32_t c = 0; c < channels; ++c)
+            for (int32_t k = 0; k < BandSplitFilterBank::kSections; ++k)
+                for (int32_t which = 0; which < 2; ++which)
+                    ASSERT_TRUE (
+                        sameBits (bank.getSectionState (c, k, which), plain.state (c, k, which)))
+                        << "after frame " << frame << ": channel " << c << ", section " << k
+                        << ", s" << which + 1;
+    }
+}
+} // namespace
+
+TEST (BandSplitFilterBank, BlocksAndPairsGiveThePlainLaddersBits)
+{
+    // 5, 4, 2 and no crossovers in use; odd counts leave a channel without a partner.
+    for (double fs : {48000.0, 8000.0, 1000.0, 100.0})
+        for (int32_t channels = 1; channels <= 5; ++channels)
+            for (bool flush : {false, true})
+                for (bool chunked : {false, true})
+                {
+                    SCOPED_TRACE (testing::Message() << fs << " Hz, " << channels << " channels"
+                                                     << (flush ? ", denormals flushed" : "")
+                                                     << (chunked ? ", chunked" : ", whole"));
+                    std::optional<ScopedFlushDenormals> guard;
+                    if (flush)
+                        guard.emplace();
+                    expectPlainLaddersBits (fs, channels, chunked);
+                }
 }

@@ -1,5 +1,6 @@
 // Cut filter: transparency when off, response at the cutoff, glide and crossfade timing, clearing
-// of its memory, and stability with cutoffs at and above Nyquist.
+// of its memory, stability with cutoffs at and above Nyquist, and whole frames against a plain
+// cascade and against calls channel by channel, bit for bit.
 #include "CutFilter.h"
 #include "DspTestHelpers.h"
 
@@ -46,6 +47,85 @@ void expectSection (const BiquadCoefficients& c, const Section& ref)
     EXPECT_NEAR (c.a1, ref.a1, relative * std::fabs (ref.a1));
     EXPECT_NEAR (c.a2, ref.a2, relative * std::fabs (ref.a2));
 }
+
+// The direct paths as the algorithm states them, in plain code with state of its own: once per
+// frame a glide step for each side that is on and has not reached its target, then each channel
+// through four equal sections per side, memory laid out as [side][channel][section][s1, s2]. It
+// starts from the filter's settings and follows its targets.
+class PlainCascade
+{
+public:
+    PlainCascade (const CutFilter& f, int32_t channels_)
+        : channels (channels_),
+          memory (static_cast<std::size_t> (2 * channels * CutFilter::kSections * 2), 0.0),
+          lowSmoothed (f.getLowCutSmoothed()), highSmoothed (f.getHighCutSmoothed()),
+          highPass (f.getHighPass()), lowPass (f.getLowPass())
+    {
+    }
+
+    void frame (const CutFilter& f, const float* x, float* y)
+    {
+        if (f.isLowCutOn() && f.getLowCutTarget() != lowSmoothed)
+            glide (f, f.getLowCutTarget(), lowSmoothed, highPass, true);
+        if (f.isHighCutOn() && f.getHighCutTarget() != highSmoothed)
+            glide (f, f.getHighCutTarget(), highSmoothed, lowPass, false);
+        for (int32_t c = 0; c < channels; ++c)
+        {
+            y[c] = x[c];
+            if (f.isLowCutOn())
+                y[c] = side (highPass, 0, c, y[c]);
+            if (f.isHighCutOn())
+                y[c] = side (lowPass, 1, c, y[c]);
+        }
+    }
+
+    double state (int32_t sideIndex, int32_t channel, int32_t section, int32_t which) const
+    {
+        return memory[index (sideIndex, channel, section) + static_cast<std::size_t> (which)];
+    }
+
+private:
+    static void glide (const CutFilter& f, float target, float& smoothed, BiquadCoefficients& c,
+                       bool highPassSide)
+    {
+        float cutoff = (1.0f - f.getSmoothing()) * target + f.getSmoothing() * smoothed;
+        smoothed = cutoff;
+        if (!(std::fabs (1.0 - static_cast<double> (target / cutoff)) >=
+              static_cast<double> (0.031622775f)))
+            smoothed = cutoff = target;
+        const double warped = std::tan (static_cast<double> (cutoff) * 3.141592653589793 /
+                                        static_cast<double> (f.getSampleRate()));
+        if (highPassSide)
+            designHighPassSection (warped, makeButterworthPoles(), c);
+        else
+            designLowPassSection (warped, makeButterworthPoles(), c);
+    }
+
+    std::size_t index (int32_t sideIndex, int32_t channel, int32_t section) const
+    {
+        return static_cast<std::size_t> (
+            ((sideIndex * channels + channel) * CutFilter::kSections + section) * 2);
+    }
+
+    float side (const BiquadCoefficients& c, int32_t sideIndex, int32_t channel, float x)
+    {
+        double v = x;
+        for (int32_t k = 0; k < CutFilter::kSections; ++k)
+        {
+            double* st = &memory[index (sideIndex, channel, k)];
+            const double y = c.b0 * v + st[0];
+            st[0] = (c.b1 * v - c.a1 * y) + st[1];
+            st[1] = c.b2 * v - c.a2 * y;
+            v = y;
+        }
+        return static_cast<float> (v);
+    }
+
+    int32_t channels;
+    std::vector<double> memory;
+    float lowSmoothed, highSmoothed;
+    BiquadCoefficients highPass, lowPass;
+};
 
 // Runs the frame's channels in order and returns channel 0's output.
 float runFrame (CutFilter& f, int32_t channels, float x)
@@ -337,4 +417,209 @@ TEST (CutFilter, StaysStableWithCutoffsAtAndAboveNyquist)
     prepare (f, 22050.0, 1, Side::kHigh, 20000.1f);
     EXPECT_EQ (f.getHighCutTarget(), 20000.1f);
     expectSection (f.getLowPass(), butterworth (0.49 * 22050.0, 22050.0, false));
+}
+
+namespace
+{
+enum class Call
+{
+    kBlock,  // filterBlock over the run
+    kFrame,  // filterFrame frame by frame
+    kSample, // filterSample channel by channel
+};
+
+// Whole: every frame in one block, which glides to a new cutoff and settles within the call.
+// Chunked: runs of each length in turn, through the block, frame and per-channel calls in turn,
+// on the same memory, with new cutoffs ahead of some runs so that glides cross run boundaries.
+// Outputs are compared at every frame, the memory after every run.
+void expectPlainCascadesBits (bool low, bool high, int32_t channels, bool chunked)
+{
+    const float lowCutoffs[] = {1000.0f, 40.0f, 300.0f, 3000.0f};
+    const float highCutoffs[] = {3000.0f, 9000.0f, 700.0f, 100.0f};
+    CutFilter f;
+    f.setSampleRate (48000.0);
+    f.setChannels (channels);
+    f.setLowCutTarget (120.0f, low);
+    f.setHighCutTarget (5000.0f, high);
+    f.selectPath();
+    PlainCascade plain (f, channels);
+    Noise noise (static_cast<uint32_t> (channels + 40));
+    const std::vector<int> runs = runLengths (chunked);
+    int frame = 0;
+    std::size_t glides = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r)
+    {
+        if (!chunked || r == 1 || r == 4 || r == 8 || r == 9)
+        {
+            f.setLowCutTarget (lowCutoffs[glides], low);
+            f.setHighCutTarget (highCutoffs[glides], high);
+            ++glides;
+        }
+        const Call call = static_cast<Call> (r % 3);
+        const auto n = static_cast<std::size_t> (runs[r]);
+        std::vector<std::vector<float>> x (5, std::vector<float> (n));
+        for (std::size_t t = 0; t < n; ++t)
+            for (int32_t c = 0; c < channels; ++c)
+                x[c][t] = (frame + static_cast<int> (t)) % 53 == c ? 1e-39f : noise.next();
+        std::vector<std::vector<float>> y = x;
+        if (call == Call::kBlock)
+        {
+            float* rows[5] = {y[0].data(), y[1].data(), y[2].data(), y[3].data(), y[4].data()};
+            f.filterBlock (rows, channels, runs[r]);
+        }
+        for (std::size_t t = 0; t < n && call != Call::kBlock; ++t)
+        {
+            float column[5];
+            for (int32_t c = 0; c < channels; ++c)
+                column[c] = y[c][t];
+            if (call == Call::kFrame)
+                f.filterFrame (column, channels);
+            else
+                for (int32_t c = 0; c < channels; ++c)
+                    column[c] = f.filterSample (column[c], c);
+            for (int32_t c = 0; c < channels; ++c)
+                y[c][t] = column[c];
+        }
+        ASSERT_FALSE (f.isCrossfading());
+        for (std::size_t t = 0; t < n; ++t, ++frame)
+        {
+            float column[5], want[5];
+            for (int32_t c = 0; c < channels; ++c)
+                column[c] = x[c][t];
+            plain.frame (f, column, want);
+            for (int32_t c = 0; c < channels; ++c)
+                ASSERT_TRUE (sameBits (y[c][t], want[c]))
+                    << "frame " << frame << ", channel " << c << ", call " << int (call) << ": "
+                    << y[c][t] << " instead of " << want[c];
+        }
+        for (int32_t side = 0; side < 2; ++side)
+            for (int32_t c = 0; c < channels; ++c)
+                for (int32_t k = 0; k < CutFilter::kSections; ++k)
+                    for (int32_t which = 0; which < 2; ++which)
+                        ASSERT_TRUE (sameBits (f.getSectionState (side, c, k, which),
+                                               plain.state (side, c, k, which)))
+                            << "after frame " << frame << ": side " << side << ", channel " << c
+                            << ", section " << k << ", s" << which + 1;
+    }
+    // The glides ran: the cutoffs of the sides that are on moved, and in one whole block the
+    // glide settled.
+    EXPECT_EQ (low, f.getLowCutSmoothed() != 120.0f);
+    EXPECT_EQ (high, f.getHighCutSmoothed() != 5000.0f);
+    if (!chunked)
+    {
+        EXPECT_EQ (f.getLowCutSmoothed(), low ? lowCutoffs[0] : 120.0f);
+        EXPECT_EQ (f.getHighCutSmoothed(), high ? highCutoffs[0] : 5000.0f);
+    }
+}
+} // namespace
+
+TEST (CutFilter, BlocksAndFramesGiveThePlainCascadesBitsWhileGliding)
+{
+    struct Case
+    {
+        const char* name;
+        bool low, high;
+    };
+    const Case cases[] = {
+        {"low cut", true, false}, {"high cut", false, true}, {"both", true, true}};
+    for (const Case& tc : cases)
+        for (int32_t channels = 1; channels <= 5; ++channels)
+            for (bool chunked : {false, true})
+            {
+                SCOPED_TRACE (testing::Message() << tc.name << ", " << channels << " channels"
+                                                 << (chunked ? ", chunked" : ", whole"));
+                expectPlainCascadesBits (tc.low, tc.high, channels, chunked);
+            }
+}
+
+TEST (CutFilter, BlocksAndFramesThroughCrossfadesMatchCallsChannelByChannel)
+{
+    // Switches on, a switch during a fade, a fade turned around, and both sides off again.
+    struct Switch
+    {
+        int frame;
+        bool low, high;
+    };
+    const Switch switches[] = {{10, true, false},    {3000, true, true},   {3100, false, true},
+                               {7000, false, false}, {7200, true, false},  {7201, true, true},
+                               {11000, false, true}, {15000, false, false}};
+    const int runs[] = {97, 1, 300, 2, 511}; // in turn, cut short by the next switch
+    const int frameCount = 26000;
+    for (int32_t channels = 1; channels <= 5; ++channels)
+    {
+        SCOPED_TRACE (testing::Message() << channels << " channels");
+        CutFilter fast; // filterBlock and filterFrame, run by run in turn
+        CutFilter calls;
+        for (CutFilter* f : {&fast, &calls})
+        {
+            f->setSampleRate (48000.0);
+            f->setChannels (channels);
+            f->selectPath();
+        }
+        Noise noise (static_cast<uint32_t> (channels));
+        std::size_t next = 0;
+        bool faded = false;
+        int frame = 0;
+        for (int r = 0; frame < frameCount; ++r)
+        {
+            if (next < std::size (switches) && frame == switches[next].frame)
+            {
+                // The cutoffs move with each switch, so a side that stays on glides meanwhile.
+                for (CutFilter* f : {&fast, &calls})
+                {
+                    f->setLowCutTarget (100.0f + 50.0f * static_cast<float> (next),
+                                        switches[next].low);
+                    f->setHighCutTarget (6000.0f - 300.0f * static_cast<float> (next),
+                                         switches[next].high);
+                }
+                ++next;
+            }
+            int end = std::min (frameCount, frame + runs[r % std::size (runs)]);
+            if (next < std::size (switches))
+                end = std::min (end, switches[next].frame);
+            const auto n = static_cast<std::size_t> (end - frame);
+            std::vector<std::vector<float>> x (5, std::vector<float> (n));
+            for (std::size_t t = 0; t < n; ++t)
+                for (int32_t c = 0; c < channels; ++c)
+                    x[c][t] = noise.next();
+            std::vector<std::vector<float>> y = x;
+            if (r % 2 == 0)
+            {
+                float* rows[5] = {y[0].data(), y[1].data(), y[2].data(), y[3].data(), y[4].data()};
+                fast.filterBlock (rows, channels, static_cast<int32_t> (n));
+            }
+            for (std::size_t t = 0; t < n && r % 2 == 1; ++t)
+            {
+                float column[5];
+                for (int32_t c = 0; c < channels; ++c)
+                    column[c] = y[c][t];
+                fast.filterFrame (column, channels);
+                faded = faded || fast.isCrossfading();
+                for (int32_t c = 0; c < channels; ++c)
+                    y[c][t] = column[c];
+            }
+            for (std::size_t t = 0; t < n; ++t, ++frame)
+                for (int32_t c = 0; c < channels; ++c)
+                {
+                    const float want = calls.filterSample (x[c][t], c);
+                    ASSERT_TRUE (sameBits (y[c][t], want))
+                        << "frame " << frame << ", channel " << c << ": " << y[c][t]
+                        << " instead of " << want;
+                }
+            ASSERT_TRUE (sameBits (fast.getCrossfadeGain(), calls.getCrossfadeGain()))
+                << "frame " << frame;
+            ASSERT_EQ (fast.isCrossfading(), calls.isCrossfading()) << "frame " << frame;
+            for (int32_t side = 0; side < 2; ++side)
+                for (int32_t c = 0; c < channels; ++c)
+                    for (int32_t k = 0; k < CutFilter::kSections; ++k)
+                        ASSERT_TRUE (sameBits (fast.getSectionState (side, c, k, 0),
+                                               calls.getSectionState (side, c, k, 0)) &&
+                                     sameBits (fast.getSectionState (side, c, k, 1),
+                                               calls.getSectionState (side, c, k, 1)))
+                            << "frame " << frame << ": side " << side << ", channel " << c
+                            << ", section " << k;
+        }
+        EXPECT_TRUE (faded);
+        EXPECT_FALSE (fast.isCrossfading());
+    }
 }

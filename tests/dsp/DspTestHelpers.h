@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace DspTest
@@ -83,6 +84,26 @@ inline double fittedAmplitude (const std::vector<float>& y, std::size_t from, do
     const double a = (ys * cc - yc * sc) / det;
     const double b = (yc * ss - ys * sc) / det;
     return std::hypot (a, b);
+}
+
+// Bit-for-bit equality, which tells -0 from 0 and compares NaNs too.
+template <typename T> bool sameBits (T a, T b)
+{
+    return std::memcmp (&a, &b, sizeof a) == 0;
+}
+
+// Run lengths in frames for checks of a fast path against a plain one: empty, single, odd, even
+// and long runs, so that state carried from one run into the next is exercised at every length.
+// Whole: the same frames in one run.
+inline std::vector<int> runLengths (bool chunked)
+{
+    const std::vector<int> lengths = {0, 1, 2, 3, 17, 0, 64, 1, 511, 2000};
+    if (chunked)
+        return lengths;
+    int total = 0;
+    for (int length : lengths)
+        total += length;
+    return {total};
 }
 
 inline std::vector<float> sine (double hz, double fs, std::size_t length)

@@ -1,0 +1,549 @@
+// Prints what the built bundle costs through the test host's process session, as a DAW runs it
+// (the VST 3 ABI, 48 kHz stereo, 512-frame blocks, on a thread of its own), beside LSP's gates
+// through lilv in the same run, and the worst process call while settings change.
+//
+//   bundle_bench [bundle [baseline-bundle]]
+//
+// The bundle defaults to the one built with this tree; a baseline bundle is timed beside it.
+#include "LspGate.h"
+#include "TestHost.h"
+
+#include <malloc.h>
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+using Steinberg::int32;
+using Steinberg::kResultOk;
+using Steinberg::Vst::ParamID;
+using Settings = std::vector<std::pair<std::string, std::string>>; // title, value text
+
+constexpr double kRate = 48000.0;
+// Changes also at a high rate, where a long lookahead needs the most memory.
+constexpr double kChangeRates[] = {48000.0, 192000.0};
+constexpr int32 kBlock = 512;
+constexpr int kRuns = 9;                  // steady timing: best of these
+constexpr int kBlocksPerRun = 940;        // about 10 s of audio
+constexpr int kPrerollBlocks = 188;       // 2 s: every fade and crossfade is over
+constexpr int kChangePasses = 3;          // changes: passes of kChanges each
+constexpr int kChanges = 8;               // per pass
+constexpr int kBlocksBetweenChanges = 47; // 0.5 s
+constexpr int kSignalBlocks = 188;        // the test signal repeats after about 2 s
+constexpr double kDefaultsGoal = 0.7;     // ours / LSP at the defaults, at most
+constexpr double kHeaviestGoal = 2.0;     // ours / LSP at the heaviest setting, at most
+constexpr double kWorstCallGoal = 4.0;    // worst call / median call while changing, at most
+
+// Noise in bursts that open and close either gate at its defaults: at 48 kHz 150 ms with peaks of
+// -4 dBFS, then 350 ms with peaks of -40 dBFS. The side chain bursts on another beat: 120 ms loud
+// in every 400 ms.
+struct Signal
+{
+    std::vector<float> data[4]; // input left, right, side chain left, right
+    Signal()
+    {
+        uint32_t state = 7;
+        const int32 frames = kBlock * kSignalBlocks;
+        for (auto& row : data)
+            row.resize (static_cast<size_t> (frames));
+        for (int32 i = 0; i < frames; ++i)
+        {
+            const float burst = i % 24000 < 7200 ? 0.6f : 0.01f;
+            const float sideBurst = i % 19200 < 5760 ? 0.5f : 0.01f;
+            for (int32 c = 0; c < 4; ++c)
+            {
+                state = state * 1664525u + 1013904223u;
+                const float noise = static_cast<float> (static_cast<int32_t> (state)) * 4.6566e-10f;
+                data[c][static_cast<size_t> (i)] = (c < 2 ? burst : sideBurst) * noise;
+            }
+        }
+    }
+    const float* block (int32 channel, int b) const
+    {
+        return data[channel].data() + static_cast<size_t> ((b % kSignalBlocks) * kBlock);
+    }
+};
+
+// Something that processes stereo blocks: a VST 3 bundle or one of LSP's gates.
+class Subject
+{
+public:
+    virtual ~Subject() = default;
+    virtual float* in (int32 channel) = 0;
+    virtual float* side (int32 channel) = 0; // null without a side chain
+    virtual void process() = 0;
+    // Host work between blocks that is not the plug-in's cost (meter delivery).
+    virtual void between() {}
+};
+
+void feed (Subject& subject, const Signal& signal, int b)
+{
+    for (int32 c = 0; c < 2; ++c)
+    {
+        std::copy_n (signal.block (c, b), kBlock, subject.in (c));
+        if (float* side = subject.side (c))
+            std::copy_n (signal.block (2 + c, b), kBlock, side);
+    }
+}
+
+// The bundle through the test host, with the host's data-exchange queue for its meter blocks.
+class Bundle : public Subject
+{
+public:
+    Bundle (const std::string& path, bool sideChain, std::string& error, double rate = kRate)
+        : host (true), withSideChain (sideChain)
+    {
+        module = TestHost::Module::load (path, error);
+        if (!module)
+            return;
+        plug = std::make_unique<TestHost::PlugProvider> (*module, host);
+        if (!plug->ok())
+        {
+            error = "the plug-in did not start: " + plug->error();
+            return;
+        }
+        session = std::make_unique<TestHost::ProcessSession> (
+            *plug, rate, kBlock, TestHost::BusLayout{2, sideChain ? 2 : 0, 2});
+        if (session->start() != kResultOk)
+        {
+            error = "the plug-in refused the stereo set-up";
+            session.reset();
+            return;
+        }
+        Steinberg::Vst::IEditController* controller = plug->controller();
+        for (int32 i = 0; controller && i < controller->getParameterCount(); ++i)
+        {
+            Steinberg::Vst::ParameterInfo info{};
+            if (controller->getParameterInfo (i, info) != kResultOk)
+                continue;
+            std::string title;
+            for (const Steinberg::Vst::TChar* t = info.title; *t; ++t)
+                title += static_cast<char> (*t);
+            tags[title] = info.id;
+        }
+    }
+
+    bool ok() const { return session != nullptr; }
+    float* in (int32 channel) override { return session->in (channel); }
+    float* side (int32 channel) override
+    {
+        return withSideChain ? session->side (channel) : nullptr;
+    }
+    void process() override { session->run (kBlock); }
+    void between() override { host.dataExchange().dispatch(); }
+    Steinberg::Vst::ProcessContext& context() { return session->context(); }
+
+    // Each setting as a change in the next block, read by the controller's own text conversion.
+    bool set (const Settings& settings, std::string& error)
+    {
+        for (const auto& [title, text] : settings)
+        {
+            const auto found = tags.find (title);
+            if (found == tags.end())
+            {
+                error = "no parameter \"" + title + "\"";
+                return false;
+            }
+            Steinberg::Vst::String128 wide{};
+            for (size_t i = 0; i < text.size() && i < 127; ++i)
+                wide[i] = static_cast<Steinberg::Vst::TChar> (text[i]);
+            double normalized = 0.0;
+            if (plug->controller()->getParamValueByString (found->second, wide, normalized) !=
+                kResultOk)
+            {
+                error = "\"" + title + "\" does not take \"" + text + "\"";
+                return false;
+            }
+            // A text that the controller reads as some other value would time the wrong setting.
+            Steinberg::Vst::String128 back{};
+            plug->controller()->getParamStringByValue (found->second, normalized, back);
+            std::string shown;
+            for (const Steinberg::Vst::TChar* t = back; *t; ++t)
+                shown += static_cast<char> (*t);
+            if (shown.rfind (text, 0) != 0)
+            {
+                error = "\"" + title + "\" reads \"" + text + "\" as \"" + shown + "\"";
+                return false;
+            }
+            session->inputChanges().add (found->second, 0, normalized);
+        }
+        return true;
+    }
+
+private:
+    TestHost::HostContext host;
+    bool withSideChain;
+    std::unique_ptr<TestHost::Module> module;
+    std::unique_ptr<TestHost::PlugProvider> plug;
+    std::unique_ptr<TestHost::ProcessSession> session;
+    std::map<std::string, ParamID> tags;
+};
+
+class Lsp : public Subject
+{
+public:
+    explicit Lsp (std::unique_ptr<LspGate> gate_) : gate (std::move (gate_)) {}
+    float* in (int32 channel) override { return gate->in (channel); }
+    float* side (int32 channel) override { return gate->side (channel); }
+    void process() override { gate->run (kBlock); }
+
+private:
+    std::unique_ptr<LspGate> gate;
+};
+
+struct Calls
+{
+    std::vector<double> micros; // each process call
+    double total = 0.0;
+    double median() const
+    {
+        std::vector<double> sorted = micros;
+        std::sort (sorted.begin(), sorted.end());
+        return sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
+    }
+    double worst() const
+    {
+        return micros.empty() ? 0.0 : *std::max_element (micros.begin(), micros.end());
+    }
+};
+
+// Whether the audio threads got the real-time priority that a DAW gives its audio thread.
+std::atomic<bool> realTime{true};
+
+// Runs blocks on a thread of its own, as a host's audio thread, at real-time priority when the
+// system grants it; before (b) runs ahead of block b, untimed, as does the host's work between
+// blocks.
+Calls runBlocks (Subject& subject, const Signal& signal, int first, int count,
+                 const std::function<void (int)>& before = {})
+{
+    Calls calls;
+    calls.micros.reserve (static_cast<size_t> (count));
+    std::thread audio (
+        [&]
+        {
+            sched_param priority{};
+            priority.sched_priority = 70;
+            if (pthread_setschedparam (pthread_self(), SCHED_FIFO, &priority) != 0)
+                realTime = false;
+            for (int b = first; b < first + count; ++b)
+            {
+                feed (subject, signal, b);
+                if (before)
+                    before (b);
+                const auto start = std::chrono::steady_clock::now();
+                subject.process();
+                const auto stop = std::chrono::steady_clock::now();
+                const double us = std::chrono::duration<double, std::micro> (stop - start).count();
+                calls.micros.push_back (us);
+                calls.total += us;
+                subject.between();
+            }
+        });
+    audio.join();
+    return calls;
+}
+
+// One steady line: a subject at one setting, timed over several runs.
+struct Line
+{
+    std::string label;
+    std::unique_ptr<Subject> subject;
+    int position = 0;         // blocks processed so far
+    double bestTotal = 1e300; // microseconds, the fastest run
+    double median = 0.0;      // of the fastest run
+    double calmestWorst = 1e300;
+};
+
+const Settings kDefaults = {};
+const Settings kHeaviest = {
+    {"Suppress Clicks", "Yes"},  {"Link Channels", "No"},   {"Duck", "Yes"},
+    {"Lo-Cut Freq", "120"},      {"Hi-Cut Freq", "6000"},   {"Lookahead Time", "1000"},
+    {"Sync Attack", "Yes"},      {"Sync Release", "Yes"},   {"Sync Hold Open", "Yes"},
+    {"Sync Hold Closed", "Yes"}, {"Sync Delay Att", "Yes"}, {"Sync Force Rel", "Yes"},
+};
+// LSP's side-chain gate fed from its external side chain, both filters at their steepest and
+// its longest lookahead.
+const LspGate::Controls kLspHeaviest = {{"sci", 1.0f},  {"shpm", 3.0f},    {"shpf", 120.0f},
+                                        {"slpm", 3.0f}, {"slpf", 6000.0f}, {"sla", 20.0f}};
+
+std::unique_ptr<Subject> openBundle (const std::string& path, bool sideChain,
+                                     const Settings& settings, const Signal& signal,
+                                     std::string& why)
+{
+    auto bundle = std::make_unique<Bundle> (path, sideChain, why);
+    if (!bundle->ok() || !bundle->set (settings, why))
+        return nullptr;
+    runBlocks (*bundle, signal, 0, kPrerollBlocks);
+    return bundle;
+}
+
+std::unique_ptr<Subject> openLsp (const char* uri, const LspGate::Controls& controls,
+                                  const Signal& signal, std::string& why)
+{
+    auto gate = LspGate::open (uri, kRate, kBlock, controls, why);
+    if (!gate)
+        return nullptr;
+    auto lsp = std::make_unique<Lsp> (std::move (gate));
+    runBlocks (*lsp, signal, 0, kPrerollBlocks);
+    return lsp;
+}
+
+void printLine (const Line& line)
+{
+    if (!line.subject)
+        return;
+    const double nsPerFrame = line.bestTotal * 1000.0 / (kBlocksPerRun * kBlock);
+    std::printf ("  %-44s %8.2f ns/frame %7.0fx real time   median call %6.1f us, worst %6.1f us\n",
+                 line.label.c_str(), nsPerFrame, 1e9 / kRate / nsPerFrame, line.median,
+                 line.calmestWorst);
+}
+
+void printRatio (const char* setting, const Line& ours, const Line& lsp, double goal)
+{
+    if (!ours.subject || !lsp.subject)
+        return;
+    const double ratio = ours.bestTotal / lsp.bestTotal;
+    std::printf ("  %-44s %5.2fx  (goal at most %.1fx: %s)\n",
+                 (ours.label + " / LSP, " + setting).c_str(), ratio, goal,
+                 ratio <= goal ? "met" : "not met");
+}
+
+// A change the processor must take without a long call: its settings before the first change,
+// and what the change does each time (i counts the changes).
+struct Change
+{
+    const char* name;
+    Settings base;
+    Settings (*settingsFor) (int i);
+    double (*tempoFor) (int i); // null: the tempo stays at 120
+};
+
+const Change kChangeKinds[] = {
+    {"Lookahead Time 10 / 1000 ms",
+     {{"Lookahead Time", "10"}},
+     [] (int i) -> Settings {
+         return {{"Lookahead Time", i % 2 == 0 ? "1000" : "10"}};
+     },
+     nullptr},
+    {"Sync Lookahead off / on (1/1 note)",
+     {{"Lookahead Time", "10"}, {"Lookahead Notes Menu", "1/1"}},
+     [] (int i) -> Settings {
+         return {{"Sync Lookahead", i % 2 == 0 ? "Yes" : "No"}};
+     },
+     nullptr},
+    {"A/B between 10 and 1000 ms lookahead",
+     {{"Lookahead Time", "10"}},
+     [] (int i) -> Settings {
+         return {{"AB", i % 2 == 0 ? "B" : "A"}};
+     },
+     nullptr},
+    {"tempo 120 / 60 with Sync Lookahead (1/2)",
+     {{"Sync Lookahead", "Yes"}, {"Lookahead Notes Menu", "1/2"}},
+     nullptr,
+     [] (int i) { return i % 2 == 0 ? 60.0 : 120.0; }},
+    {"Link Channels off / on",
+     {},
+     [] (int i) -> Settings {
+         return {{"Link Channels", i % 2 == 0 ? "No" : "Yes"}};
+     },
+     nullptr},
+};
+
+// Set B of the A/B change gets the long lookahead; the others leave B alone.
+bool prepareChange (Bundle& bundle, const Change& change, const Signal& signal, std::string& why)
+{
+    std::vector<Settings> steps = {change.base};
+    if (change.settingsFor && change.settingsFor (0).front().first == "AB")
+        steps.insert (steps.end(), {{{"AB", "B"}}, {{"Lookahead Time", "1000"}}, {{"AB", "A"}}});
+    int b = 0;
+    for (const Settings& step : steps)
+    {
+        if (!bundle.set (step, why))
+            return false;
+        runBlocks (bundle, signal, b, 1);
+        ++b;
+    }
+    runBlocks (bundle, signal, b, kPrerollBlocks);
+    return true;
+}
+
+// Worst call over median call, over every pass of the same changes; the first pass meets the
+// memory allocator fresh, the later ones as it has been left.
+bool timeChange (const std::string& path, double rate, const Change& change, const Signal& signal,
+                 double& median, double& worst, std::string& why)
+{
+    Bundle bundle (path, false, why, rate);
+    if (!bundle.ok() || !prepareChange (bundle, change, signal, why))
+        return false;
+    std::vector<double> all;
+    int first = kPrerollBlocks + 4;
+    for (int pass = 0; pass < kChangePasses; ++pass)
+    {
+        std::string error;
+        const Calls calls = runBlocks (bundle, signal, first, kChanges * kBlocksBetweenChanges,
+                                       [&] (int b)
+                                       {
+                                           const int offset = b - first;
+                                           if (offset % kBlocksBetweenChanges != 0)
+                                               return;
+                                           const int i = offset / kBlocksBetweenChanges;
+                                           if (change.settingsFor)
+                                               bundle.set (change.settingsFor (i), error);
+                                           if (change.tempoFor)
+                                               bundle.context().tempo = change.tempoFor (i);
+                                       });
+        first += kChanges * kBlocksBetweenChanges;
+        if (!error.empty())
+        {
+            why = error;
+            return false;
+        }
+        all.insert (all.end(), calls.micros.begin(), calls.micros.end());
+    }
+    std::sort (all.begin(), all.end());
+    median = all[all.size() / 2];
+    worst = all.back();
+    return true;
+}
+
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc > 3 || (argc > 1 && argv[1][0] == '-'))
+    {
+        std::fprintf (stderr, "usage: bundle_bench [bundle [baseline-bundle]]\n");
+        return 2;
+    }
+    std::vector<std::pair<std::string, std::string>> bundles = {
+        {"this build", argc > 1 ? argv[1] : KLARVINE_BUNDLE}};
+    if (argc > 2)
+        bundles.emplace_back ("baseline", argv[2]);
+    // A fixed threshold: every large block comes from the system and goes back to it, as the first
+    // ones of a session do, instead of the allocator's history deciding what a change costs.
+    mallopt (M_MMAP_THRESHOLD, 128 * 1024);
+    const Signal signal;
+
+    std::printf ("Cost per process call, 48 kHz stereo, 512-frame blocks of noise bursts that open "
+                 "and close\nthe gate, on a thread of its own. Best of %d runs of %.0f s; the "
+                 "worst call is the lowest\nof the runs' worst.\n",
+                 kRuns, kBlocksPerRun * kBlock / kRate);
+    // Other work on the machine moves every figure; the load says how much there was.
+    double load = 0.0;
+    if (FILE* file = std::fopen ("/proc/loadavg", "r"))
+    {
+        if (std::fscanf (file, "%lf", &load) != 1)
+            load = 0.0;
+        std::fclose (file);
+    }
+    std::printf ("  machine    %u hardware threads, load average %.1f\n",
+                 std::thread::hardware_concurrency(), load);
+    for (const auto& [label, path] : bundles)
+        std::printf ("  %-10s %s\n", label.c_str(), path.c_str());
+
+    // Lines 0 .. n-1: the bundles at the defaults; n: LSP; then the same at the heaviest setting.
+    std::vector<Line> lines;
+    std::string lspWhy;
+    for (int heavy = 0; heavy < 2; ++heavy)
+    {
+        for (const auto& [label, path] : bundles)
+        {
+            Line line;
+            line.label = label + (heavy ? ", heaviest" : ", defaults");
+            std::string why;
+            line.subject =
+                openBundle (path, heavy != 0, heavy ? kHeaviest : kDefaults, signal, why);
+            if (!line.subject)
+                std::printf ("  %s was not timed: %s\n", line.label.c_str(), why.c_str());
+            line.position = kPrerollBlocks;
+            lines.push_back (std::move (line));
+        }
+        Line lsp;
+        lsp.label =
+            heavy ? "LSP Sidechain Gate Stereo, filters, lookahead" : "LSP Gate Stereo, defaults";
+        std::string why;
+        lsp.subject = heavy
+                          ? openLsp ("http://lsp-plug.in/plugins/lv2/sc_gate_stereo", kLspHeaviest,
+                                     signal, why)
+                          : openLsp ("http://lsp-plug.in/plugins/lv2/gate_stereo", {}, signal, why);
+        if (!lsp.subject && lspWhy.empty())
+            lspWhy = why;
+        lsp.position = kPrerollBlocks;
+        lines.push_back (std::move (lsp));
+    }
+
+    // Runs interleaved, so that a busy spell of the machine is shared out.
+    for (int run = 0; run < kRuns; ++run)
+        for (Line& line : lines)
+        {
+            if (!line.subject)
+                continue;
+            const Calls calls = runBlocks (*line.subject, signal, line.position, kBlocksPerRun);
+            line.position += kBlocksPerRun;
+            if (calls.total < line.bestTotal)
+            {
+                line.bestTotal = calls.total;
+                line.median = calls.median();
+            }
+            line.calmestWorst = std::min (line.calmestWorst, calls.worst());
+        }
+
+    std::printf ("\n");
+    for (const Line& line : lines)
+        printLine (line);
+    if (!lspWhy.empty())
+        std::printf ("  LSP was not timed: %s\n", lspWhy.c_str());
+
+    std::printf ("  audio thread at %s\n",
+                 realTime ? "real-time priority (SCHED_FIFO 70)"
+                          : "normal priority (real-time refused): expect noisier figures");
+
+    std::printf ("\nOurs against LSP, by total time:\n");
+    const size_t n = bundles.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        printRatio ("defaults", lines[i], lines[n], kDefaultsGoal);
+        printRatio ("heaviest", lines[n + 1 + i], lines[2 * n + 1], kHeaviestGoal);
+    }
+    if (!lspWhy.empty())
+        std::printf ("  no ratios: LSP was not timed\n");
+
+    std::printf ("\nWorst process call over the median call while a setting changes every 0.5 s "
+                 "(defaults\notherwise; %d changes in all; memory above 128 KiB from the system "
+                 "each time;\ngoal at most %.0fx):\n",
+                 kChanges * kChangePasses, kWorstCallGoal);
+    for (double rate : kChangeRates)
+    {
+        std::printf ("  at %.0f kHz\n", rate / 1000.0);
+        for (const Change& change : kChangeKinds)
+            for (const auto& [label, path] : bundles)
+            {
+                double median = 0.0, worst = 0.0;
+                std::string why;
+                if (!timeChange (path, rate, change, signal, median, worst, why))
+                {
+                    std::printf ("    %-42s %-10s not timed: %s\n", change.name, label.c_str(),
+                                 why.c_str());
+                    continue;
+                }
+                std::printf ("    %-42s %-10s %7.1fx  (median %5.1f us, worst %8.1f us: %s)\n",
+                             change.name, label.c_str(), worst / median, median, worst,
+                             worst / median <= kWorstCallGoal ? "met" : "not met");
+            }
+    }
+    return 0;
+}
