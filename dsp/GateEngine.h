@@ -398,6 +398,8 @@ private:
     float lookaheadMs = 0.0f;
     int32_t ringWriteIndex = 0; // next position written
     int32_t ringReadIndex = 0;  // position read after the next write
+    // Reads still due to play silence: a longer delay reaches back past the samples it kept.
+    int32_t ringSilentReads = 0;
     // A tempo-driven lookahead waiting for the tempo to hold, and the samples it still waits.
     bool lookaheadPending = false;
     float pendingLookaheadMs = 0.0f;

@@ -10,6 +10,10 @@
 
 namespace
 {
+constexpr int32_t kChunk = 64;
+// What a read of the ring gives while it is due to play silence.
+constexpr float kSilence[kChunk] = {};
+
 // int(x) + 1 for the ring length, saturated so that the + 1 cannot overflow.
 int32_t toRingLength (float x)
 {
@@ -115,7 +119,8 @@ void GateEngine::reshapeRing (int32_t oldLength, int32_t rows)
 {
     // The new delay reads the newest min(old, new) samples of the old one in time order; what it
     // reaches further back plays as silence. Rows added repeat the rows there are (row i takes row
-    // i mod the old count). Only those samples are touched: no memory is allocated or moved.
+    // i mod the old count). Only the samples read first are touched: no memory is allocated,
+    // moved or cleared, so a longer delay costs no more than a shorter one.
     const int32_t newLength = ringLength;
     if (lookaheadRing != nullptr)
     {
@@ -129,9 +134,13 @@ void GateEngine::reshapeRing (int32_t oldLength, int32_t rows)
                 lookaheadRing[r][position] =
                     oldRows > 0 ? lookaheadRing[r % oldRows][position] : 0.0f;
             }
-        for (int32_t r = 0; r < rows; ++r)
-            for (int32_t back = oldLength + 1; back < newLength; ++back)
-                lookaheadRing[r][ringPosition (back)] = 0.0f;
+        // The reads that reach back past the kept samples, and those still due to silence from
+        // the change before, play zeros: they are counted, not cleared.
+        const int32_t newDelay = newLength - 1;
+        int32_t silent = newDelay - kept;
+        if (ringSilentReads > 0)
+            silent = std::max (silent, newDelay - (oldLength - 1) + ringSilentReads);
+        ringSilentReads = std::max (silent, 0);
     }
     inChannelsApplied = rows;
     ringReadIndex = ringPosition (newLength - 1);
@@ -227,7 +236,6 @@ template <GateEngine::OutputMode Mode, bool Linked>
 int32_t GateEngine::runSamples (const float* const* detectorInput, const float* const* input,
                                 float* const* output, int32_t s, int32_t n)
 {
-    constexpr int32_t kChunk = 64;
     float fades[kChunk];
     float outGains[kChunk];
     float trigGains[kChunk];
@@ -283,6 +291,12 @@ int32_t GateEngine::runSamples (const float* const* detectorInput, const float* 
         int32_t length = std::min (kChunk, n - s);
         if (capacity > 0)
             length = std::min ({length, capacity - w, capacity - r, unread});
+        // A chunk reads the ring or, while reads are due to play silence, zeros throughout.
+        const bool silentReads = ringSilentReads > 0;
+        if (silentReads)
+            length = std::min (length, ringSilentReads);
+        auto delayedRow = [&] (int32_t row) -> const float*
+        { return silentReads ? kSilence : ring[row] + r; };
 
         // The fade and the glides. A falling fade that reaches its bottom ends the chunk before
         // that sample, which then goes on in the variant that the bottom's change chooses.
@@ -400,14 +414,14 @@ int32_t GateEngine::runSamples (const float* const* detectorInput, const float* 
                             out[i] = 0.0f;
                         continue;
                     }
-                    const float* delayed = ring[row] + r;
+                    const float* delayed = delayedRow (row);
                     const float* gate = gates[envelope];
                     for (int32_t i = 0; i < length; ++i)
                         out[i] = (fades[i] * outGains[i]) * (delayed[i] * gate[i]);
                 }
                 else if constexpr (Mode == OutputMode::kBypass)
                 {
-                    const float* delayed = c < rows ? ring[c] + r : nullptr;
+                    const float* delayed = c < rows ? delayedRow (c) : nullptr;
                     for (int32_t i = 0; i < length; ++i)
                         out[i] = delayed != nullptr ? delayed[i] * fades[i] : 0.0f;
                 }
@@ -436,7 +450,7 @@ int32_t GateEngine::runSamples (const float* const* detectorInput, const float* 
                     for (int32_t c = 0; c < outputs; ++c)
                     {
                         // The bank's memory would keep a non-finite sample for good.
-                        const float* delayed = ring[outputRow[c]] + r;
+                        const float* delayed = delayedRow (outputRow[c]);
                         for (int32_t i = 0; i < length; ++i)
                             banded[c][i] = std::isfinite (delayed[i]) ? delayed[i] : 0.0f;
                         bandRows[c] = banded[c];
@@ -453,6 +467,8 @@ int32_t GateEngine::runSamples (const float* const* detectorInput, const float* 
             for (int32_t c = 0; c < detectors; ++c)
                 detectorBuffer[c] = detected[c][length - 1];
 
+            if (silentReads)
+                ringSilentReads -= length;
             if (capacity > 0)
             {
                 w += length;
