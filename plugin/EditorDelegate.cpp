@@ -119,4 +119,9 @@ void EditorDelegate::onEditorIdle (VSTGUI::VST3Editor*)
         controller->onUiThreadIdle();
 }
 
+VSTGUI::uint32 EditorDelegate::getEditHoldMs (VSTGUI::VST3Editor*)
+{
+    return controller ? controller->editHoldMs() : 0;
+}
+
 } // namespace MyCompanyName

@@ -19,6 +19,7 @@ public:
                                               const VSTGUI::IUIDescription* description,
                                               VSTGUI::VST3Editor* editor) override;
     void onEditorIdle (VSTGUI::VST3Editor* editor) override;
+    VSTGUI::uint32 getEditHoldMs (VSTGUI::VST3Editor* editor) override;
 
 private:
     EffController* controller;

@@ -82,6 +82,10 @@ public:
     // The controller's UI-thread time: queued meter blocks and latency restarts are handled
     // here. The editor's timer calls it; so does the host's run loop where one is offered.
     void onUiThreadIdle();
+    // How long the editor must hold a kick button's press for the host's processing to see it:
+    // two of the host's blocks as the meter blocks report them (0 before the first).
+    Steinberg::uint32 editHoldMs() const;
+    static constexpr Steinberg::uint32 kMaximumEditHoldMs = 1000;
 
     //--- Message sub-controllers
     void addMessageController (MessageController* messageController);
@@ -140,6 +144,7 @@ private:
     float maxInputLevel = 0.f;
     float minOutputLevel = 0.f;
     float maxOutputLevel = 0.f;
+    float hostBlockSeconds = 0.f; // the longest block of the last meter block
     std::vector<MessageController*> messageControllers;
     Steinberg::Vst::String128 defaultMessageText{};
 
@@ -148,7 +153,7 @@ private:
     std::atomic<bool> pendingLatencyRestart{false};
     // The processor's count of latency changes made while processing, as the last meter block
     // carried it: a new count asks the host for one restart.
-    uint32_t latencySequence = 0;
+    uint16_t latencySequence = 0;
     void restartIfLatencyChanged();
     struct PendingBlock
     {

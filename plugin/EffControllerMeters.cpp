@@ -142,6 +142,8 @@ void EffController::receiveBlock (const DataExchangeBlock& block, bool last)
     setValue (kTagMaxGate, zeroIfNaN (gateMapping (meter.gateMax + kLevelFloor)));
     setValue (kTagSideChainStatus, zeroIfNaN (meter.sideChainActive));
     setValue (kTagThresholdsLocked, zeroIfNaN (meter.thresholdsLocked));
+    hostBlockSeconds =
+        std::isfinite (meter.longestBlock) && meter.longestBlock > 0.f ? meter.longestBlock : 0.f;
 
     if (meter.historyWriteIndex && meter.historyMin && meter.historyMax)
         receiveHistory (meter);
@@ -272,6 +274,14 @@ void EffController::restartIfLatencyChanged()
 void EffController::onUiThreadIdle()
 {
     serviceUiThread();
+}
+
+uint32 EffController::editHoldMs() const
+{
+    // Capped, so that no block length makes a button stick.
+    const double twoBlocksMs = std::ceil (2000.0 * static_cast<double> (hostBlockSeconds));
+    return twoBlocksMs < kMaximumEditHoldMs ? static_cast<uint32> (twoBlocksMs)
+                                            : kMaximumEditHoldMs;
 }
 
 //------------------------------------------------------------------------ the host's run loop

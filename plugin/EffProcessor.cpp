@@ -87,10 +87,14 @@ tresult PLUGIN_API EffProcessor::initialize (FUnknown* context)
         addAudioInput (STR16 ("Stereo In"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
         addAudioOutput (STR16 ("Stereo Out"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
         addAudioInput (STR16 ("Stereo Aux In"), SpeakerArr::kStereo, kAux, 0);
+        // Hosts route MIDI only to a plug-in with an event input, and turn the controllers
+        // into parameter changes through the controller's mapping; process reads no events.
+        addEventInput (STR16 ("MIDI In"), 16);
     }
     catch (...)
     {
         removeAudioBusses();
+        removeEventBusses();
         AudioEffect::terminate();
         return kOutOfMemory;
     }

@@ -77,7 +77,8 @@ private:
     };
     static const ActionRow kActionRows[5];
     void applyThresholdsLock (float oldAttack, float oldRelease);
-    bool sendMeterBlock (float sideChainStatus);
+    bool sendMeterBlock();
+    void reportStatus (IParameterChanges* changes);
     float value (int32 entry) const;
     void setValue (int32 entry, float newValue);
     float currentValue (int32 tag) const;
@@ -100,6 +101,13 @@ private:
     bool thresholdsLocked{true};
     int32 inputChannelCount{0};
     int32 outputChannelCount{0};
+    // The longest block since the last meter block: the controller learns the host's block.
+    int32 longestBlock{0};
+    // Side Chain Status of the last block with audio, and what the host was last told of the
+    // two read-only status parameters (the controller starts at these values).
+    float sideChainStatus{0.f};
+    float reportedSideChainStatus{0.f};
+    float reportedThresholdsLocked{1.f};
     // The last valid time signature of the host; 4/4 until it gives one.
     int32 timeSigNumerator{4};
     int32 timeSigDenominator{4};
@@ -119,7 +127,7 @@ private:
     // one at once (latencyNews) instead of waiting for the display's next update.
     bool inProcess{false};
     bool latencyNews{false};
-    uint32 latencySequence{0};
+    uint16_t latencySequence{0};
 };
 
 } // namespace Vst

@@ -386,7 +386,7 @@ void EffProcessor::applyThresholdsLock (float oldAttack, float oldRelease)
     }
 }
 
-bool EffProcessor::sendMeterBlock (float sideChainStatus)
+bool EffProcessor::sendMeterBlock()
 {
     DisplayHistory& history = engine.history;
     history.dataReady = false;
@@ -413,6 +413,9 @@ bool EffProcessor::sendMeterBlock (float sideChainStatus)
     block->historyRescaled = history.historyRescaled ? 1 : 0;
     history.historyRescaled = false;
     block->latencySequence = latencySequence;
+    block->longestBlock =
+        static_cast<float> (static_cast<double> (longestBlock) / processSetup.sampleRate);
+    longestBlock = 0;
     block->historyWriteIndex = history.historyWriteIndexAddress();
     block->historyMin = history.historyMinAddress();
     block->historyMax = history.historyMaxAddress();
@@ -420,6 +423,34 @@ bool EffProcessor::sendMeterBlock (float sideChainStatus)
     dataExchange->sendCurrentBlock();
     currentBlock = dataExchange->getCurrentOrNewBlock();
     return true;
+}
+
+void EffProcessor::reportStatus (IParameterChanges* changes)
+{
+    // A host's generic window shows these only from the block's output changes. A change the
+    // host could not take is offered again with the next block.
+    if (!changes)
+        return;
+    struct Row
+    {
+        ParamID tag;
+        float value;
+        float& reported;
+    };
+    const Row rows[] = {
+        {kTagThresholdsLocked, thresholdsLocked ? 1.f : 0.f, reportedThresholdsLocked},
+        {kTagSideChainStatus, sideChainStatus, reportedSideChainStatus},
+    };
+    for (const Row& row : rows)
+    {
+        if (row.value == row.reported)
+            continue;
+        int32 queueIndex = 0;
+        int32 pointIndex = 0;
+        IParamValueQueue* queue = changes->addParameterData (row.tag, queueIndex);
+        if (queue && queue->addPoint (0, row.value, pointIndex) == kResultTrue)
+            row.reported = row.value;
+    }
 }
 
 tresult PLUGIN_API EffProcessor::process (ProcessData& data)
@@ -471,14 +502,17 @@ tresult PLUGIN_API EffProcessor::process (ProcessData& data)
         }
         engine.processBlock (sideBuffers, input.channelBuffers32, output.channelBuffers32,
                              data.numSamples);
+        longestBlock = std::max (longestBlock, data.numSamples);
         output.silenceFlags = 0;
         currentHistory->commit (data.numSamples, false);
+        sideChainStatus = sideChain ? 1.f : 0.f;
         // A tempo-driven lookahead change (the block takes it once the tempo has held) is
         // announced with this block's meter block.
         sendLookAheadIfChanged();
         if (engine.history.dataReady || latencyNews)
-            latencyNews = !sendMeterBlock (sideChain ? 1.f : 0.f) && latencyNews;
+            latencyNews = !sendMeterBlock() && latencyNews;
     }
+    reportStatus (data.outputParameterChanges);
 
     sendLookAheadIfChanged();
     publishLatency();

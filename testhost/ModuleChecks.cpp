@@ -532,37 +532,48 @@ void checkBuses (Module& module, Report& report)
     IComponent* component = plug.component();
     report.expectEqual (component->getBusCount (kAudio, kInput), 2, "audio inputs");
     report.expectEqual (component->getBusCount (kAudio, kOutput), 1, "audio outputs");
-    report.expectEqual (component->getBusCount (kEvent, kInput), 0, "event inputs");
+    report.expectEqual (component->getBusCount (kEvent, kInput), 1, "event inputs");
+    report.expectEqual (component->getBusCount (kEvent, kOutput), 0, "event outputs");
 
     struct Bus
     {
+        MediaType media;
         BusDirection direction;
         int32 index;
         const char* name;
+        int32 channels;
         BusType type;
         uint32 flags;
     };
     const Bus buses[] = {
-        {kInput, 0, "Stereo In", kMain, BusInfo::kDefaultActive},
-        {kInput, 1, "Stereo Aux In", kAux, 0},
-        {kOutput, 0, "Stereo Out", kMain, BusInfo::kDefaultActive},
+        {kAudio, kInput, 0, "Stereo In", 2, kMain, BusInfo::kDefaultActive},
+        {kAudio, kInput, 1, "Stereo Aux In", 2, kAux, 0},
+        {kAudio, kOutput, 0, "Stereo Out", 2, kMain, BusInfo::kDefaultActive},
+        {kEvent, kInput, 0, "MIDI In", 16, kMain, BusInfo::kDefaultActive},
     };
     for (const Bus& bus : buses)
     {
         BusInfo info{};
         std::string name = bus.name;
-        if (!report.expect (component->getBusInfo (kAudio, bus.direction, bus.index, info) ==
+        if (!report.expect (component->getBusInfo (bus.media, bus.direction, bus.index, info) ==
                                 kResultTrue,
                             name + ": bus info"))
             continue;
         String128 want{};
         UString (want, 128).fromAscii (bus.name);
         report.expect (std::memcmp (info.name, want, sizeof want) == 0, name + ": name");
-        report.expectEqual (info.channelCount, 2, name + ": channels");
+        report.expectEqual (info.channelCount, bus.channels, name + ": channels");
         report.expectEqual (info.busType, bus.type, name + ": type");
         report.expectEqual (info.flags, bus.flags, name + ": flags");
-        report.expectEqual (info.mediaType, int32 (kAudio), name + ": media");
+        report.expectEqual (info.mediaType, int32 (bus.media), name + ": media");
     }
+    BusInfo none{};
+    report.expect (component->getBusInfo (kEvent, kInput, 1, none) != kResultTrue,
+                   "no second event input");
+    // Hosts switch the event input off and on; it takes both.
+    report.expect (component->activateBus (kEvent, kInput, 0, false) == kResultTrue &&
+                       component->activateBus (kEvent, kInput, 0, true) == kResultTrue,
+                   "MIDI In: activate");
     FUnknownPtr<IProcessContextRequirements> requirements (plug.processor());
     report.expect (requirements && requirements->getProcessContextRequirements() == 0xC4,
                    "process context requirements 0xC4");

@@ -3,6 +3,8 @@
 
 #include "pluginterfaces/vst/vstspeaker.h"
 
+#include <algorithm>
+
 namespace TestHost
 {
 
@@ -88,6 +90,31 @@ tresult PLUGIN_API ParameterChanges::queryInterface (const TUID queried, void** 
     QUERY_INTERFACE (queried, obj, IParameterChanges::iid, IParameterChanges)
     *obj = nullptr;
     return kNoInterface;
+}
+
+//------------------------------------------------------------------------ last-value host
+
+std::vector<LastValueFeed::Change> LastValueFeed::feed (ParameterChanges& changes)
+{
+    const auto log = edits.edits();
+    if (seen > log.size())
+        seen = 0; // the log was cleared
+    std::vector<Change> last;
+    for (; seen < log.size(); ++seen)
+    {
+        const EditRecord& e = log[seen];
+        if (e.kind != EditRecord::kPerform)
+            continue;
+        auto it =
+            std::find_if (last.begin(), last.end(), [&] (const Change& c) { return c.id == e.id; });
+        if (it == last.end())
+            last.push_back ({e.id, e.value});
+        else
+            it->value = e.value;
+    }
+    for (const Change& c : last)
+        changes.add (c.id, 0, c.value);
+    return last;
 }
 
 //------------------------------------------------------------------------ session
@@ -202,6 +229,8 @@ ProcessData& ProcessSession::prepare (int32 numSamples)
     processData.numOutputs = 1;
     processData.outputs = &outputBus;
     processData.inputParameterChanges = &changes;
+    reported.clear();
+    processData.outputParameterChanges = &reported;
     processData.processContext = &processContext;
     return processData;
 }

@@ -331,6 +331,26 @@ struct BusLayout
     int32 outputChannels{2};
 };
 
+// A host that hands the processor the controller's edits as some hosts do: for each parameter
+// edited since the previous block, only its last value, at the block's start.
+class LastValueFeed
+{
+public:
+    struct Change
+    {
+        Steinberg::Vst::ParamID id;
+        double value;
+    };
+    explicit LastValueFeed (ComponentHandler& handler) : edits (handler) {}
+    // Adds the changes to the block's parameter changes and answers them, in the order the
+    // parameters were first edited.
+    std::vector<Change> feed (ParameterChanges& changes);
+
+private:
+    ComponentHandler& edits;
+    std::size_t seen{0};
+};
+
 // One processing run: set-up, activation, and process calls on buffers the session owns, with
 // a process context whose project time advances by each block.
 class ProcessSession
@@ -350,6 +370,8 @@ public:
     float* side (int32 channel) { return sideChains[channel].data(); }
     float* out (int32 channel) { return outputs[channel].data(); }
     ParameterChanges& inputChanges() { return changes; }
+    // What the processor reported in the last block.
+    ParameterChanges& outputChanges() { return reported; }
     Steinberg::Vst::ProcessContext& context() { return processContext; }
     double sampleRate() const { return rate; }
     int32 maxBlockSize() const { return maxBlock; }
@@ -373,6 +395,7 @@ private:
     Steinberg::Vst::AudioBusBuffers inputBuses[2];
     Steinberg::Vst::AudioBusBuffers outputBus;
     ParameterChanges changes;
+    ParameterChanges reported;
     Steinberg::Vst::ProcessContext processContext{};
     Steinberg::Vst::ProcessData processData;
 };

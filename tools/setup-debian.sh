@@ -10,7 +10,7 @@ packages=(
     fonts-liberation2
     libfontconfig-dev
     libwxgtk3.2-dev
-    xvfb xauth x11-apps xdotool
+    xvfb xauth x11-apps x11-utils xdotool
     g++-mingw-w64-x86-64 wine64
     libarchive-tools
     locales

@@ -62,7 +62,10 @@ TEST_F (EditorFixture, ClickOnAnOnOffButtonIsOneBracketedEdit)
 
 TEST_F (EditorFixture, KickButtonSendsPressAndReleaseInOneBracket)
 {
+    // The release follows once the press has stood long enough for a host's blocks to take it.
     off().click (CPoint (150, 20));
+    EXPECT_EQ (describe (edits()), "begin 59; perform 59 1.0000; ");
+    off().advance (60);
     EXPECT_EQ (describe (edits()), "begin 59; perform 59 1.0000; perform 59 0.0000; end 59; ");
 }
 

@@ -11,10 +11,12 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <xcb/xcb.h>
 
@@ -259,6 +261,109 @@ TEST_F (EditorWindow, MetersMoveWhileAudioRuns)
     EXPECT_TRUE (
         window->screenshot (std::string (EDITOR_OUTPUT_DIR) + "/editor-window-meters.png"));
     session.stop();
+}
+
+// A host that passes only each block's last value to the processor: a quick click on a kick
+// button, press and release inside one block, still acts once, because the editor holds the
+// press for 50 ms or two of the host's blocks, whichever is longer, drawn pressed meanwhile.
+TEST_F (EditorWindow, AQuickKickClickActsInAHostThatPassesOnlyTheLastValue)
+{
+    constexpr double kRate = 48000.;
+    constexpr Vst::ParamID kNextPattern = 57;
+    constexpr int kNextX = 780, kNextY = 453; // the Next Pattern button, 20 by 20 at 770, 443
+    auto skipPattern = [this]
+    {
+        const auto state = plug->getState();
+        float value = 0.f;
+        std::memcpy (&value, state.data() + 4 * 19, 4); // set A's Skip Pattern
+        return std::lround (value * 999.f);
+    };
+    ASSERT_TRUE (open());
+    const auto normalLook = window->pixels (770, 443, 20, 20);
+
+    struct Case
+    {
+        int32 block;
+        double holdMs; // the least the press must stand
+    };
+    const Case cases[] = {{256, 50.}, {4096, 2 * 4096 * 1000. / kRate}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.block);
+        TestHost::ProcessSession session (*plug, kRate, c.block);
+        ASSERT_EQ (session.start(), kResultOk);
+        TestHost::LastValueFeed hostFeed (plug->handler());
+        const auto blockTime =
+            std::chrono::microseconds (static_cast<int64_t> (c.block * 1e6 / kRate));
+        // While the editor holds the press (its last edit of Next Pattern is 1), whether the
+        // button was ever seen drawn pressed.
+        bool lookedPressed = false;
+        auto held = [this]
+        {
+            const auto e = edits();
+            for (auto it = e.rbegin(); it != e.rend(); ++it)
+                if (it->id == kNextPattern && it->kind == EditRecord::kPerform)
+                    return it->value == 1.0;
+            return false;
+        };
+        // One block as a real-time host runs it: the editor's time, then the block with the
+        // last value of each edit since the previous one. Answers the Next Pattern value fed.
+        auto runBlock = [&]() -> std::optional<double>
+        {
+            const auto end = std::chrono::steady_clock::now() + blockTime;
+            do
+            {
+                pump (2ms);
+                if (held())
+                    lookedPressed =
+                        lookedPressed || window->pixels (770, 443, 20, 20) != normalLook;
+            } while (std::chrono::steady_clock::now() < end);
+            std::optional<double> fed;
+            for (const auto& change : hostFeed.feed (session.inputChanges()))
+                if (change.id == kNextPattern)
+                    fed = change.value;
+            EXPECT_EQ (session.run (c.block), kResultOk);
+            return fed;
+        };
+        // Meter blocks tell the controller the host's block length.
+        for (int i = 0; i < 6; ++i)
+            runBlock();
+        const long before = skipPattern();
+
+        // From elsewhere: a synchronous move to where the pointer already is would wait for ever.
+        ASSERT_TRUE (xdotool ("mousemove 0 0 mousemove --sync " + std::to_string (kNextX) + " " +
+                              std::to_string (kNextY) + " click 1"));
+        const auto clicked = std::chrono::steady_clock::now();
+        int pressBlock = -1, releaseBlock = -1;
+        std::chrono::steady_clock::time_point releaseSeen;
+        lookedPressed = false;
+        auto since = [] (std::chrono::steady_clock::time_point t)
+        { return std::chrono::steady_clock::now() - t; };
+        // Until a while after the release, for the button to draw it.
+        for (int b = 0; releaseBlock < 0 ? since (clicked) < 2s : since (releaseSeen) < 150ms; ++b)
+        {
+            const auto fed = runBlock();
+            if (fed && *fed == 1.0 && pressBlock < 0)
+                pressBlock = b;
+            else if (fed && *fed == 0.0 && pressBlock >= 0 && releaseBlock < 0)
+                releaseBlock = b, releaseSeen = std::chrono::steady_clock::now();
+            else
+                EXPECT_FALSE (fed) << "block " << b << " fed " << *fed;
+        }
+        // The press was a block's last value on its own, and stood its hold: the click came
+        // before the press and the release before it was seen.
+        ASSERT_GE (pressBlock, 0) << "the press never reached the host's blocks";
+        ASSERT_GE (releaseBlock, 0) << "no release";
+        const double heldMs =
+            std::chrono::duration<double, std::milli> (releaseSeen - clicked).count();
+        EXPECT_GE (heldMs, c.holdMs) << "the press stood too short";
+        EXPECT_LT (heldMs, c.holdMs + 1000.);
+        EXPECT_TRUE (lookedPressed) << "the button did not look pressed while held";
+        EXPECT_EQ (window->pixels (770, 443, 20, 20), normalLook);
+        EXPECT_EQ (skipPattern(), before + 1)
+            << "the click acted " << skipPattern() - before << " times";
+        session.stop();
+    }
 }
 
 TEST_F (EditorWindow, ContentScaleSizesTheWindow)

@@ -42,7 +42,28 @@ TEST (MeterBlock, AboutSixtyASecondAndAtMostOncePerBlock)
             EXPECT_GE (p.meters().size(), 55u);
         }
         EXPECT_LE (most, 1u) << "blocks of " << blockSize;
+        ASSERT_FALSE (p.meters().empty());
+        EXPECT_FLOAT_EQ (p.meters().back().longestBlock(), blockSize / 48000.f);
     }
+}
+
+TEST (MeterBlock, TellsTheLongestBlockSinceTheLastOne)
+{
+    // What the editor learns the host's block length from.
+    Processor p (true, 48000.0, 1024);
+    ASSERT_TRUE (p.ok());
+    auto runBlocks = [&p] (std::initializer_list<int32> sizes)
+    {
+        for (int32 n : sizes)
+            EXPECT_EQ (p.session->run (n), kResultOk);
+        p.host.dataExchange().dispatch();
+    };
+    runBlocks ({64, 500, 64, 300}); // past 800 samples: one record
+    ASSERT_EQ (p.meters().size(), 1u);
+    EXPECT_FLOAT_EQ (p.meters().back().longestBlock(), 500 / 48000.f);
+    runBlocks ({100, 100, 100, 100, 100, 100, 100, 100, 100});
+    ASSERT_EQ (p.meters().size(), 2u);
+    EXPECT_FLOAT_EQ (p.meters().back().longestBlock(), 100 / 48000.f);
 }
 
 TEST (MeterBlock, CarriesLevelsFlagsAndLiveAddresses)

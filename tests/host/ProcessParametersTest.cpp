@@ -229,6 +229,77 @@ TEST (ProcessParameters, TheThresholdsLockFollowsItsSequence)
     }
 }
 
+// The two read-only status parameters reach a host only through the block's output changes:
+// one point at the block's start when a value changes, nothing while it stays.
+TEST (ProcessParameters, StatusChangesAreReportedInTheBlocksOutputChanges)
+{
+    Processor p (true, 48000.0, 256, TestHost::BusLayout{2, 2, 2});
+    ASSERT_TRUE (p.ok());
+    auto& session = *p.session;
+    // The reported points of the last block, as "tag@offset=value".
+    auto reported = [&session]
+    {
+        std::string text;
+        auto& changes = session.outputChanges();
+        for (int32 q = 0; q < changes.getParameterCount(); ++q)
+        {
+            auto* queue = changes.getParameterData (q);
+            for (int32 i = 0; i < queue->getPointCount(); ++i)
+            {
+                int32 offset = 0;
+                double value = 0.0;
+                queue->getPoint (i, offset, value);
+                text += std::to_string (queue->getParameterId()) + "@" + std::to_string (offset) +
+                        "=" + std::to_string (static_cast<int> (value)) + " ";
+            }
+        }
+        return text;
+    };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> block; // runs one block
+        const char* wanted;
+    };
+    auto withSideChain = [&] { session.run (p.frames); };
+    auto withoutSideChain = [&]
+    {
+        session.prepare (p.frames).numInputs = 1;
+        session.process();
+    };
+    auto withoutOutputChanges = [&]
+    {
+        session.prepare (p.frames).outputParameterChanges = nullptr;
+        session.process();
+    };
+    auto set = [&] (ParamID tag, double value, std::function<void()> block)
+    {
+        return [&p, tag, value, block]
+        {
+            p.set (tag, value);
+            block();
+        };
+    };
+    const Step steps[] = {
+        {"the side chain starts", withSideChain, "63@0=1 "},
+        {"nothing changed", withSideChain, ""},
+        {"release lowered unlocks", set (Tag::kReleaseThresh, threshDb (-40.0), withSideChain),
+         "62@0=0 "},
+        {"the host passes no side chain", withoutSideChain, "63@0=0 "},
+        {"both at once", set (Tag::kReleaseThresh, threshDb (-10.0), withSideChain),
+         "62@0=1 63@0=1 "},
+        {"a host without output changes",
+         set (Tag::kReleaseThresh, threshDb (-50.0), withoutOutputChanges), ""},
+        {"told with the next block", withSideChain, "62@0=0 "},
+        {"and once only", withSideChain, ""},
+    };
+    for (const Step& step : steps)
+    {
+        step.block();
+        EXPECT_EQ (reported(), step.wanted) << step.name;
+    }
+}
+
 TEST (ProcessParameters, AnActionActsOncePerPress)
 {
     Processor p;

@@ -27,7 +27,8 @@ constexpr ParamID kAB = 0, kBypass = 1, kDuck = 6, kOutputGain = 11, kAttackThre
                   kReleaseThresh = 14, kRange = 15, kSkipPattern = 19, kSyncHoldOpen = 22,
                   kSyncLookahead = 26, kReleaseTime = 29, kHoldOpenTime = 30, kLookaheadTime = 34,
                   kHoldOpenNotesMenu = 38, kHoldOpenNotes = 46, kNextPattern = 57,
-                  kPreviousPattern = 58, kUndo = 59, kRedo = 60, kPaste = 61;
+                  kPreviousPattern = 58, kUndo = 59, kRedo = 60, kPaste = 61,
+                  kThresholdsLocked = 62, kSideChainStatus = 63;
 }
 inline double gainDb (double db)
 {
@@ -76,6 +77,7 @@ struct MeterView
     float* lastSeen() const { return scalar<float*> (40); }
     float* paramValues() const { return scalar<float*> (48); }
     uint8_t historyRescaled() const { return raw[56]; }
+    float longestBlock() const { return level (60); }
     int32* historyWriteIndex() const { return scalar<int32*> (64); }
     float* historyMin() const { return scalar<float*> (72); }
     float* historyMax() const { return scalar<float*> (80); }

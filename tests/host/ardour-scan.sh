@@ -11,7 +11,8 @@ out=$(XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" LD_LIBRARY_PAT
     "$scanner" -f -v "$bundle" 2>&1) || { echo "$out"; echo "ardour-scan: the scanner failed" >&2; exit 1; }
 status=0
 for want in 'name="Klarvine 2 DEMO"' 'vendor="Brasswick"' 'category="Fx|Dynamics"' \
-            'n_inputs="2"' 'n_outputs="2"' 'n_aux_inputs="2"' 'Found Plugin: Klarvine 2 DEMO'; do
+            'n_inputs="2"' 'n_outputs="2"' 'n_aux_inputs="2"' \
+            'n_midi_inputs="1"' 'Found Plugin: Klarvine 2 DEMO'; do
     if ! grep -qF -- "$want" <<<"$out"; then
         echo "ardour-scan: missing $want" >&2
         status=1

@@ -76,23 +76,96 @@ TEST (Controls, ButtonsBracketTheirEdits)
     b.offscreen->click (CPoint (10, 10));
     EXPECT_EQ (onOff->getValue(), 0.f);
 
-    // The kick button is pressed while held, released after: 1 then 0 inside one bracket.
+    // The kick button: 1 then 0 inside one bracket, the release once the press stood 50 ms.
     b.rec.events.clear();
     b.rec.values.clear();
     b.offscreen->click (CPoint (40, 10));
+    EXPECT_EQ (b.rec.events, (Events{"begin 59", "value 59"}));
+    b.offscreen->advance (40);
+    EXPECT_EQ (kick->getValue(), 1.f); // still drawn pressed
+    b.offscreen->advance (20);
     EXPECT_EQ (b.rec.events, (Events{"begin 59", "value 59", "value 59", "end 59"}));
     EXPECT_EQ (b.rec.values, (std::vector<float>{1.f, 0.f}));
     // Pressed, dragged out and released outside: it ends up released all the same.
     b.rec.events.clear();
     b.offscreen->drag (CPoint (40, 10), CPoint (100, 100));
+    b.offscreen->advance (60);
+    ASSERT_FALSE (b.rec.events.empty());
     EXPECT_EQ (b.rec.events.back(), "end 59");
     EXPECT_EQ (kick->getValue(), 0.f);
-
     // A view that takes no mouse passes the click through to nothing.
     onOff->setMouseEnabled (false);
     b.rec.events.clear();
     b.offscreen->click (CPoint (10, 10));
     EXPECT_TRUE (b.rec.events.empty());
+}
+
+// The hold of a kick button's press: the longer of 50 ms and what its source asks; a second
+// click within it is a second press after the first release; a button hidden or removed
+// mid-hold lets go at once.
+TEST (Controls, KickButtonHoldsItsPress)
+{
+    struct Case
+    {
+        const char* what;
+        uint32 asked;     // the hold source's answer
+        uint32 stillHeld; // ms after the click at which the press still stands
+        uint32 released;  // ms after the click by which the release came
+    };
+    const Case cases[] = {
+        {"no source", 0, 40, 60},
+        {"a shorter source", 20, 40, 60},
+        {"two long blocks", 180, 170, 200},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Bench b;
+        auto* kick = b.add (new CKickButton (CRect (0, 0, 20, 20), nullptr, -1, 20, nullptr), 57);
+        if (c.asked)
+            kick->setHoldSource ([asked = c.asked] { return asked; });
+        b.offscreen->click (CPoint (10, 10));
+        b.offscreen->advance (c.stillHeld);
+        EXPECT_EQ (b.rec.values, (std::vector<float>{1.f}));
+        EXPECT_EQ (kick->getValue(), 1.f);
+        b.offscreen->advance (c.released - c.stillHeld);
+        EXPECT_EQ (b.rec.values, (std::vector<float>{1.f, 0.f}));
+        EXPECT_EQ (b.rec.events.back(), "end 57");
+    }
+
+    Bench b;
+    auto* kick = b.add (new CKickButton (CRect (0, 0, 20, 20), nullptr, -1, 20, nullptr), 57);
+    // A double click: two presses, each standing its own hold.
+    b.offscreen->click (CPoint (10, 10));
+    b.offscreen->advance (20);
+    b.offscreen->click (CPoint (10, 10));
+    b.offscreen->advance (40);
+    EXPECT_EQ (b.rec.values, (std::vector<float>{1.f, 0.f, 1.f}));
+    b.offscreen->advance (60);
+    EXPECT_EQ (b.rec.events, (Events{"begin 57", "value 57", "value 57", "end 57", "begin 57",
+                                     "value 57", "value 57", "end 57"}));
+    // Held down longer than the hold: released with the mouse.
+    b.rec.events.clear();
+    b.frame->platformOnMouseDown (CPoint (10, 10), kLButton);
+    b.offscreen->advance (100);
+    EXPECT_EQ (b.rec.events, (Events{"begin 57", "value 57"}));
+    b.frame->platformOnMouseUp (CPoint (10, 10), kLButton);
+    EXPECT_EQ (b.rec.events.back(), "end 57");
+    // Hidden and then removed mid-hold: the release comes at once, no edit stays open.
+    for (bool remove : {false, true})
+    {
+        b.rec.events.clear();
+        b.offscreen->click (CPoint (10, 10));
+        if (remove)
+            b.frame->removeView (kick, false);
+        else
+            kick->setVisible (false);
+        EXPECT_EQ (b.rec.events, (Events{"begin 57", "value 57", "value 57", "end 57"}));
+        kick->setVisible (true);
+    }
+    b.controls.clear();
+    kick->setListener (nullptr);
+    delete kick;
 }
 
 TEST (Controls, SliderAndKnobDrags)

@@ -1,5 +1,6 @@
 // Control values are the parameter's normalized value, or its plain step for stepped parameters.
 #include "parameterbinding.h"
+#include "../lib/controls/cbuttons.h"
 #include "../lib/controls/cknob.h"
 #include "../lib/controls/coptionmenu.h"
 #include "../lib/controls/ctextedit.h"
@@ -75,6 +76,8 @@ CView* ParameterBinding::verifyView (CView* view, const UIAttributes&, const IUI
     }
     if (desc.readOnly)
         control->setMouseEnabled (false);
+    if (auto* kick = dynamic_cast<CKickButton*> (control))
+        kick->setHoldSource ([this] { return host.getEditHoldMs(); });
     if (auto* menu = dynamic_cast<COptionMenu*> (control); menu && desc.stepCount > 0)
     {
         menu->removeAllEntry();

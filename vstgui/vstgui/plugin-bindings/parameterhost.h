@@ -34,6 +34,9 @@ public:
     virtual void endEdit (uint32 tag) = 0;
     // The knob mode the host asked for (CKnobMode).
     virtual int32 getKnobMode() const = 0;
+    // How long a pressed value must stand before its release for the host's processing to
+    // take it: two of its blocks. 0 when unknown.
+    virtual uint32 getEditHoldMs() { return 0; }
 };
 
 } // namespace VSTGUI

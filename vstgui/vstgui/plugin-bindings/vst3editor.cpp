@@ -19,19 +19,21 @@ using namespace Steinberg;
 class VST3EditorParameterHost : public VST3ParameterHost
 {
 public:
-    explicit VST3EditorParameterHost (Vst::EditController* c)
+    VST3EditorParameterHost (Vst::EditController* c, std::function<uint32()> editHold)
         : VST3ParameterHost (
               c, [c]() -> Vst::IComponentHandler* { return c->getComponentHandler(); },
               [] { return static_cast<int32> (Vst::EditController::getHostKnobMode()); }),
-          controller (c)
+          controller (c), editHoldMs (std::move (editHold))
     {
     }
     void beginEdit (uint32 tag) override { controller->beginEdit (tag); }
     void performEdit (uint32 tag, double value) override { controller->performEdit (tag, value); }
     void endEdit (uint32 tag) override { controller->endEdit (tag); }
+    uint32 getEditHoldMs() override { return editHoldMs ? editHoldMs() : 0; }
 
 private:
     Vst::EditController* controller;
+    std::function<uint32()> editHoldMs;
 };
 
 namespace
@@ -242,7 +244,8 @@ bool VST3Editor::openWindow (uint32 parent)
 {
     if (!description || !getController())
         return false;
-    params = std::make_unique<VST3EditorParameterHost> (getController());
+    params = std::make_unique<VST3EditorParameterHost> (
+        getController(), [this] { return delegate ? delegate->getEditHoldMs (this) : 0u; });
     core = std::make_unique<EditorCore> (*params);
     core->getBinding().setSubControllerFactory (
         [this] (UTF8StringPtr name, const IUIDescription* d)

@@ -55,6 +55,8 @@ public:
     // Ours: called from the editor's timer (about sixty times a second) on the UI thread, for
     // work the controller does there.
     virtual void onEditorIdle (VST3Editor* /*editor*/) {}
+    // Ours: how long a kick button's press must stand for the host to see it (0: unknown).
+    virtual uint32 getEditHoldMs (VST3Editor* /*editor*/) { return 0; }
 };
 
 class X11Frame;

@@ -1,4 +1,4 @@
-// Stand-in for vstaudioeffect.cpp: AudioEffect's buses and set-up; no event buses, no 64-bit.
+// Stand-in for vstaudioeffect.cpp: AudioEffect's buses and set-up; event inputs only, no 64-bit.
 #include "public.sdk/source/vst/vstaudioeffect.h"
 
 namespace Steinberg
@@ -28,6 +28,14 @@ AudioBus* AudioEffect::addAudioOutput (const TChar* name, SpeakerArrangement arr
 {
     auto* bus = new AudioBus (name, busType, flags, arr);
     audioOutputs.push_back (IPtr<Vst::Bus> (bus, false));
+    return bus;
+}
+
+EventBus* AudioEffect::addEventInput (const TChar* name, int32 channels, BusType busType,
+                                      int32 flags)
+{
+    auto* bus = new EventBus (name, busType, flags, channels);
+    eventInputs.push_back (IPtr<Vst::Bus> (bus, false));
     return bus;
 }
 

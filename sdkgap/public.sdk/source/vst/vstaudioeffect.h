@@ -1,4 +1,4 @@
-// Stand-in for vstaudioeffect.h: AudioEffect over Component; no event buses, no 64-bit path.
+// Stand-in for vstaudioeffect.h: AudioEffect over Component; event inputs only, no 64-bit path.
 #pragma once
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -25,6 +25,8 @@ public:
                               int32 flags = BusInfo::kDefaultActive);
     AudioBus* getAudioInput (int32 index);
     AudioBus* getAudioOutput (int32 index);
+    EventBus* addEventInput (const TChar* name, int32 channels = 16, BusType busType = kMain,
+                             int32 flags = BusInfo::kDefaultActive);
 
     // IAudioProcessor
     tresult PLUGIN_API setBusArrangements (SpeakerArrangement* inputs, int32 numIns,

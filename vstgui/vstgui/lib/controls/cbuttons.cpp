@@ -1,6 +1,10 @@
 // On/off and kick buttons.
 #include "cbuttons.h"
 #include "../cdrawcontext.h"
+#include "../cframe.h"
+#include "../cvstguitimer.h"
+
+#include <algorithm>
 
 namespace VSTGUI
 {
@@ -39,6 +43,8 @@ CKickButton::CKickButton (const CRect& size, IControlListener* l, int32 t, CCoor
 {
 }
 
+CKickButton::~CKickButton() = default;
+
 void CKickButton::draw (CDrawContext* context)
 {
     if (auto* b = getDrawBackground())
@@ -50,22 +56,44 @@ void CKickButton::draw (CDrawContext* context)
     setDirty (false);
 }
 
+uint32 CKickButton::holdTime() const
+{
+    return std::max (kMinimumHoldMs, holdSource ? holdSource() : 0u);
+}
+
+bool CKickButton::holding() const
+{
+    const CFrame* frame = getFrame();
+    return frame && frame->getTicks() - pressedAt < hold;
+}
+
+void CKickButton::press()
+{
+    pressedAt = getFrame() ? getFrame()->getTicks() : 0;
+    hold = holdTime();
+    beginEdit();
+    setValue (getMax());
+    reportIfDirty();
+}
+
 CMouseEventResult CKickButton::onMouseDown (CPoint&, const CButtonState& buttons)
 {
     if (!buttons.isLeftButton())
         return kMouseEventNotHandled;
-    pressed = true;
-    beginEdit();
-    setValue (getMax());
-    reportIfDirty();
+    mouseDown = true;
+    // The host has yet to see the last press stand: this one follows once it was released.
+    if (releasePending)
+        pressAgain = true;
+    else
+        press();
     return kMouseEventHandled;
 }
 
 CMouseEventResult CKickButton::onMouseMoved (CPoint& where, const CButtonState& buttons)
 {
-    if (!pressed)
+    if (!mouseDown)
         return kMouseEventNotHandled;
-    if (buttons.isLeftButton())
+    if (buttons.isLeftButton() && !releasePending && !holding())
     {
         setValue (getViewSize().pointInside (where) ? getMax() : getMin());
         reportIfDirty();
@@ -73,32 +101,85 @@ CMouseEventResult CKickButton::onMouseMoved (CPoint& where, const CButtonState& 
     return kMouseEventHandled;
 }
 
-void CKickButton::release()
+void CKickButton::letGo()
 {
-    if (!pressed)
+    if (!mouseDown)
         return;
-    pressed = false;
+    mouseDown = false;
+    if (!releasePending)
+        releaseWhenHeld();
+}
+
+void CKickButton::releaseWhenHeld()
+{
+    CFrame* frame = getFrame();
+    if (getValue() != getMax() || !holding())
+    {
+        finishRelease();
+        return;
+    }
+    const auto remaining = static_cast<uint32> (hold - (frame->getTicks() - pressedAt));
+    if (!releaseTimer || timerFrame != frame)
+    {
+        releaseTimer = std::make_unique<CVSTGUITimer> (frame, remaining,
+                                                       [this] (CVSTGUITimer*) { finishRelease(); });
+        timerFrame = frame;
+    }
+    releaseTimer->setInterval (remaining);
+    releaseTimer->start();
+    releasePending = true;
+}
+
+void CKickButton::finishRelease()
+{
+    // May run inside the timer's own callback: the timer stays alive.
+    releasePending = false;
+    if (releaseTimer)
+        releaseTimer->stop();
     setValue (getMin());
     reportIfDirty();
     endEdit();
+    if (pressAgain)
+    {
+        pressAgain = false;
+        press();
+        if (!mouseDown)
+            releaseWhenHeld();
+    }
+}
+
+void CKickButton::cancel()
+{
+    // Gone or hidden: released at once, so that no press stays open in the host.
+    pressAgain = false;
+    if (!mouseDown && !releasePending)
+        return;
+    mouseDown = false;
+    finishRelease();
 }
 
 CMouseEventResult CKickButton::onMouseUp (CPoint&, const CButtonState&)
 {
-    release();
+    letGo();
     return kMouseEventHandled;
 }
 
 CMouseEventResult CKickButton::onMouseCancel()
 {
-    release();
+    cancel();
     return kMouseEventHandled;
 }
 
 void CKickButton::cancelInteraction()
 {
-    release();
+    cancel();
     CControl::cancelInteraction();
+}
+
+bool CKickButton::removed (CViewContainer* parent)
+{
+    cancel();
+    return CControl::removed (parent);
 }
 
 } // namespace VSTGUI

@@ -3,6 +3,9 @@
 
 #include "ccontrol.h"
 
+#include <functional>
+#include <memory>
+
 namespace VSTGUI
 {
 
@@ -18,12 +21,16 @@ public:
     void onMouseWheelEvent (MouseWheelEvent&) override {}
 };
 
-// Normal above pressed; max while held down inside, min again after the release.
+// Normal above pressed; max while held down inside, min again after the release. A press
+// stands at least the hold time before the release reaches the listener, and the button looks
+// pressed meanwhile: a host that passes only a block's last value would otherwise see a quick
+// click's press and release in one block, and only the release.
 class CKickButton : public CControl
 {
 public:
     CKickButton (const CRect& size, IControlListener* listener, int32 tag, CCoord heightOfOneImage,
                  CBitmapRef background, const CPoint& offset = CPoint (0, 0));
+    ~CKickButton() override;
 
     void setHeightOfOneImage (CCoord h)
     {
@@ -32,19 +39,38 @@ public:
     }
     CCoord getHeightOfOneImage() const { return heightOfOneImage; }
 
+    // The hold is the longer of kMinimumHoldMs and what the source answers at the press.
+    static constexpr uint32 kMinimumHoldMs = 50;
+    void setHoldSource (std::function<uint32()> source) { holdSource = std::move (source); }
+    uint32 holdTime() const;
+
     void draw (CDrawContext* context) override;
     CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved (CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseUp (CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseCancel() override;
     void cancelInteraction() override;
+    bool removed (CViewContainer* parent) override;
 
 private:
-    void release();
+    void press();
+    // The mouse let go: the release now, or when the hold is over.
+    void letGo();
+    void releaseWhenHeld();
+    void finishRelease();
+    void cancel();
+    bool holding() const;
 
     CCoord heightOfOneImage;
     CPoint offset;
-    bool pressed{false};
+    std::function<uint32()> holdSource;
+    bool mouseDown{false};
+    bool releasePending{false};
+    bool pressAgain{false}; // a press came while the last one was still held
+    uint64_t pressedAt{0};
+    uint32 hold{kMinimumHoldMs};
+    std::unique_ptr<CVSTGUITimer> releaseTimer;
+    CFrame* timerFrame{nullptr};
 };
 
 } // namespace VSTGUI
