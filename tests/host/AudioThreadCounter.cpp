@@ -2,9 +2,10 @@
 // allocation and release, locks, waits, sleeps and a few system calls. It counts only on a thread
 // that armed it, and only the calls that the plug-in makes: those with a frame of the plug-in's
 // module on the stack, unless the way from that frame to the call passes through one of the host
-// services that a real host provides without waiting (its data-exchange queue and its message
-// delivery), whose own bookkeeping in the test host is the host's business. So a message that the
-// plug-in has the host allocate counts; the test host's lock in its queue does not.
+// services that a real host provides without waiting (its data-exchange queue, its message
+// delivery and its parameter queues), whose own bookkeeping in the test host is the host's
+// business. So a message that the plug-in has the host allocate counts; the test host's lock in
+// its queue does not.
 //
 //   audioThreadCounterArm (addressInHost, addressInPlugin);   // on the thread to watch
 //   ... process calls ...
@@ -48,8 +49,9 @@ std::atomic<int> counted{0};
 char report[4096];
 size_t reportLength = 0;
 
-// Host services a real-time host offers on its audio thread.
-const char* const kHostServices[] = {"HostDataExchange", "ConnectionProxy"};
+// Host services a real-time host offers on its audio thread: its data-exchange queue, its message
+// delivery and its parameter queues (the output changes the plug-in reports).
+const char* const kHostServices[] = {"HostDataExchange", "ConnectionProxy", "ParameterChanges"};
 
 const void* baseOf (const void* address)
 {
