@@ -1,8 +1,6 @@
 // Display history: geometry, peak tracking, scope points and the periodic publication of levels.
 #include "DisplayHistory.h"
 
-#include "BufferRoutines.h"
-
 #include <cmath>
 #include <limits>
 
@@ -23,12 +21,12 @@ int32_t toCount (float value)
     return static_cast<int32_t> (value);
 }
 
-void resize (float*& buffer, int32_t& count, int32_t n)
+// A new count starts its entries from zero, as a fresh array would.
+void resize (float* buffer, int32_t& count, int32_t n)
 {
-    count = n < 0 ? 0 : n;
-    BufferRoutines::reallocZeroed (buffer, count);
-    if (buffer == nullptr)
-        count = 0; // keeps the loops off a failed allocation
+    count = n < 0 ? 0 : (n > DisplayHistory::kMaxChannels ? DisplayHistory::kMaxChannels : n);
+    for (int32_t c = 0; c < count; ++c)
+        buffer[c] = 0.0f;
 }
 
 // Two channels publish as they stand, first and second; any other count as its least and
@@ -56,13 +54,7 @@ void spread (const float* values, int32_t count, float lowStart, float highStart
 
 DisplayHistory::DisplayHistory() = default;
 
-DisplayHistory::~DisplayHistory()
-{
-    BufferRoutines::freeAndClear (inputPeaks);
-    BufferRoutines::freeAndClear (outputPeaks);
-    BufferRoutines::freeAndClear (detectorPeaks);
-    BufferRoutines::freeAndClear (gateLevels);
-}
+DisplayHistory::~DisplayHistory() = default;
 
 void DisplayHistory::setSampleRate (float fs)
 {
@@ -97,44 +89,8 @@ void DisplayHistory::setGateChannels (int32_t n)
     resize (gateLevels, gateChannels, n);
 }
 
-void DisplayHistory::trackInput (const float* const* input, int32_t sampleIndex)
+void DisplayHistory::finishPoint()
 {
-    for (int32_t c = 0; c < inputChannels; ++c)
-    {
-        const float v = std::fabs (input[c][sampleIndex]);
-        if (v > inputPeaks[c])
-            inputPeaks[c] = v;
-    }
-}
-
-void DisplayHistory::trackGate (const float* gains, int32_t envelope)
-{
-    const float v = gains[envelope];
-    if ((v > gateLevels[envelope]) != duck)
-        gateLevels[envelope] = v;
-}
-
-void DisplayHistory::trackOutput (const float* const* output, int32_t sampleIndex)
-{
-    for (int32_t c = 0; c < outputChannels; ++c)
-    {
-        const float v = std::fabs (output[c][sampleIndex]);
-        if (v > outputPeaks[c])
-            outputPeaks[c] = v;
-    }
-}
-
-void DisplayHistory::collectDetector (const float* values)
-{
-    for (int32_t c = 0; c < detectorChannels; ++c)
-    {
-        const float v = std::fabs (values[c]);
-        if (v > detectorPeaks[c])
-            detectorPeaks[c] = v;
-    }
-    pointSamples += 1;
-    if (pointSamples < samplesPerPoint)
-        return;
     pointSamples = 0;
     float hi = kTiny;
     float lo = 1.0f;

@@ -6,12 +6,16 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 class DisplayHistory
 {
 public:
     static constexpr int32_t kPoints = 288;
+    // The most channels (and envelopes) tracked; the per-channel arrays are members of this size,
+    // so no channel count ever allocates. Counts above it are cut to it.
+    static constexpr int32_t kMaxChannels = 8;
 
     DisplayHistory();
     ~DisplayHistory();
@@ -27,11 +31,63 @@ public:
     void setDuck (bool value) { duck = value; }
     void setForcePush (bool value) { forcePush = value; }
 
-    // Per sample; the indices and buffers follow the channel counts set above.
-    void trackInput (const float* const* input, int32_t sampleIndex);
-    void trackGate (const float* gains, int32_t envelope);
-    void trackOutput (const float* const* output, int32_t sampleIndex);
-    void collectDetector (const float* values);
+    // Per sample; the indices and buffers follow the channel counts set above. Inline: the engine
+    // calls them for every sample.
+    void trackInput (const float* const* input, int32_t sampleIndex)
+    {
+        trackPeaks (inputPeaks, inputChannels, input, sampleIndex, 1);
+    }
+    void trackGate (const float* gains, int32_t envelope)
+    {
+        trackGateLevel (gains[envelope], envelope);
+    }
+    void trackGateLevel (float v, int32_t envelope)
+    {
+        if ((v > gateLevels[envelope]) != duck)
+            gateLevels[envelope] = v;
+    }
+    void trackOutput (const float* const* output, int32_t sampleIndex)
+    {
+        trackPeaks (outputPeaks, outputChannels, output, sampleIndex, 1);
+    }
+    // The same for n samples from sampleIndex at once, channel by channel: a peak is the same in
+    // whatever order the channels are taken.
+    void trackInputs (const float* const* input, int32_t sampleIndex, int32_t n)
+    {
+        trackPeaks (inputPeaks, inputChannels, input, sampleIndex, n);
+    }
+    void trackOutputs (const float* const* output, int32_t sampleIndex, int32_t n)
+    {
+        trackPeaks (outputPeaks, outputChannels, output, sampleIndex, n);
+    }
+    void collectDetector (const float* values)
+    {
+        for (int32_t c = 0; c < detectorChannels; ++c)
+        {
+            const float v = std::fabs (values[c]);
+            if (v > detectorPeaks[c])
+                detectorPeaks[c] = v;
+        }
+        pointSamples += 1;
+        if (pointSamples < samplesPerPoint)
+            return;
+        finishPoint();
+    }
+    // The same for n samples, rows[c][i] the detector sample of channel c at sample i: a point's
+    // peaks are the same taken channel by channel over the samples it spans.
+    void collectDetectorRows (const float* const* rows, int32_t n)
+    {
+        for (int32_t i = 0; i < n;)
+        {
+            const int32_t untilPoint = samplesPerPoint - pointSamples;
+            const int32_t m = untilPoint < 1 ? 1 : (untilPoint < n - i ? untilPoint : n - i);
+            trackPeaks (detectorPeaks, detectorChannels, rows, i, m);
+            pointSamples += m;
+            i += m;
+            if (pointSamples >= samplesPerPoint)
+                finishPoint();
+        }
+    }
     // Once per block, after its last sample.
     void publish (int32_t n);
     void rescale (float newGain, float oldGain);
@@ -76,6 +132,23 @@ public:
     int32_t getPublishInterval() const { return publishInterval; }
 
 private:
+    static void trackPeaks (float* peaks, int32_t channels, const float* const* buffers,
+                            int32_t from, int32_t n)
+    {
+        for (int32_t c = 0; c < channels; ++c)
+        {
+            const float* x = buffers[c] + from;
+            float peak = peaks[c];
+            for (int32_t s = 0; s < n; ++s)
+            {
+                const float v = std::fabs (x[s]);
+                if (v > peak)
+                    peak = v;
+            }
+            peaks[c] = peak;
+        }
+    }
+    void finishPoint();
     void storePoint (float* ring, int32_t index, float value);
     void addElapsed (float seconds);
 
@@ -90,13 +163,13 @@ private:
     int32_t outputChannels = 0;
     int32_t detectorChannels = 0;
     int32_t gateChannels = 0;
-    float* inputPeaks = nullptr;
-    float* outputPeaks = nullptr;
+    float inputPeaks[kMaxChannels]{};
+    float outputPeaks[kMaxChannels]{};
     float span = 10.0f;
     int32_t samplesPerPoint = 1531; // as for 44100 Hz and 10 s until the first setSampleRate
     int32_t pointSamples = 0;
     bool forcePush = true;
     bool duck = false;
-    float* detectorPeaks = nullptr;
-    float* gateLevels = nullptr;
+    float detectorPeaks[kMaxChannels]{};
+    float gateLevels[kMaxChannels]{};
 };

@@ -18,38 +18,24 @@ int32_t nonNegative (int32_t count)
 {
     return count < 0 ? 0 : count;
 }
+
+int32_t channelCount (int32_t count)
+{
+    return count < 0 ? 0 : (count > GateEngine::kMaxChannels ? GateEngine::kMaxChannels : count);
+}
 } // namespace
 
 GateEngine::GateEngine()
 {
     selectTransitionHooks();
+    // The filters' memory for every channel count, here, so that a new count only clears it.
+    cutFilter.setChannels (kMaxChannels);
+    bandSplit.setChannels (kMaxChannels);
 }
 
 GateEngine::~GateEngine()
 {
-    freeEnvelopeArrays();
-    BufferRoutines::free2D (lookaheadRing, inChannelsApplied);
-    BufferRoutines::freeAndClear (detectorBuffer);
-    BufferRoutines::freeAndClear (outputRow);
-    BufferRoutines::freeAndClear (outputEnvelope);
-}
-
-void GateEngine::freeEnvelopeArrays()
-{
-    BufferRoutines::freeAndClear (envelopeState);
-    BufferRoutines::freeAndClear (envelopeGain);
-    BufferRoutines::freeAndClear (holdOpenCount);
-    BufferRoutines::freeAndClear (delayAttCount);
-    BufferRoutines::freeAndClear (forceRelCount);
-    BufferRoutines::freeAndClear (holdClosedCount);
-    BufferRoutines::freeAndClear (gateOpen);
-    BufferRoutines::freeAndClear (gateOpenPrev);
-    BufferRoutines::freeAndClear (delayAttActive);
-    BufferRoutines::freeAndClear (forceRelActive);
-    BufferRoutines::freeAndClear (triggered);
-    BufferRoutines::freeAndClear (holdClosedActive);
-    BufferRoutines::freeAndClear (skipActive);
-    BufferRoutines::freeAndClear (triggeredPrev);
+    BufferRoutines::free2D (lookaheadRing, ringRows);
 }
 
 void GateEngine::setSampleRate (float rate)
@@ -61,6 +47,7 @@ void GateEngine::setSampleRate (float rate)
     cutFilter.setSampleRate (static_cast<double> (rate));
     bandSplit.setSampleRate (static_cast<double> (rate));
     history.setSampleRate (rate);
+    prepareRing();
     resizeLookahead();
     updateTimes (true);
 
@@ -80,7 +67,7 @@ void GateEngine::setTempo (float bpm)
     if (!std::isfinite (bpm) || !(bpm > 0.0f))
         return;
     tempo = bpm;
-    updateTimes (false);
+    updateTimes (false, true);
 }
 
 void GateEngine::updateAll()
@@ -100,19 +87,26 @@ void GateEngine::setDisplayActive (bool active)
     history.setForcePush (active);
 }
 
+void GateEngine::reserveInputChannels (int32_t count)
+{
+    reservedRows = count < 2 ? 2 : channelCount (count);
+    prepareRing();
+    resizeLookahead();
+    updateChannelMaps();
+}
+
 void GateEngine::setInputChannels (int32_t count)
 {
-    inChannels = nonNegative (count);
+    inChannels = channelCount (count);
     history.setInputChannels (inChannels);
     updateDetectorChannels();
-    resizeLookahead();
-    inChannelsApplied = inChannels;
+    resizeLookahead(); // also sets inChannelsApplied, the rows the ring has for them
     updateChannelMaps();
 }
 
 void GateEngine::setSideChainChannels (int32_t count)
 {
-    count = nonNegative (count);
+    count = channelCount (count);
     if (count == sideChainChannels)
         return;
     sideChainChannels = count;
@@ -122,10 +116,11 @@ void GateEngine::setSideChainChannels (int32_t count)
 
 void GateEngine::setOutputChannels (int32_t count)
 {
+    // Outputs beyond kMaxChannels are written silent.
     outChannels = nonNegative (count);
-    history.setOutputChannels (outChannels);
-    bandSplit.setChannels (outChannels);
-    outChannelsApplied = outChannels;
+    outChannelsApplied = channelCount (count);
+    history.setOutputChannels (outChannelsApplied);
+    bandSplit.setChannels (kMaxChannels); // same count: clears the memory in place
     updateChannelMaps();
 }
 
@@ -134,8 +129,10 @@ void GateEngine::updateDetectorChannels()
     detectorChannels = sideChainChannels != 0 ? sideChainChannels : inChannels;
     if (detectorChannels == detectorChannelsApplied)
         return;
-    cutFilter.setChannels (detectorChannels);
-    BufferRoutines::reallocZeroed (detectorBuffer, detectorChannels);
+    // As a filter made for the new count: cut-offs at their targets, memory from rest.
+    cutFilter.selectPath();
+    for (float& value : detectorBuffer)
+        value = 0.0f;
     setLinkChannels (linkChannels);
     history.setDetectorChannels (detectorChannels);
     detectorChannelsApplied = detectorChannels;
@@ -145,13 +142,7 @@ void GateEngine::updateChannelMaps()
 {
     // Output c follows ring row c mod I and envelope c mod E; computed here so the sample loop has
     // no modulo, and -1 where there is no row or envelope to follow (that output is silent).
-    if (outputRow == nullptr || outputEnvelope == nullptr || mappedOutputs != outChannelsApplied)
-    {
-        BufferRoutines::reallocZeroed (outputRow, outChannelsApplied);
-        BufferRoutines::reallocZeroed (outputEnvelope, outChannelsApplied);
-        mappedOutputs = outputRow != nullptr && outputEnvelope != nullptr ? outChannelsApplied : 0;
-    }
-    for (int32_t c = 0; c < mappedOutputs; ++c)
+    for (int32_t c = 0; c < outChannelsApplied; ++c)
     {
         outputRow[c] = inChannelsApplied > 0 ? c % inChannelsApplied : -1;
         outputEnvelope[c] = envelopeCountApplied > 0 ? c % envelopeCountApplied : -1;

@@ -2,14 +2,19 @@
 // over float32 audio, configured only through setters in plain units.
 //
 // How the processor drives it (everything but processBlock runs between blocks):
-// - set-up: setTempo and setSampleRate (both ignore a value that is not finite and above 0), the
-//   parameter setters, updateAll; the channel counts through setInputChannels,
-//   setSideChainChannels and setOutputChannels;
+// - set-up, off the audio thread: setTempo and setSampleRate (both ignore a value that is not
+//   finite and above 0), reserveInputChannels, the parameter setters, updateAll;
 // - per block: setTempo when the host tempo changed, setBarPosition, the changed parameters, the
-//   channel counts, setDisplayActive, processBlock;
+//   channel counts (setInputChannels, setSideChainChannels, setOutputChannels), setDisplayActive,
+//   processBlock;
+// - memory: only setSampleRate and reserveInputChannels allocate (the lookahead ring, for the
+//   longest lookahead at that rate); every other call, processBlock included, works in what they
+//   and the constructor prepared, so none of them allocates, frees or waits. Channel counts are cut
+//   to kMaxChannels, and the ring's rows to what reserveInputChannels prepared;
 // - latency: latencyChanged is raised whenever the effective lookahead moves; the processor clears
 //   it once it has announced the change. msToSamples converts ms the way the latency is reported;
-//   lookaheadSamples is the effective (synchronised, capped) lookahead in samples;
+//   lookaheadSamples is the effective (synchronised, capped) lookahead in samples. A tempo change
+//   moves a synchronised lookahead only once the tempo has held for kTempoHoldMs;
 // - display: history holds the published meter levels and the scope rings (see DisplayHistory).
 // A block before the first valid sample rate writes silence.
 #pragma once
@@ -18,6 +23,7 @@
 #include "CutFilter.h"
 #include "DisplayHistory.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -31,6 +37,13 @@ public:
     static constexpr int32_t kScrollNoteValues = 19;  // "1/16" .. "4/1"
     // The longest effective lookahead: keeps the ring bounded at any host tempo.
     static constexpr float kMaxLookaheadMs = 10000.0f;
+    // The longest the Lookahead Time range asks for; the ring falls back to it when the memory for
+    // kMaxLookaheadMs cannot be had.
+    static constexpr float kLookaheadTimeRangeMs = 1000.0f;
+    // How long a new host tempo must hold before a synchronised lookahead follows it, so that a
+    // tempo ramp costs one mute fade at its end instead of one per block.
+    static constexpr float kTempoHoldMs = 250.0f;
+    static constexpr int32_t kMaxChannels = DisplayHistory::kMaxChannels;
 
     GateEngine();
     ~GateEngine();
@@ -42,6 +55,9 @@ public:
     void setTempo (float bpm);
     void updateAll();
     void setDisplayActive (bool active);
+    // Off the audio thread: the ring gets rows for count main input channels (at least two, at
+    // most kMaxChannels); a larger input count later runs with that many delayed rows.
+    void reserveInputChannels (int32_t count);
     void setInputChannels (int32_t count);
     void setSideChainChannels (int32_t count); // 0: no side chain
     void setOutputChannels (int32_t count);
@@ -100,7 +116,7 @@ public:
 
     // int(ms x rate x 0.001 + 0.5), saturated; the latency report.
     int32_t msToSamples (float ms) const;
-    int32_t lookaheadSamples() const { return msToSamples (lookaheadMs); }
+    int32_t lookaheadSamples() const;
 
     // Note values in ms at a tempo; an index outside the table is clamped to it.
     static float noteValueBeats (int32_t index, float tempo);
@@ -114,15 +130,61 @@ public:
 private:
     friend struct GateEngineProbe;
 
-    using OutputFn = void (*) (GateEngine&, const float* const* input, float* const* output,
-                               int32_t s);
-    using DetectorFn = void (*) (GateEngine&, const float* const* detectorInput, int32_t s);
     using EnvelopeFn = void (*) (GateEngine&, int32_t envelope);
+    // What the block loop runs, chosen by the setters: it picks its variant by these once per
+    // block (and again after the bottom of a mute fade), not per sample.
+    enum class OutputMode : uint8_t
+    {
+        kNormal,
+        kBandSplit,
+        kBypass,
+        kMonitor,
+    };
+    enum class CurveKind : uint8_t
+    {
+        kLinear,
+        kSCurve,
+        kArched,
+        kScooped,
+        kUnity,
+    };
+    enum class HookKind : uint8_t
+    {
+        kKeep,
+        kToLinear,
+        kToDb,
+    };
+    static constexpr float kNoState = std::numeric_limits<float>::quiet_NaN();
+    // One envelope's state machine and curve state, in one record, so that the block loop can
+    // keep a linked envelope's record in locals.
+    struct Envelope
+    {
+        float state; // p (GateEngineEnvelopes.cpp)
+        float gain;  // r, the smoothed gate gain
+        // A state and gain that the curve of the envelope's direction leaves as they are
+        // (kNoState: none known), and the last state the power function turned into a gain.
+        float restState;
+        float restGain;
+        float cacheState;
+        float cacheGain;
+        int32_t holdOpenCount;
+        int32_t delayAttCount;
+        int32_t forceRelCount;
+        int32_t holdClosedCount;
+        bool gateOpen;
+        bool gateOpenPrev;
+        bool delayAttActive;
+        bool forceRelActive;
+        bool triggered;
+        bool holdClosedActive;
+        bool skipActive;
+        bool triggeredPrev;
+    };
 
     // Set-up (GateEngine.cpp).
     void updateDetectorChannels();
     void updateChannelMaps();
-    void freeEnvelopeArrays();
+    void resetEnvelopes();
 
     // Time model (GateEngineSetters.cpp).
     int32_t timeToSamples (float ms) const;
@@ -131,26 +193,36 @@ private:
     void updateDelayAttack (bool force);
     void updateForceRelease (bool force);
     float effectiveForceRelMs() const;
-    void updateLookahead();
+    // fromTempo: the effective lookahead moved with the host tempo, and waits for it to hold.
+    void updateLookahead (bool fromTempo = false);
+    void applyLookahead (float ms);
+    void countTempoHold (int32_t n);
     void updateScroll();
     // All the times at once, after the rate, the tempo or a whole set of values changed.
-    void updateTimes (bool force);
+    void updateTimes (bool force, bool fromTempo = false);
     void armFade() { fadeState = -1.0f; }
 
-    // Detector and state machine (GateEngineDetector.cpp).
-    static void detectLinked (GateEngine& e, const float* const* detectorInput, int32_t s);
-    static void detectPerChannel (GateEngine& e, const float* const* detectorInput, int32_t s);
-    // The frame's filtered detector samples into detectorBuffer.
-    void filterDetector (const float* const* detectorInput, int32_t s);
-    void runStateMachine (int32_t k, float level);
+    // Detector and state machine (GateEngineDetector.cpp, GateEngineInline.h).
+    void runStateMachine (Envelope& env, int32_t k, float level);
+    void runCurve (Envelope& env, bool open);
+    template <CurveKind Kind> void attackStep (Envelope& env);
+    template <CurveKind Kind> void releaseStep (Envelope& env);
+    void convertState (Envelope& env, HookKind hook);
+    // Forgets every envelope's rest and cached gain: the curves' coefficients or shapes changed.
+    void wakeEnvelopes();
     // The skip value of an opening, in [0, 1): a hash of
     // the onset count within the bar and the pattern.
     static float skipHash (uint32_t counter, int32_t pattern);
 
     // Envelopes (GateEngineEnvelopes.cpp).
-    float stateToGain (float p) const;
+    float stateToGain (float p) const { return std::pow (10.0f, (p * dbScale + dbOffset) * 0.05f); }
+    float cachedStateToGain (Envelope& env, float p);
     float gainToState (float g) const;
     void selectTransitionHooks();
+    float closedState() const;
+    // The envelopes whose gate is open (or closed) move their state into the other domain.
+    void convertStates (bool open, bool toLinear);
+    float smoothGain (float g, float b, float r) const;
     void updateAttack (bool force);
     void updateRelease (bool force);
     static void attackLinear (GateEngine& e, int32_t k);
@@ -170,15 +242,20 @@ private:
     // Block loop, output modes, lookahead ring (GateEngineLoop.cpp).
     void selectOutputMode();
     void resizeLookahead();
+    void prepareRing();
+    bool allocateRing (int32_t rows, int32_t capacity);
+    void reshapeRing (int32_t oldLength, int32_t rows);
+    void fadeInRing (int32_t kept, int32_t oldLength, int32_t newLength);
+    int32_t ringLengthFor (float ms) const;
+    int32_t ringPosition (int32_t back) const;
     void writeSilence (float* const* output, int32_t n) const;
-    static void outputBypass (GateEngine& e, const float* const* input, float* const* output,
-                              int32_t s);
-    static void outputMonitor (GateEngine& e, const float* const* input, float* const* output,
-                               int32_t s);
-    static void outputBandSplit (GateEngine& e, const float* const* input, float* const* output,
-                                 int32_t s);
-    static void outputNormal (GateEngine& e, const float* const* input, float* const* output,
-                              int32_t s);
+    // Samples from s up to n in one variant; answers where it stopped: n, or the sample at whose
+    // start the mute fade reached its bottom and the variant may have changed.
+    int32_t runVariant (const float* const* detectorInput, const float* const* input,
+                        float* const* output, int32_t s, int32_t n);
+    template <OutputMode Mode, bool Linked>
+    int32_t runSamples (const float* const* detectorInput, const float* const* input,
+                        float* const* output, int32_t s, int32_t n);
 
     // Time base.
     float sampleRate = 0.0f;
@@ -220,9 +297,13 @@ private:
     float outputGainTarget = 1.0f;
 
     // Per-sample behaviours. attackCurve and releaseCurve are the chosen shapes; activeAttack and
-    // activeRelease are what runs, the unity pair while the range is 0 dB.
-    OutputFn outputFn = &outputNormal;
-    DetectorFn detectorFn = &detectLinked;
+    // activeRelease are what runs, the unity pair while the range is 0 dB, and the kinds are the
+    // same choices as the block loop reads them.
+    OutputMode outputMode = OutputMode::kNormal;
+    CurveKind attackKind = CurveKind::kLinear;
+    CurveKind releaseKind = CurveKind::kLinear;
+    HookKind openHookKind = HookKind::kKeep;
+    HookKind closeHookKind = HookKind::kKeep;
     EnvelopeFn attackCurve = &attackLinear;
     EnvelopeFn releaseCurve = &releaseLinear;
     EnvelopeFn activeAttack = &attackLinear;
@@ -304,12 +385,25 @@ private:
     float forceRelOn = 0.0f;
     float scrollTime = 20.0f;
 
-    // Lookahead delay: inChannelsApplied rows of ringLength samples.
+    // Lookahead delay: a circular history of ringCapacity samples per row, ringRows rows, prepared
+    // for the longest lookahead; inChannelsApplied rows are in use. A delay of N samples is read N
+    // positions behind the write (ringLength is N + 1); a new delay moves the read position and
+    // touches only the samples it starts to read.
     float** lookaheadRing = nullptr;
+    int32_t ringRows = 0;
+    int32_t ringCapacity = 0;
+    int32_t reservedRows = 2;
     int32_t ringLength = 1;
     float lookaheadTime = 0.0f;
     float lookaheadMs = 0.0f;
-    int32_t ringWriteIndex = 0;
+    int32_t ringWriteIndex = 0; // next position written
+    int32_t ringReadIndex = 0;  // position read after the next write
+    // Reads still due to play silence: a longer delay reaches back past the samples it kept.
+    int32_t ringSilentReads = 0;
+    // A tempo-driven lookahead waiting for the tempo to hold, and the samples it still waits.
+    bool lookaheadPending = false;
+    float pendingLookaheadMs = 0.0f;
+    int32_t tempoHoldRemaining = 0;
 
     // Sample counts.
     int32_t holdOpenSamples = 0;
@@ -324,28 +418,15 @@ private:
     uint32_t skipCounter = 0;
 
     // Detector.
-    float* detectorBuffer = nullptr;
+    float detectorBuffer[kMaxChannels]{};
     // The channels the block's detector input really has; the rest read as 0.
     int32_t detectorSourceChannels = 0;
 
     // Per output channel: the ring row and envelope it follows, -1 when there is none.
-    int32_t* outputRow = nullptr;
-    int32_t* outputEnvelope = nullptr;
-    int32_t mappedOutputs = 0;
+    int32_t outputRow[kMaxChannels]{};
+    int32_t outputEnvelope[kMaxChannels]{};
 
-    // Per envelope, envelopeCountApplied entries each.
-    int32_t* holdOpenCount = nullptr;
-    int32_t* delayAttCount = nullptr;
-    int32_t* forceRelCount = nullptr;
-    int32_t* holdClosedCount = nullptr;
-    bool* gateOpen = nullptr;
-    bool* gateOpenPrev = nullptr;
-    bool* delayAttActive = nullptr;
-    bool* forceRelActive = nullptr;
-    bool* triggered = nullptr;
-    bool* holdClosedActive = nullptr;
-    bool* skipActive = nullptr;
-    bool* triggeredPrev = nullptr;
-    float* envelopeState = nullptr;
-    float* envelopeGain = nullptr;
+    // Per envelope, the first envelopeCountApplied entries in use; members, so that a new count
+    // needs no memory.
+    Envelope envelopes[kMaxChannels]{};
 };

@@ -1,164 +1,14 @@
-// Gate engine: detector level, the gate state machine, beat skip, link setting and bar position.
+// Gate engine: the beat skip hash, the link setting, the envelopes' restart and the bar position;
+// the detector and the state machine run inline in the block loop (GateEngineInline.h).
 #include "GateEngine.h"
-
-#include "BufferRoutines.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr float kLevelFloor = 1e-25f;
-constexpr float kInitialState = 0.001f;
-constexpr float kInitialGain = 0.000001f;
 // A bar this long or longer would let the bar position overflow int32 before it wraps.
 constexpr float kLongestBar = 2147483648.0f;
 } // namespace
-
-void GateEngine::filterDetector (const float* const* detectorInput, int32_t s)
-{
-    for (int32_t c = 0; c < detectorChannelsApplied; ++c)
-    {
-        float x = c < detectorSourceChannels ? detectorInput[c][s] * triggerGain : 0.0f;
-        // One infinite or NaN sample would stay in the filter memory for good.
-        if (!std::isfinite (x))
-            x = 0.0f;
-        detectorBuffer[c] = x;
-    }
-    cutFilter.filterFrame (detectorBuffer, detectorChannelsApplied);
-}
-
-void GateEngine::detectLinked (GateEngine& e, const float* const* detectorInput, int32_t s)
-{
-    e.filterDetector (detectorInput, s);
-    float level = kLevelFloor;
-    for (int32_t c = 0; c < e.detectorChannelsApplied; ++c)
-    {
-        const float channelLevel = std::fabs (e.detectorBuffer[c]);
-        if (channelLevel > level)
-            level = channelLevel;
-    }
-    // No envelope exists before the first channel count above 0.
-    if (e.envelopeCountApplied > 0)
-        e.runStateMachine (0, level);
-}
-
-void GateEngine::detectPerChannel (GateEngine& e, const float* const* detectorInput, int32_t s)
-{
-    // Unlinked, there is one envelope per detector
-    // channel; the shared skip counter sees them in order.
-    e.filterDetector (detectorInput, s);
-    for (int32_t c = 0; c < e.detectorChannelsApplied; ++c)
-        e.runStateMachine (c, std::fabs (e.detectorBuffer[c]));
-}
-
-void GateEngine::runStateMachine (int32_t k, float level)
-{
-    // Trigger with hold open.
-    bool trig = triggered[k];
-    if (!trig && level > attackThreshold)
-        trig = true;
-    if (trig)
-    {
-        if (level > releaseThreshold)
-            holdOpenCount[k] = 0;
-        else if (holdOpenCount[k] < holdOpenSamples)
-            holdOpenCount[k] += 1;
-        else
-            trig = false;
-    }
-    triggered[k] = trig;
-
-    // Delayed attack.
-    if (trig)
-    {
-        if (delayAttCount[k] < delayAttSamples)
-        {
-            delayAttCount[k] += 1;
-            delayAttActive[k] = true;
-        }
-        else
-        {
-            delayAttActive[k] = false;
-        }
-    }
-    else
-    {
-        delayAttCount[k] = 0;
-        delayAttActive[k] = false;
-    }
-
-    // Forced release, counted on top of the delay. The count is cleared outside a trigger even
-    // while force release is off, so a stale count cannot cut a later opening short.
-    if (forceRelSamples == delayAttSamples)
-    {
-        forceRelActive[k] = false;
-        if (!trig)
-            forceRelCount[k] = 0;
-    }
-    else if (trig)
-    {
-        if (forceRelCount[k] < forceRelSamples)
-        {
-            forceRelCount[k] += 1;
-            forceRelActive[k] = false;
-        }
-        else
-        {
-            forceRelActive[k] = true;
-        }
-    }
-    else
-    {
-        forceRelCount[k] = 0;
-        forceRelActive[k] = false;
-    }
-
-    // Beat skip, decided once per opening; every onset counts, skipped ones too.
-    if (trig && !triggeredPrev[k])
-    {
-        skipActive[k] = skipHash (skipCounter, skipPattern) < skipProbability;
-        skipCounter += 1;
-    }
-
-    // Hold closed.
-    if (!trig && triggeredPrev[k])
-        holdClosedActive[k] = true;
-    if (holdClosedActive[k])
-    {
-        if (holdClosedCount[k] < holdClosedSamples)
-        {
-            holdClosedCount[k] += 1;
-        }
-        else if (!trig)
-        {
-            holdClosedActive[k] = false;
-            holdClosedCount[k] = 0;
-        }
-    }
-
-    triggeredPrev[k] = trig;
-    const bool wasOpen = gateOpen[k];
-    gateOpenPrev[k] = wasOpen;
-    bool open =
-        trig && !delayAttActive[k] && !forceRelActive[k] && !holdClosedActive[k] && !skipActive[k];
-    if (duck)
-        open = !open;
-    gateOpen[k] = open;
-
-    if (open)
-    {
-        if (!wasOpen)
-            openHook (*this, k);
-        activeAttack (*this, k);
-    }
-    else
-    {
-        if (wasOpen)
-            closeHook (*this, k);
-        activeRelease (*this, k);
-    }
-    history.trackGate (envelopeGain, k);
-}
 
 float GateEngine::skipHash (uint32_t counter, int32_t pattern)
 {
@@ -180,35 +30,30 @@ void GateEngine::setLinkChannels (bool link)
     envelopeCount = link ? 1 : detectorChannels;
     if (envelopeCount != envelopeCountApplied)
     {
-        BufferRoutines::reallocZeroed (envelopeState, envelopeCount);
-        BufferRoutines::reallocZeroed (envelopeGain, envelopeCount);
-        for (int32_t k = 0; k < envelopeCount; ++k)
-        {
-            envelopeState[k] = kInitialState;
-            envelopeGain[k] = kInitialGain;
-        }
+        resetEnvelopes();
         history.setGateChannels (envelopeCount);
-        BufferRoutines::reallocZeroed (holdOpenCount, envelopeCount);
-        BufferRoutines::reallocZeroed (holdClosedCount, envelopeCount);
-        BufferRoutines::reallocZeroed (delayAttCount, envelopeCount);
-        BufferRoutines::reallocZeroed (forceRelCount, envelopeCount);
-        BufferRoutines::reallocZeroed (gateOpen, envelopeCount);
-        BufferRoutines::reallocZeroed (gateOpenPrev, envelopeCount);
-        BufferRoutines::reallocZeroed (delayAttActive, envelopeCount);
-        BufferRoutines::reallocZeroed (forceRelActive, envelopeCount);
-        BufferRoutines::reallocZeroed (triggered, envelopeCount);
-        BufferRoutines::reallocZeroed (triggeredPrev, envelopeCount);
-        BufferRoutines::reallocZeroed (holdClosedActive, envelopeCount);
-        BufferRoutines::reallocZeroed (skipActive, envelopeCount);
         envelopeCountApplied = envelopeCount;
         updateChannelMaps();
     }
     if (linkChannels != linkApplied)
     {
-        detectorFn = linkChannels ? &detectLinked : &detectPerChannel;
+        linkApplied = linkChannels; // the block loop's detector variant
         selectOutputMode();
-        linkApplied = linkChannels;
     }
+}
+
+void GateEngine::resetEnvelopes()
+{
+    // Every envelope starts closed, at the closed end of the release curve's domain, so the first
+    // curve step and the first opening's conversion read a state of their own domain.
+    const float closed = closedState();
+    for (Envelope& env : envelopes)
+    {
+        env = Envelope{};
+        env.state = closed;
+        env.gain = floorGain;
+    }
+    wakeEnvelopes();
 }
 
 void GateEngine::setBarPosition (int32_t position, int32_t numerator, int32_t denominator)

@@ -1,25 +1,50 @@
 // Gate engine: the four attack and four release curves,
 // the domain hooks, their coefficients and the range.
 //
-// "Linear" keeps the state p as the gain itself; the other shapes keep p between stateMin and
-// stateMax, mapped linearly onto decibels between the range and 0 dB. The clamps are written so
-// that a NaN state lands on the clamp value instead of staying NaN.
+// "Linear" keeps the state p as the gain itself, between floorGain and 1; the other shapes keep p
+// between stateMin and stateMax, mapped linearly onto decibels between the range and 0 dB. Every
+// curve holds p inside its own domain from both sides and the smoothed gain r inside [floorGain,
+// 1], whatever state a range, shape or channel change left behind: a state outside the domain
+// would otherwise be divided or multiplied away from it every sample. The clamps are written so
+// that a NaN lands on a clamp value instead of staying NaN.
 #include "GateEngine.h"
+#include "GateEngineInline.h"
 
 #include <cmath>
-
-float GateEngine::stateToGain (float p) const
-{
-    return std::pow (10.0f, (p * dbScale + dbOffset) * 0.05f);
-}
 
 float GateEngine::gainToState (float g) const
 {
     return (20.0f * std::log10 (g) - dbOffset) / dbScale;
 }
 
+using GateEngineClamps::clampState;
+
+float GateEngine::closedState() const
+{
+    return releaseCurve == &releaseLinear ? floorGain : stateMin;
+}
+
+void GateEngine::convertStates (bool open, bool toLinear)
+{
+    // The envelopes whose running curve changed domain: p turns into the same gain in the other
+    // domain (at a 0 dB range, where every state is unity, the matching end of the new domain).
+    for (int32_t k = 0; k < envelopeCountApplied; ++k)
+    {
+        if (envelopes[k].gateOpen != open)
+            continue;
+        float& p = envelopes[k].state;
+        if (floorGain >= 1.0f)
+            p = open ? (toLinear ? 1.0f : stateMax) : (toLinear ? 1.0f : stateMin);
+        else if (toLinear)
+            p = clampState (stateToGain (p), floorGain, 1.0f);
+        else
+            p = clampState (gainToState (p), stateMin, stateMax);
+    }
+}
+
 void GateEngine::setAttackShape (int32_t shape)
 {
+    const bool wasLinear = attackCurve == &attackLinear;
     switch (shape)
     {
     case 0:
@@ -37,11 +62,15 @@ void GateEngine::setAttackShape (int32_t shape)
     default:
         break; // an unknown shape keeps the curve
     }
+    const bool linear = attackCurve == &attackLinear;
+    if (linear != wasLinear)
+        convertStates (true, linear);
     selectTransitionHooks();
 }
 
 void GateEngine::setReleaseShape (int32_t shape)
 {
+    const bool wasLinear = releaseCurve == &releaseLinear;
     switch (shape)
     {
     case 0:
@@ -59,6 +88,9 @@ void GateEngine::setReleaseShape (int32_t shape)
     default:
         break;
     }
+    const bool linear = releaseCurve == &releaseLinear;
+    if (linear != wasLinear)
+        convertStates (false, linear);
     selectTransitionHooks();
 }
 
@@ -71,30 +103,65 @@ void GateEngine::selectTransitionHooks()
 
     // At a range of 0 dB the curves' smoothing freezes at 1 and toDbState divides by a zero scale;
     // the gate is transparent there, so a unity pair runs instead and needs no domain change.
+    wakeEnvelopes();
     if (floorGain >= 1.0f)
     {
         activeAttack = &attackUnity;
         activeRelease = &releaseUnity;
         openHook = &keepState;
         closeHook = &keepState;
-        return;
-    }
-    activeAttack = attackCurve;
-    activeRelease = releaseCurve;
-    if (attackIsLinear == releaseIsLinear)
-    {
-        openHook = &keepState;
-        closeHook = &keepState;
-    }
-    else if (attackIsLinear)
-    {
-        openHook = &toLinearState;
-        closeHook = &toDbState;
     }
     else
     {
-        openHook = &toDbState;
-        closeHook = &toLinearState;
+        activeAttack = attackCurve;
+        activeRelease = releaseCurve;
+        if (attackIsLinear == releaseIsLinear)
+        {
+            openHook = &keepState;
+            closeHook = &keepState;
+        }
+        else if (attackIsLinear)
+        {
+            openHook = &toLinearState;
+            closeHook = &toDbState;
+        }
+        else
+        {
+            openHook = &toDbState;
+            closeHook = &toLinearState;
+        }
+    }
+    // The same choices as the block loop reads them.
+    auto kindOf = [] (EnvelopeFn curve)
+    {
+        if (curve == &attackLinear || curve == &releaseLinear)
+            return CurveKind::kLinear;
+        if (curve == &attackSCurve || curve == &releaseSCurve)
+            return CurveKind::kSCurve;
+        if (curve == &attackArched || curve == &releaseArched)
+            return CurveKind::kArched;
+        if (curve == &attackScooped || curve == &releaseScooped)
+            return CurveKind::kScooped;
+        return CurveKind::kUnity;
+    };
+    auto hookOf = [] (EnvelopeFn hook)
+    {
+        if (hook == &toLinearState)
+            return HookKind::kToLinear;
+        return hook == &toDbState ? HookKind::kToDb : HookKind::kKeep;
+    };
+    attackKind = kindOf (activeAttack);
+    releaseKind = kindOf (activeRelease);
+    openHookKind = hookOf (openHook);
+    closeHookKind = hookOf (closeHook);
+}
+
+void GateEngine::wakeEnvelopes()
+{
+    for (Envelope& env : envelopes)
+    {
+        env.restState = kNoState;
+        env.cacheState = kNoState;
     }
 }
 
@@ -104,6 +171,7 @@ void GateEngine::updateAttack (bool force)
     if (ms == attackMs && !force)
         return;
     attackMs = ms;
+    wakeEnvelopes();
     // 1 / (attack time in samples); 999.99994 is the float just below 1000.
     const float power = 999.99994f / (ms * sampleRate);
     attackStateStep = std::pow (stateMin / stateMax, power);
@@ -117,6 +185,7 @@ void GateEngine::updateRelease (bool force)
     if (ms == releaseMs && !force)
         return;
     releaseMs = ms;
+    wakeEnvelopes();
     const float power = 999.99994f / (ms * sampleRate);
     releaseStateStep = std::pow (stateMin / stateMax, power);
     releaseFloorStep = std::pow (floorGain, power);
@@ -138,105 +207,66 @@ void GateEngine::setRange (float db)
     selectTransitionHooks();
 }
 
-// The curves: move p, turn it into a gain g, smooth g into r.
+// The curve functions the setters select; their steps are those the block loop inlines.
 
 void GateEngine::attackLinear (GateEngine& e, int32_t k)
 {
-    float p = e.envelopeState[k] / e.attackFloorStep;
-    p = p <= 1.0f ? p : 1.0f;
-    const float b = e.attackSmoothing;
-    e.envelopeState[k] = p;
-    e.envelopeGain[k] = (1.0f - b) * p + b * e.envelopeGain[k];
+    e.attackStep<CurveKind::kLinear> (e.envelopes[k]);
 }
 
 void GateEngine::attackSCurve (GateEngine& e, int32_t k)
 {
-    float p = e.envelopeState[k];
-    p = p > 0.5f ? 1.0f - (1.0f - p) * e.attackStateStep : p / e.attackStateStep;
-    p = p < e.stateMax ? p : e.stateMax;
-    const float b = e.attackSmoothing;
-    e.envelopeState[k] = p;
-    e.envelopeGain[k] = e.stateToGain (p) * (1.0f - b) + b * e.envelopeGain[k];
+    e.attackStep<CurveKind::kSCurve> (e.envelopes[k]);
 }
 
 void GateEngine::attackArched (GateEngine& e, int32_t k)
 {
-    float p = 1.0f - (1.0f - e.envelopeState[k]) * e.attackStateStep;
-    p = p < e.stateMax ? p : e.stateMax;
-    const float b = e.attackSmoothing;
-    e.envelopeState[k] = p;
-    e.envelopeGain[k] = e.stateToGain (p) * (1.0f - b) + b * e.envelopeGain[k];
+    e.attackStep<CurveKind::kArched> (e.envelopes[k]);
 }
 
 void GateEngine::attackScooped (GateEngine& e, int32_t k)
 {
-    float p = e.envelopeState[k] / e.attackStateStep;
-    p = p < e.stateMax ? p : e.stateMax;
-    const float b = e.attackSmoothing;
-    e.envelopeState[k] = p;
-    e.envelopeGain[k] = e.stateToGain (p) * (1.0f - b) + b * e.envelopeGain[k];
+    e.attackStep<CurveKind::kScooped> (e.envelopes[k]);
 }
 
 void GateEngine::releaseLinear (GateEngine& e, int32_t k)
 {
-    float p = e.envelopeState[k] * e.releaseFloorStep;
-    p = p > e.floorGain ? p : e.floorGain;
-    const float b = e.releaseSmoothing;
-    e.envelopeState[k] = p;
-    e.envelopeGain[k] = (1.0f - b) * p + b * e.envelopeGain[k];
+    e.releaseStep<CurveKind::kLinear> (e.envelopes[k]);
 }
 
 void GateEngine::releaseSCurve (GateEngine& e, int32_t k)
 {
-    float p = e.envelopeState[k];
-    p = p > 0.5f ? 1.0f - (1.0f - p) / e.releaseStateStep : e.releaseStateStep * p;
-    p = p > e.stateMin ? p : e.stateMin;
-    const float b = e.releaseSmoothing;
-    e.envelopeState[k] = p;
-    e.envelopeGain[k] = e.stateToGain (p) * (1.0f - b) + b * e.envelopeGain[k];
+    e.releaseStep<CurveKind::kSCurve> (e.envelopes[k]);
 }
 
 void GateEngine::releaseArched (GateEngine& e, int32_t k)
 {
-    float p = 1.0f - (1.0f - e.envelopeState[k]) / e.releaseStateStep;
-    p = p > e.stateMin ? p : e.stateMin;
-    const float b = e.releaseSmoothing;
-    e.envelopeState[k] = p;
-    e.envelopeGain[k] = e.stateToGain (p) * (1.0f - b) + b * e.envelopeGain[k];
+    e.releaseStep<CurveKind::kArched> (e.envelopes[k]);
 }
 
 void GateEngine::releaseScooped (GateEngine& e, int32_t k)
 {
-    float p = e.releaseStateStep * e.envelopeState[k];
-    p = p > e.stateMin ? p : e.stateMin;
-    const float b = e.releaseSmoothing;
-    e.envelopeState[k] = p;
-    e.envelopeGain[k] = e.stateToGain (p) * (1.0f - b) + b * e.envelopeGain[k];
+    e.releaseStep<CurveKind::kScooped> (e.envelopes[k]);
 }
-
-// The unity pair leaves p where the chosen curve of that direction would end, so the real curves
-// take over from a consistent state when the range drops below 0 dB again.
 
 void GateEngine::attackUnity (GateEngine& e, int32_t k)
 {
-    e.envelopeState[k] = e.unityOpenState;
-    e.envelopeGain[k] = 1.0f;
+    e.attackStep<CurveKind::kUnity> (e.envelopes[k]);
 }
 
 void GateEngine::releaseUnity (GateEngine& e, int32_t k)
 {
-    e.envelopeState[k] = e.unityClosedState;
-    e.envelopeGain[k] = 1.0f;
+    e.releaseStep<CurveKind::kUnity> (e.envelopes[k]);
 }
 
 void GateEngine::toLinearState (GateEngine& e, int32_t k)
 {
-    e.envelopeState[k] = e.stateToGain (e.envelopeState[k]);
+    e.convertState (e.envelopes[k], HookKind::kToLinear);
 }
 
 void GateEngine::toDbState (GateEngine& e, int32_t k)
 {
-    e.envelopeState[k] = e.gainToState (e.envelopeState[k]);
+    e.convertState (e.envelopes[k], HookKind::kToDb);
 }
 
 void GateEngine::keepState (GateEngine&, int32_t) {}

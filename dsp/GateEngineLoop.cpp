@@ -2,88 +2,17 @@
 #include "GateEngine.h"
 
 #include "BufferRoutines.h"
+#include "GateEngineInline.h"
 #include "ScopedFlushDenormals.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
-// Ramps the samples that are read first after a reshaping up from -60 dB over 50 ms (at most the
-// new length), so a longer or shorter delay does not start with a step.
-void fadeInRing (float rate, int32_t start, float** ring, int32_t rows, int32_t newLength,
-                 int32_t oldLength)
-{
-    const double fadeSamples = static_cast<double> (rate) * 0.05;
-    const int32_t d = fadeSamples < static_cast<double> (newLength)
-                          ? static_cast<int32_t> (fadeSamples)
-                          : newLength;
-    if (newLength < oldLength)
-        start += oldLength - newLength; // the oldest samples are dropped
-    if (oldLength < 1 || ring == nullptr)
-        return;
-    start %= oldLength;
-    const float step = std::pow (0.001f, -1.0f / static_cast<float> (d));
-    float g = 0.001f;
-    int32_t position = start;
-    for (int32_t count = 0; count < oldLength; ++count)
-    {
-        for (int32_t r = 0; r < rows; ++r)
-            ring[r][position] *= g;
-        g *= step;
-        if (g > 0.999f)
-            break;
-        position = position + 1 == oldLength ? 0 : position + 1;
-    }
-}
-
-// The newest min(L, L') samples in time order, ending at the last position; rows beyond the
-// source's repeat them (row i takes source row i mod R).
-void copyRing (int32_t w, float** destination, int32_t newRows, int32_t newLength, float** source,
-               int32_t rows, int32_t length)
-{
-    if (rows <= 0 || length <= 0 || newRows <= 0 || source == nullptr || destination == nullptr)
-        return;
-    const int32_t a = w < newLength ? w : newLength;
-    const int32_t b = length - w < newLength - a ? length - w : newLength - a;
-    for (int32_t i = 0; i < newRows; ++i)
-    {
-        const float* from = source[i % rows];
-        float* to = destination[i];
-        for (int32_t j = 0; j < a; ++j)
-            to[newLength - a + j] = from[w - a + j];
-        for (int32_t j = 0; j < b; ++j)
-            to[newLength - a - b + j] = from[length - b + j];
-    }
-}
-
-bool allRowsPresent (float** ring, int32_t rows)
-{
-    if (ring == nullptr)
-        return false;
-    for (int32_t r = 0; r < rows; ++r)
-        if (ring[r] == nullptr)
-            return false;
-    return true;
-}
-
-// Returns false, leaving the old ring in place, when the new one cannot be allocated.
-bool resizeRing (int32_t& w, float**& ring, int32_t newRows, int32_t newLength, int32_t rows,
-                 int32_t length)
-{
-    if (newLength == length && newRows == rows)
-        return true;
-    float** fresh = BufferRoutines::alloc2D<float> (newRows, newLength);
-    if (!allRowsPresent (fresh, newRows))
-    {
-        BufferRoutines::free2D (fresh, newRows);
-        return false;
-    }
-    copyRing (w, fresh, newRows, newLength, ring, rows, length);
-    BufferRoutines::free2D (ring, rows);
-    ring = fresh;
-    w = 0;
-    return true;
-}
+constexpr int32_t kChunk = 64;
+// What a read of the ring gives while it is due to play silence.
+constexpr float kSilence[kChunk] = {};
 
 // int(x) + 1 for the ring length, saturated so that the + 1 cannot overflow.
 int32_t toRingLength (float x)
@@ -94,40 +23,145 @@ int32_t toRingLength (float x)
 }
 } // namespace
 
+int32_t GateEngine::ringLengthFor (float ms) const
+{
+    return toRingLength (sampleRate * ms * 0.001f + 0.5f);
+}
+
+int32_t GateEngine::ringPosition (int32_t back) const
+{
+    const int32_t p = ringWriteIndex - back;
+    return p < 0 ? p + ringCapacity : p;
+}
+
+bool GateEngine::allocateRing (int32_t rows, int32_t capacity)
+{
+    // Zero-filled here, off the audio thread, so every page is in place before the first block.
+    float** fresh = BufferRoutines::alloc2D<float> (rows, capacity);
+    bool complete = fresh != nullptr;
+    for (int32_t r = 0; complete && r < rows; ++r)
+        complete = fresh[r] != nullptr;
+    if (!complete)
+    {
+        BufferRoutines::free2D (fresh, rows);
+        return false;
+    }
+    // The newest samples move over, the newest last, so the delay in use plays on.
+    const int32_t keep = std::min ({ringLength, ringCapacity, capacity});
+    const int32_t keepRows = std::min ({inChannelsApplied, ringRows, rows});
+    for (int32_t r = 0; r < keepRows; ++r)
+        for (int32_t back = 1; back <= keep; ++back)
+            fresh[r][capacity - back] = lookaheadRing[r][ringPosition (back)];
+    BufferRoutines::free2D (lookaheadRing, ringRows);
+    lookaheadRing = fresh;
+    ringRows = rows;
+    ringCapacity = capacity;
+    ringWriteIndex = 0;
+    inChannelsApplied = std::min (inChannelsApplied, rows);
+    return true;
+}
+
+void GateEngine::prepareRing()
+{
+    // Memory for the longest delay a setting or a tempo can ask for at this rate, so a new
+    // lookahead never needs more.
+    if (!(sampleRate > 0.0f))
+        return;
+    const int32_t capacity = ringLengthFor (kMaxLookaheadMs);
+    if (capacity == ringCapacity && reservedRows == ringRows)
+        return;
+    if (!allocateRing (reservedRows, capacity))
+    {
+        // Short of memory: the Lookahead Time range at least, else what there is; the delay is cut
+        // to the capacity (and so is the latency reported).
+        const int32_t fallback = ringLengthFor (kLookaheadTimeRangeMs);
+        if (fallback > ringCapacity || reservedRows > ringRows)
+            allocateRing (reservedRows, fallback);
+    }
+    ringLength = std::min (ringLength, std::max (ringCapacity, 1));
+    ringReadIndex = ringPosition (ringLength - 1);
+}
+
 void GateEngine::resizeLookahead()
 {
     const int32_t oldLength = ringLength;
-    ringLength = toRingLength (sampleRate * lookaheadMs * 0.001f + 0.5f);
-    if (ringLength == oldLength && inChannels == inChannelsApplied)
+    ringLength = std::min (ringLengthFor (lookaheadMs), std::max (ringCapacity, 1));
+    const int32_t rows = std::min (inChannels, ringRows);
+    if (ringLength == oldLength && rows == inChannelsApplied)
         return;
-    fadeInRing (sampleRate, ringWriteIndex, lookaheadRing, inChannelsApplied, ringLength,
-                oldLength);
-    if (resizeRing (ringWriteIndex, lookaheadRing, inChannels, ringLength, inChannelsApplied,
-                    oldLength))
+    reshapeRing (oldLength, rows);
+}
+
+void GateEngine::fadeInRing (int32_t kept, int32_t oldLength, int32_t newLength)
+{
+    // Ramps the samples that are read first after a change up from -60 dB over 50 ms (at most the
+    // new length), oldest first, so a longer or shorter delay does not start with a step.
+    const double fadeSamples = static_cast<double> (sampleRate) * 0.05;
+    const int32_t d = fadeSamples < static_cast<double> (newLength)
+                          ? static_cast<int32_t> (fadeSamples)
+                          : newLength;
+    if (oldLength < 1)
         return;
-    // Out of memory for this delay: run without one
-    // rather than write past a ring that was not made.
-    ringLength = 1;
-    if (!resizeRing (ringWriteIndex, lookaheadRing, inChannels, ringLength, inChannelsApplied,
-                     oldLength))
-        ringLength = oldLength;
+    const float step = std::pow (0.001f, -1.0f / static_cast<float> (d));
+    float g = 0.001f;
+    for (int32_t back = kept; back >= 1; --back)
+    {
+        const int32_t position = ringPosition (back);
+        for (int32_t r = 0; r < inChannelsApplied; ++r)
+            lookaheadRing[r][position] *= g;
+        g *= step;
+        if (g > 0.999f)
+            break;
+    }
+}
+
+void GateEngine::reshapeRing (int32_t oldLength, int32_t rows)
+{
+    // The new delay reads the newest min(old, new) samples of the old one in time order; what it
+    // reaches further back plays as silence. Rows added repeat the rows there are (row i takes row
+    // i mod the old count). Only the samples read first are touched: no memory is allocated,
+    // moved or cleared, so a longer delay costs no more than a shorter one.
+    const int32_t newLength = ringLength;
+    if (lookaheadRing != nullptr)
+    {
+        const int32_t kept = std::min (oldLength, newLength);
+        fadeInRing (kept, oldLength, newLength);
+        const int32_t oldRows = inChannelsApplied;
+        for (int32_t r = oldRows; r < rows; ++r)
+            for (int32_t back = 1; back <= kept; ++back)
+            {
+                const int32_t position = ringPosition (back);
+                lookaheadRing[r][position] =
+                    oldRows > 0 ? lookaheadRing[r % oldRows][position] : 0.0f;
+            }
+        // The reads that reach back past the kept samples, and those still due to silence from
+        // the change before, play zeros: they are counted, not cleared.
+        const int32_t newDelay = newLength - 1;
+        int32_t silent = newDelay - kept;
+        if (ringSilentReads > 0)
+            silent = std::max (silent, newDelay - (oldLength - 1) + ringSilentReads);
+        ringSilentReads = std::max (silent, 0);
+    }
+    inChannelsApplied = rows;
+    ringReadIndex = ringPosition (newLength - 1);
+    updateChannelMaps();
 }
 
 void GateEngine::selectOutputMode()
 {
     if (bypass)
-        outputFn = &outputBypass;
+        outputMode = OutputMode::kBypass;
     else if (monitorTrigger)
-        outputFn = &outputMonitor;
+        outputMode = OutputMode::kMonitor;
     else if (suppressClicks)
-        outputFn = &outputBandSplit;
+        outputMode = OutputMode::kBandSplit;
     else
-        outputFn = &outputNormal;
+        outputMode = OutputMode::kNormal;
 }
 
 void GateEngine::writeSilence (float* const* output, int32_t n) const
 {
-    for (int32_t c = 0; c < outChannelsApplied; ++c)
+    for (int32_t c = 0; c < outChannels; ++c)
         for (int32_t s = 0; s < n; ++s)
             output[c][s] = 0.0f;
 }
@@ -140,145 +174,320 @@ void GateEngine::processBlock (const float* const* sideChain, const float* const
     ScopedFlushDenormals flushDenormals;
     // Nothing is set up before the first sample rate; an
     // input that has channels but no buffers is absent.
-    if (!(sampleRate > 0.0f) || (input == nullptr && inChannelsApplied > 0))
+    if (!(sampleRate > 0.0f) || (input == nullptr && inChannels > 0))
     {
         writeSilence (output, n);
         return;
     }
 
+    countTempoHold (n);
     const float* const* detectorInput = input;
-    detectorSourceChannels = inChannelsApplied;
+    detectorSourceChannels = inChannels;
     if (sideChainInUse != 0 && sideChain != nullptr)
     {
         detectorInput = sideChain;
         detectorSourceChannels = sideChainInUse;
     }
 
-    for (int32_t s = 0; s < n; ++s)
-    {
-        // Mute fade: falling, with the pending mode and
-        // lookahead applied at the bottom; then rising.
-        if (fadeState < 0.0f)
-        {
-            fadeGain = fadeGain * fadeOutFactor;
-            if (fadeGain < fadeFloor)
-            {
-                fadeState = 0.0f;
-                selectOutputMode();
-                resizeLookahead();
-            }
-        }
-        if (fadeState == 0.0f && fadeGain != 1.0f)
-        {
-            fadeGain = fadeInCoef * fadeGain + (1.0f - fadeInCoef);
-            if (std::fabs (1.0f - fadeGain) < fadeInSnap)
-                fadeGain = 1.0f;
-        }
-
-        if (outputGain != outputGainTarget)
-        {
-            outputGain = gainCoef * outputGain + (1.0f - gainCoef) * outputGainTarget;
-            if (std::fabs (1.0f - outputGain / outputGainTarget) < gainSnap)
-                outputGain = outputGainTarget;
-        }
-        if (triggerGain != triggerGainTarget)
-        {
-            triggerGain = gainCoef * triggerGain + (1.0f - gainCoef) * triggerGainTarget;
-            if (std::fabs (1.0f - triggerGain / triggerGainTarget) < gainSnap)
-                triggerGain = triggerGainTarget;
-        }
-
-        history.trackInput (input, s);
-
-        for (int32_t j = 0; j < inChannelsApplied; ++j)
-            lookaheadRing[j][ringWriteIndex] = input[j][s];
-        ringWriteIndex += 1;
-        if (ringWriteIndex >= ringLength)
-            ringWriteIndex = 0;
-
-        detectorFn (*this, detectorInput, s);
-        outputFn (*this, input, output, s);
-
-        barPosition += 1;
-        if (static_cast<float> (barPosition) >= samplesPerBar)
-        {
-            skipCounter = 0;
-            barPosition = static_cast<int32_t> (static_cast<float> (barPosition) - samplesPerBar);
-        }
-
-        history.trackOutput (output, s);
-        history.collectDetector (detectorBuffer);
-    }
+    // The meters' peaks are the same taken block by block: the input before any output is written
+    // (the buffers may be the same), the output once all of it is.
+    history.trackInputs (input, 0, n);
+    for (int32_t s = 0; s < n;)
+        s = runVariant (detectorInput, input, output, s, n);
+    history.trackOutputs (output, 0, n);
+    for (int32_t c = outChannelsApplied; c < outChannels; ++c)
+        for (int32_t s = 0; s < n; ++s)
+            output[c][s] = 0.0f;
     history.publish (n);
 }
 
-// Output functions: bypass and monitor are undelayed and take only the fade; normal and band split
-// play the delayed input through the gate gain, the fade and the output gain.
-
-void GateEngine::outputBypass (GateEngine& e, const float* const* input, float* const* output,
-                               int32_t s)
+int32_t GateEngine::runVariant (const float* const* detectorInput, const float* const* input,
+                                float* const* output, int32_t s, int32_t n)
 {
-    for (int32_t c = 0; c < e.outChannelsApplied; ++c)
-        output[c][s] = c < e.inChannelsApplied ? input[c][s] * e.fadeGain : 0.0f;
-}
-
-void GateEngine::outputMonitor (GateEngine& e, const float* const*, float* const* output, int32_t s)
-{
-    for (int32_t c = 0; c < e.outChannelsApplied; ++c)
-        output[c][s] = c < e.detectorChannelsApplied ? e.detectorBuffer[c] * e.fadeGain : 0.0f;
-}
-
-void GateEngine::outputBandSplit (GateEngine& e, const float* const*, float* const* output,
-                                  int32_t s)
-{
-    const int32_t w = e.ringWriteIndex;
-    // Lane values of one pair of outputs; an output without a row or an envelope is silent and
-    // leaves its filter memory alone.
-    float x[2] = {0.0f, 0.0f};
-    float gain[2] = {0.0f, 0.0f};
-    float y[2] = {0.0f, 0.0f};
-    bool live[2] = {false, false};
-    for (int32_t first = 0; first < e.outChannelsApplied; first += 2)
+    switch (outputMode)
     {
-        const int32_t lanes = e.outChannelsApplied - first < 2 ? 1 : 2;
-        for (int32_t lane = 0; lane < lanes; ++lane)
-        {
-            const int32_t row = e.outputRow[first + lane];
-            const int32_t envelope = e.outputEnvelope[first + lane];
-            live[lane] = row >= 0 && envelope >= 0;
-            if (!live[lane])
-                continue;
-            x[lane] = e.lookaheadRing[row][w];
-            // The bank's memory would keep a non-finite sample for good.
-            if (!std::isfinite (x[lane]))
-                x[lane] = 0.0f;
-            gain[lane] = e.envelopeGain[envelope];
-        }
-        if (lanes == 2 && live[0] && live[1])
-        {
-            e.bandSplit.processPair (first, x, gain, y);
-        }
-        else
-        {
-            for (int32_t lane = 0; lane < lanes; ++lane)
-                if (live[lane])
-                    e.bandSplit.processSample (x[lane], first + lane, gain[lane], &y[lane]);
-        }
-        for (int32_t lane = 0; lane < lanes; ++lane)
-            output[first + lane][s] = live[lane] ? e.fadeGain * e.outputGain * y[lane] : 0.0f;
+    case OutputMode::kNormal:
+        return linkApplied
+                   ? runSamples<OutputMode::kNormal, true> (detectorInput, input, output, s, n)
+                   : runSamples<OutputMode::kNormal, false> (detectorInput, input, output, s, n);
+    case OutputMode::kBandSplit:
+        return linkApplied
+                   ? runSamples<OutputMode::kBandSplit, true> (detectorInput, input, output, s, n)
+                   : runSamples<OutputMode::kBandSplit, false> (detectorInput, input, output, s, n);
+    case OutputMode::kBypass:
+        return linkApplied
+                   ? runSamples<OutputMode::kBypass, true> (detectorInput, input, output, s, n)
+                   : runSamples<OutputMode::kBypass, false> (detectorInput, input, output, s, n);
+    case OutputMode::kMonitor:
+        return linkApplied
+                   ? runSamples<OutputMode::kMonitor, true> (detectorInput, input, output, s, n)
+                   : runSamples<OutputMode::kMonitor, false> (detectorInput, input, output, s, n);
     }
+    return n;
 }
 
-void GateEngine::outputNormal (GateEngine& e, const float* const*, float* const* output, int32_t s)
+// One variant's samples, in chunks of up to kChunk, with the block's running state in locals that
+// are written back when the loop leaves. Each chunk runs in passes, each sample by sample in order:
+// the mute fade and the output and trigger gain glides, the lookahead write, the detector, the
+// state machine of each envelope with the bar counter, the outputs, the display's detector points.
+// Every value is computed as it would be sample by sample; only independent work is regrouped, and
+// a chunk never lets a write reach a position that a later read of the same chunk needs.
+template <GateEngine::OutputMode Mode, bool Linked>
+int32_t GateEngine::runSamples (const float* const* detectorInput, const float* const* input,
+                                float* const* output, int32_t s, int32_t n)
 {
-    const int32_t w = e.ringWriteIndex;
-    const float gain = e.fadeGain * e.outputGain;
-    for (int32_t c = 0; c < e.outChannelsApplied; ++c)
+    float fades[kChunk];
+    float outGains[kChunk];
+    float trigGains[kChunk];
+    float detected[kMaxChannels][kChunk];
+    float gates[Linked ? 1 : kMaxChannels][kChunk];
+
+    float fade = fadeGain;
+    const bool falling = fadeState < 0.0f;
+    const float fadeOut = fadeOutFactor;
+    const float bottom = fadeFloor;
+    const float fadeIn = fadeInCoef;
+    const float fadeSnap = fadeInSnap;
+    float outGain = outputGain;
+    float trigGain = triggerGain;
+    const float outTarget = outputGainTarget;
+    const float trigTarget = triggerGainTarget;
+    const float coef = gainCoef;
+    const float snap = gainSnap;
+    float* const* ring = lookaheadRing;
+    const int32_t rows = inChannelsApplied;
+    const int32_t capacity = ringCapacity;
+    // A write may not overtake a read of the same chunk: at most capacity - delay samples.
+    const int32_t unread = capacity - (ringLength - 1);
+    int32_t w = ringWriteIndex;
+    int32_t r = ringReadIndex;
+    int32_t bar = barPosition;
+    const float barLength = samplesPerBar;
+    const int32_t outputs = outChannelsApplied;
+    const int32_t detectors = detectorChannelsApplied;
+    const int32_t sources = detectorSourceChannels;
+    const int32_t envelopesInUse = envelopeCountApplied;
+    // A linked engine's one envelope lives in locals for the loop.
+    Envelope linked = envelopes[0];
+    float* rowsDetected[kMaxChannels];
+    for (int32_t c = 0; c < kMaxChannels; ++c)
+        rowsDetected[c] = detected[c];
+
+    auto leave = [&] (int32_t at)
     {
-        const int32_t row = e.outputRow[c];
-        const int32_t envelope = e.outputEnvelope[c];
-        output[c][s] = row < 0 || envelope < 0
-                           ? 0.0f
-                           : gain * (e.lookaheadRing[row][w] * e.envelopeGain[envelope]);
+        if constexpr (Linked)
+            envelopes[0] = linked;
+        fadeGain = fade;
+        outputGain = outGain;
+        triggerGain = trigGain;
+        ringWriteIndex = w;
+        ringReadIndex = r;
+        barPosition = bar;
+        return at;
+    };
+
+    while (s < n)
+    {
+        int32_t length = std::min (kChunk, n - s);
+        if (capacity > 0)
+            length = std::min ({length, capacity - w, capacity - r, unread});
+        // A chunk reads the ring or, while reads are due to play silence, zeros throughout.
+        const bool silentReads = ringSilentReads > 0;
+        if (silentReads)
+            length = std::min (length, ringSilentReads);
+        auto delayedRow = [&] (int32_t row) -> const float*
+        { return silentReads ? kSilence : ring[row] + r; };
+
+        // The fade and the glides. A falling fade that reaches its bottom ends the chunk before
+        // that sample, which then goes on in the variant that the bottom's change chooses.
+        bool atBottom = false;
+        for (int32_t i = 0; i < length; ++i)
+        {
+            if (falling)
+            {
+                const float fallen = fade * fadeOut;
+                if (fallen < bottom)
+                {
+                    fade = fallen;
+                    atBottom = true;
+                    length = i;
+                    break;
+                }
+                fade = fallen;
+            }
+            else if (fade != 1.0f)
+            {
+                fade = fadeIn * fade + (1.0f - fadeIn);
+                if (std::fabs (1.0f - fade) < fadeSnap)
+                    fade = 1.0f;
+            }
+            fades[i] = fade;
+            if (outGain != outTarget)
+            {
+                outGain = coef * outGain + (1.0f - coef) * outTarget;
+                if (std::fabs (1.0f - outGain / outTarget) < snap)
+                    outGain = outTarget;
+            }
+            outGains[i] = outGain;
+            if (trigGain != trigTarget)
+            {
+                trigGain = coef * trigGain + (1.0f - coef) * trigTarget;
+                if (std::fabs (1.0f - trigGain / trigTarget) < snap)
+                    trigGain = trigTarget;
+            }
+            trigGains[i] = trigGain;
+        }
+
+        if (length > 0)
+        {
+            for (int32_t j = 0; j < rows; ++j)
+            {
+                const float* from = input[j] + s;
+                float* to = ring[j] + w;
+                for (int32_t i = 0; i < length; ++i)
+                    to[i] = from[i];
+            }
+
+            // The detector: each channel times the trigger gain (a non-finite sample would stay
+            // in the cut filter's memory for good), through the cut filter, a block as its frames
+            // one by one.
+            for (int32_t c = 0; c < detectors; ++c)
+            {
+                const float* x = c < sources ? detectorInput[c] + s : nullptr;
+                for (int32_t i = 0; i < length; ++i)
+                {
+                    float v = x != nullptr ? x[i] * trigGains[i] : 0.0f;
+                    detected[c][i] = std::isfinite (v) ? v : 0.0f;
+                }
+            }
+            cutFilter.filterBlock (rowsDetected, detectors, length);
+
+            // One envelope for the loudest channel, or one per channel; then the bar counter.
+            for (int32_t i = 0; i < length; ++i)
+            {
+                if constexpr (Linked)
+                {
+                    float level = 1e-25f;
+                    for (int32_t c = 0; c < detectors; ++c)
+                    {
+                        const float channelLevel = std::fabs (detected[c][i]);
+                        if (channelLevel > level)
+                            level = channelLevel;
+                    }
+                    // No envelope exists before the first channel count above 0.
+                    if (envelopesInUse > 0)
+                        runStateMachine (linked, 0, level);
+                    gates[0][i] = linked.gain;
+                }
+                else
+                {
+                    for (int32_t c = 0; c < detectors; ++c)
+                    {
+                        runStateMachine (envelopes[c], c, std::fabs (detected[c][i]));
+                        gates[c][i] = envelopes[c].gain;
+                    }
+                }
+                bar += 1;
+                if (static_cast<float> (bar) >= barLength)
+                {
+                    skipCounter = 0;
+                    bar = static_cast<int32_t> (static_cast<float> (bar) - barLength);
+                }
+            }
+
+            // The output: bypass plays the delayed input through the fade alone, so that a
+            // bypassed track keeps the latency the host compensates; monitor plays the detector
+            // signal, undelayed, through the fade; normal and band split play the delayed input
+            // through the gate gain, the fade and the output gain. An output without a row or an
+            // envelope to follow is silent.
+            for (int32_t c = 0; c < outputs; ++c)
+            {
+                float* out = output[c] + s;
+                const int32_t row = outputRow[c];
+                const int32_t envelope = Linked ? 0 : outputEnvelope[c];
+                const bool silent = row < 0 || outputEnvelope[c] < 0;
+                if constexpr (Mode == OutputMode::kNormal)
+                {
+                    if (silent)
+                    {
+                        for (int32_t i = 0; i < length; ++i)
+                            out[i] = 0.0f;
+                        continue;
+                    }
+                    const float* delayed = delayedRow (row);
+                    const float* gate = gates[envelope];
+                    for (int32_t i = 0; i < length; ++i)
+                        out[i] = (fades[i] * outGains[i]) * (delayed[i] * gate[i]);
+                }
+                else if constexpr (Mode == OutputMode::kBypass)
+                {
+                    const float* delayed = c < rows ? delayedRow (c) : nullptr;
+                    for (int32_t i = 0; i < length; ++i)
+                        out[i] = delayed != nullptr ? delayed[i] * fades[i] : 0.0f;
+                }
+                else if constexpr (Mode == OutputMode::kMonitor)
+                {
+                    const float* signal = c < detectors ? detected[c] : nullptr;
+                    for (int32_t i = 0; i < length; ++i)
+                        out[i] = signal != nullptr ? signal[i] * fades[i] : 0.0f;
+                }
+            }
+            if constexpr (Mode == OutputMode::kBandSplit)
+            {
+                // Every output follows a row and an envelope, or none does (no input channel or
+                // no envelope yet): then all are silent and the bank's memory is left alone.
+                if (outputs > 0 && (outputRow[0] < 0 || outputEnvelope[0] < 0))
+                {
+                    for (int32_t c = 0; c < outputs; ++c)
+                        for (int32_t i = 0; i < length; ++i)
+                            output[c][s + i] = 0.0f;
+                }
+                else if (outputs > 0)
+                {
+                    float banded[kMaxChannels][kChunk];
+                    float* bandRows[kMaxChannels];
+                    const float* gainRows[kMaxChannels];
+                    for (int32_t c = 0; c < outputs; ++c)
+                    {
+                        // The bank's memory would keep a non-finite sample for good.
+                        const float* delayed = delayedRow (outputRow[c]);
+                        for (int32_t i = 0; i < length; ++i)
+                            banded[c][i] = std::isfinite (delayed[i]) ? delayed[i] : 0.0f;
+                        bandRows[c] = banded[c];
+                        gainRows[c] = gates[Linked ? 0 : outputEnvelope[c]];
+                    }
+                    bandSplit.processBlock (bandRows, gainRows, bandRows, outputs, length);
+                    for (int32_t c = 0; c < outputs; ++c)
+                        for (int32_t i = 0; i < length; ++i)
+                            output[c][s + i] = fades[i] * outGains[i] * banded[c][i];
+                }
+            }
+
+            history.collectDetectorRows (rowsDetected, length);
+            for (int32_t c = 0; c < detectors; ++c)
+                detectorBuffer[c] = detected[c][length - 1];
+
+            if (silentReads)
+                ringSilentReads -= length;
+            if (capacity > 0)
+            {
+                w += length;
+                r += length;
+                w = w == capacity ? 0 : w;
+                r = r == capacity ? 0 : r;
+            }
+            s += length;
+        }
+
+        if (atBottom)
+        {
+            // The pending mode and lookahead take effect here, rising from the bottom.
+            fadeState = 0.0f;
+            leave (s);
+            selectOutputMode();
+            resizeLookahead();
+            return s;
+        }
     }
+    return leave (n);
 }

@@ -147,6 +147,13 @@ int32_t GateEngine::msToSamples (float ms) const
     return toSampleCount (ms * sampleRate * 0.001f + 0.5f);
 }
 
+int32_t GateEngine::lookaheadSamples() const
+{
+    // The delay the ring can really give: the prepared memory bounds it.
+    const int32_t samples = msToSamples (lookaheadMs);
+    return ringCapacity > 0 && samples > ringCapacity - 1 ? ringCapacity - 1 : samples;
+}
+
 // Update operations: recompute only when the effective time changed, unless forced.
 
 void GateEngine::updateHoldOpen (bool force)
@@ -193,15 +200,49 @@ void GateEngine::updateForceRelease (bool force)
     forceRelSamples = saturatingAdd (timeToSamples (f), delayAttSamples);
 }
 
-void GateEngine::updateLookahead()
+void GateEngine::updateLookahead (bool fromTempo)
 {
     float e = lookaheadSync ? noteValueBeatsWithOff (lookaheadNote, tempo) : lookaheadTime;
     e = e < kMaxLookaheadMs ? e : kMaxLookaheadMs;
-    if (e == lookaheadMs)
+    if (fromTempo && lookaheadSync)
+    {
+        // A tempo that keeps moving would re-arm the mute fade with every block: the delay
+        // follows once a tempo has held for kTempoHoldMs (countTempoHold), and a newer one
+        // starts the wait again.
+        if (e == lookaheadMs)
+            lookaheadPending = false;
+        else if (!lookaheadPending || e != pendingLookaheadMs)
+        {
+            lookaheadPending = true;
+            pendingLookaheadMs = e;
+            tempoHoldRemaining = timeToSamples (kTempoHoldMs);
+        }
         return;
-    lookaheadMs = e;
+    }
+    lookaheadPending = false;
+    applyLookahead (e);
+}
+
+void GateEngine::applyLookahead (float ms)
+{
+    if (ms == lookaheadMs)
+        return;
+    lookaheadMs = ms;
     armFade();
     latencyChanged = true;
+}
+
+void GateEngine::countTempoHold (int32_t n)
+{
+    if (!lookaheadPending)
+        return;
+    if (tempoHoldRemaining > 0)
+    {
+        tempoHoldRemaining -= n;
+        return;
+    }
+    lookaheadPending = false;
+    applyLookahead (pendingLookaheadMs);
 }
 
 void GateEngine::updateScroll()
@@ -209,7 +250,7 @@ void GateEngine::updateScroll()
     history.setSpan (scrollSync ? scrollNoteValueBeats (scrollNote, tempo) * 0.001f : scrollTime);
 }
 
-void GateEngine::updateTimes (bool force)
+void GateEngine::updateTimes (bool force, bool fromTempo)
 {
     updateAttack (force);
     updateRelease (force);
@@ -217,7 +258,7 @@ void GateEngine::updateTimes (bool force)
     updateHoldClosed (force);
     updateDelayAttack (force);
     updateForceRelease (force);
-    updateLookahead();
+    updateLookahead (fromTempo);
     updateScroll();
 }
 

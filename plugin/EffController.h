@@ -151,6 +151,10 @@ private:
     // Work that arrived off the UI thread, handed over without locks.
     std::thread::id uiThread;
     std::atomic<bool> pendingLatencyRestart{false};
+    // The processor's count of latency changes made while processing, as the last meter block
+    // carried it: a new count asks the host for one restart.
+    uint16_t latencySequence = 0;
+    void restartIfLatencyChanged();
     struct PendingBlock
     {
         uint8_t bytes[kMeterBlockSize];

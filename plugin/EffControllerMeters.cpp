@@ -99,6 +99,7 @@ void PLUGIN_API EffController::onDataExchangeBlocksReceived (DataExchangeUserCon
     }
     serviceUiThread();
     receiveBlocks (numBlocks, blocks);
+    restartIfLatencyChanged();
 }
 
 void EffController::receiveBlocks (uint32 numBlocks, const DataExchangeBlock* blocks)
@@ -116,6 +117,13 @@ void EffController::receiveBlock (const DataExchangeBlock& block, bool last)
         return;
     MeterBlock meter;
     std::memcpy (&meter, block.data, sizeof (meter));
+
+    // Every block carries the count, so a block the host dropped loses no change.
+    if (meter.latencySequence != latencySequence)
+    {
+        latencySequence = meter.latencySequence;
+        pendingLatencyRestart.store (true, std::memory_order_release);
+    }
 
     // The elapsed time is taken with an exchange, so no audio time added meanwhile is lost.
     const float elapsed = meter.elapsedTime ? SharedValues::exchange (meter.elapsedTime, 0.f) : 0.f;
@@ -231,8 +239,7 @@ void EffController::serviceUiThread()
         return;
     servicing = true;
 
-    if (pendingLatencyRestart.exchange (false, std::memory_order_acq_rel) && componentHandler)
-        componentHandler->restartComponent (kLatencyChanged);
+    restartIfLatencyChanged();
 
     if (dropPendingBlocks.exchange (false, std::memory_order_acq_rel))
         dropQueuedBlocks();
@@ -252,8 +259,16 @@ void EffController::serviceUiThread()
         receiveBlocks (count, blocks);
         pendingRead.store (read + count, std::memory_order_release);
     }
+    restartIfLatencyChanged();
 
     servicing = false;
+}
+
+void EffController::restartIfLatencyChanged()
+{
+    // UI thread only (its callers check); the host may read the latency before this returns.
+    if (pendingLatencyRestart.exchange (false, std::memory_order_acq_rel) && componentHandler)
+        componentHandler->restartComponent (kLatencyChanged);
 }
 
 void EffController::onUiThreadIdle()

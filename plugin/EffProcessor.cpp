@@ -216,6 +216,7 @@ tresult PLUGIN_API EffProcessor::setupProcessing (ProcessSetup& setup)
     if (!(setup.sampleRate >= kMinSampleRate && setup.sampleRate <= kMaxSampleRate))
         return kResultFalse;
     auto sampleRate = static_cast<float> (setup.sampleRate);
+    // Also prepares the lookahead memory for the longest delay at this rate.
     engine.setSampleRate (sampleRate);
     historyA.setInterval (sampleRate);
     historyB.setInterval (sampleRate);
@@ -235,6 +236,8 @@ tresult PLUGIN_API EffProcessor::setBusArrangements (SpeakerArrangement* inputs,
     };
     inputChannelCount = channels (inputs, numIns, 0);
     outputChannelCount = channels (outputs, numOuts, 0);
+    // The lookahead memory for this many inputs, here on the main thread.
+    engine.reserveInputChannels (inputChannelCount);
     engine.setInputChannels (inputChannelCount);
     engine.setSideChainChannels (channels (inputs, numIns, 1));
     engine.setOutputChannels (outputChannelCount);
@@ -318,6 +321,14 @@ void EffProcessor::sendLookAheadIfChanged()
     // The controller may ask the host for a restart before this call returns, and the host
     // then reads the latency: it must be the new one already.
     publishLatency();
+    if (inProcess)
+    {
+        // The audio thread makes no message: the meter block carries the news.
+        ++latencySequence;
+        latencyNews = true;
+        engine.latencyChanged = false;
+        return;
+    }
     IMessage* message = allocateMessage();
     if (!message)
         return; // the flag stays set: the next check tries again

@@ -77,7 +77,7 @@ private:
     };
     static const ActionRow kActionRows[5];
     void applyThresholdsLock (float oldAttack, float oldRelease);
-    void sendMeterBlock();
+    bool sendMeterBlock();
     void reportStatus (IParameterChanges* changes);
     float value (int32 entry) const;
     void setValue (int32 entry, float newValue);
@@ -122,6 +122,12 @@ private:
     // can bring the host back in on the same thread.
     std::recursive_mutex stateCalls;
     std::atomic<uint32> latencySamples{0};
+    // Inside process a latency change is news for the controller, not a message: it counts up
+    // latencySequence, which travels in every meter block, and the block that changed it sends
+    // one at once (latencyNews) instead of waiting for the display's next update.
+    bool inProcess{false};
+    bool latencyNews{false};
+    uint16_t latencySequence{0};
 };
 
 } // namespace Vst

@@ -386,17 +386,17 @@ void EffProcessor::applyThresholdsLock (float oldAttack, float oldRelease)
     }
 }
 
-void EffProcessor::sendMeterBlock()
+bool EffProcessor::sendMeterBlock()
 {
     DisplayHistory& history = engine.history;
     history.dataReady = false;
     if (!dataExchange)
-        return;
+        return false;
     if (currentBlock.blockID == InvalidDataExchangeBlockID)
         currentBlock = dataExchange->getCurrentOrNewBlock();
     if (currentBlock.blockID == InvalidDataExchangeBlockID || !currentBlock.data ||
         currentBlock.size < sizeof (MeterBlock))
-        return;
+        return false;
 
     auto* block = static_cast<MeterBlock*> (currentBlock.data);
     block->elapsedTime = history.elapsedTimeAddress();
@@ -412,6 +412,7 @@ void EffProcessor::sendMeterBlock()
     block->paramValues = paramValues;
     block->historyRescaled = history.historyRescaled ? 1 : 0;
     history.historyRescaled = false;
+    block->latencySequence = latencySequence;
     block->longestBlock =
         static_cast<float> (static_cast<double> (longestBlock) / processSetup.sampleRate);
     longestBlock = 0;
@@ -421,6 +422,7 @@ void EffProcessor::sendMeterBlock()
 
     dataExchange->sendCurrentBlock();
     currentBlock = dataExchange->getCurrentOrNewBlock();
+    return true;
 }
 
 void EffProcessor::reportStatus (IParameterChanges* changes)
@@ -453,6 +455,7 @@ void EffProcessor::reportStatus (IParameterChanges* changes)
 
 tresult PLUGIN_API EffProcessor::process (ProcessData& data)
 {
+    inProcess = true;
     // A state loaded on the main thread while active, and a save's history commit.
     float loaded[ProcessorState::kValueCount];
     if (stateHandoff.take (loaded))
@@ -503,15 +506,18 @@ tresult PLUGIN_API EffProcessor::process (ProcessData& data)
         output.silenceFlags = 0;
         currentHistory->commit (data.numSamples, false);
         sideChainStatus = sideChain ? 1.f : 0.f;
-        if (engine.history.dataReady)
-            sendMeterBlock();
+        // A tempo-driven lookahead change (the block takes it once the tempo has held) is
+        // announced with this block's meter block.
+        sendLookAheadIfChanged();
+        if (engine.history.dataReady || latencyNews)
+            latencyNews = !sendMeterBlock() && latencyNews;
     }
     reportStatus (data.outputParameterChanges);
 
-    // A tempo-driven lookahead change is announced too.
     sendLookAheadIfChanged();
     publishLatency();
     stateHandoff.publish (paramValues);
+    inProcess = false;
     return kResultOk;
 }
 

@@ -20,7 +20,8 @@ struct MeterBlock
     float* lastSeen;         // float[52]
     float* paramValues;      // float[102], the ProcessorState layout
     uint8_t historyRescaled; // non-zero: the whole history must be sent again
-    uint8_t unused[3];
+    uint8_t unused;
+    uint16_t latencySequence;   // counts the latency changes made while processing, wrapping
     float longestBlock;         // seconds: the longest process block since the previous record
     int32_t* historyWriteIndex; // 0 to 287
     float* historyMin;          // float[288]
@@ -34,6 +35,7 @@ static_assert (offsetof (MeterBlock, thresholdsLocked) == 32);
 static_assert (offsetof (MeterBlock, lastSeen) == 40);
 static_assert (offsetof (MeterBlock, paramValues) == 48);
 static_assert (offsetof (MeterBlock, historyRescaled) == 56);
+static_assert (offsetof (MeterBlock, latencySequence) == 58);
 static_assert (offsetof (MeterBlock, longestBlock) == 60);
 static_assert (offsetof (MeterBlock, historyWriteIndex) == 64);
 static_assert (offsetof (MeterBlock, historyMin) == 72);

@@ -675,6 +675,15 @@ void checkSampleSizes (Module& module, Report& report)
     }
 }
 
+// The controller asked the host to read the latency again.
+bool asksForLatency (PlugProvider& plug)
+{
+    for (int32 flags : plug.handler().restarts())
+        if (flags & kLatencyChanged)
+            return true;
+    return false;
+}
+
 void checkLatency (Module& module, Report& report)
 {
     HostContext host;
@@ -692,12 +701,13 @@ void checkLatency (Module& module, Report& report)
         session.run (256);
         report.expectEqual (plug.processor()->getLatencySamples(), samples,
                             name + ": 10 ms lookahead");
-        bool announced = false;
+        // The news reaches the controller in the meter block, without a message made in
+        // process, and the controller asks the host to read the latency again.
+        bool messaged = false;
         for (const MessageRecord& message : plug.toController().messages())
-            announced = announced || (message.id == "Look Ahead" && message.hasValue &&
-                                      std::fabs (message.value - lookaheadMs (10.0)) < 1e-6);
-        report.expect (announced, name + ": \"Look Ahead\" with the normalized time reaches "
-                                         "the controller");
+            messaged = messaged || message.id == "Look Ahead";
+        report.expect (!messaged, name + ": no \"Look Ahead\" message made in process");
+        report.expect (asksForLatency (plug), name + ": the controller asks for a restart");
     }
 }
 
@@ -720,16 +730,13 @@ void checkSyncLatency (Module& module, Report& report)
     {
         std::string name = "tempo " + std::to_string (static_cast<int> (tempo));
         session.context().tempo = tempo;
-        plug.toController().clearMessages();
-        // Long enough for the mute fade around a lookahead change.
+        plug.handler().clear();
+        // Long enough for the tempo to hold and the mute fade around the lookahead change.
         runUntilPeak (session, frames, 50, now);
         now += 50 * frames;
         uint32 latency = plug.processor()->getLatencySamples();
         report.expect (latency > 0, name + ": a synchronised lookahead is reported");
-        bool announced = false;
-        for (const MessageRecord& message : plug.toController().messages())
-            announced = announced || message.id == "Look Ahead";
-        report.expect (announced, name + ": the change is announced");
+        report.expect (asksForLatency (plug), name + ": the change is announced");
 
         session.in (0)[0] = session.in (1)[0] = 1.f;
         int64_t peak = runUntilPeak (session, frames, 60, now);

@@ -194,3 +194,71 @@ TEST (GateEngineEnvelopes, ACurveOfTheOtherKindTakesTheStateOverAtTheSameGain)
         }
     }
 }
+
+TEST (GateEngineEnvelopes, AShapeChangeOfTheOtherKindConvertsTheRunningStateAtTheSameGain)
+{
+    // Halfway through an opening and halfway through a closing, a new shape of the other kind
+    // takes the state over at the gain it had; one of the same kind reads it as it stands.
+    GateEngine engine;
+    GateEngineProbe probe{engine};
+    engine.setSampleRate (kRate);
+    engine.setRange (static_cast<float> (kRangeDb));
+    engine.setAttackShape (kLinear);
+    engine.setReleaseShape (kLinear);
+    engine.setAttackTime (kTimeMs);
+    engine.setReleaseTime (kTimeMs);
+    engine.setAttackThreshold (-20.0f);
+    engine.setReleaseThreshold (-20.0f);
+    engine.setDelayAttTime (0.0f);
+    engine.setHoldOpenTime (0.0f);
+    engine.setInputChannels (1);
+    engine.setOutputChannels (1);
+    engine.updateAll();
+    auto runAt = [&engine] (float level)
+    {
+        float in[100], out[100];
+        for (float& x : in)
+            x = level;
+        const float* input[1] = {in};
+        float* output[1] = {out};
+        engine.processBlock (nullptr, input, output, 100);
+    };
+    struct Step
+    {
+        float level; // 100 samples of it first: partway into the opening or the closing
+        bool attack; // which shape then changes
+        int32_t shape;
+        bool convert; // of the other kind than the shape before
+    };
+    // clang-format off
+    const Step steps[] = {
+        {0.5f,  true,  kSCurve,  true},   // Linear to S-Curve, open
+        {0.5f,  true,  kArched,  false},  // S-Curve to Arched
+        {0.5f,  true,  kLinear,  true},   // back to Linear
+        {0.01f, false, kScooped, true},   // closing: Linear to Scooped
+        {0.01f, false, kSCurve,  false},
+        {0.01f, false, kLinear,  true},
+    };
+    // clang-format on
+    bool attackLinear = true, releaseLinear = true;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE (testing::Message() << (step.attack ? "attack " : "release ") << step.shape);
+        runAt (step.level);
+        const bool wasLinear = step.attack ? attackLinear : releaseLinear;
+        const float before = probe.state();
+        const float gainBefore = wasLinear ? before : probe.stateToGain (before);
+        ASSERT_GT (gainBefore, probe.floorGain() * 1.1f); // partway, away from either end
+        ASSERT_LT (gainBefore, 0.95f);
+        step.attack ? engine.setAttackShape (step.shape) : engine.setReleaseShape (step.shape);
+        (step.attack ? attackLinear : releaseLinear) = step.shape == kLinear;
+        const bool linear = step.shape == kLinear;
+        if (!step.convert)
+        {
+            EXPECT_EQ (probe.state(), before);
+            continue;
+        }
+        const float gainAfter = linear ? probe.state() : probe.stateToGain (probe.state());
+        EXPECT_NEAR (gainAfter, gainBefore, gainBefore * 1e-4);
+    }
+}

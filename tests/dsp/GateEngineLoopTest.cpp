@@ -53,7 +53,7 @@ TEST (GateEngineLoop, LookaheadDelaysOnlyTheGatedOutputs)
         int32_t delay;
     };
     const Case cases[] = {
-        {"normal", false, false, 480}, {"bypass", true, false, 0}, {"monitor", false, true, 0}};
+        {"normal", false, false, 480}, {"bypass", true, false, 480}, {"monitor", false, true, 0}};
     const Channels input = loudSignal (3000);
     const float triggerGain = dbToGain (6.0f);
     for (const Case& c : cases)
@@ -97,13 +97,23 @@ TEST (GateEngineLoop, SynchronisedLookaheadTakesANewTempoAtTheFadeBottom)
     run (engine, before, out1);
     EXPECT_EQ (firstMismatch (before, out1, 1500, 0, 6000), -1);
 
+    // The new tempo moves the delay once it has held for 250 ms (12000 samples): until then the
+    // old delay plays on, with no fade.
     engine.latencyChanged = false;
     engine.setTempo (60.0f);
-    EXPECT_TRUE (engine.latencyChanged);
-    EXPECT_EQ (engine.lookaheadSamples(), 3000);
+    EXPECT_FALSE (engine.latencyChanged);
+    EXPECT_EQ (engine.lookaheadSamples(), 1500);
+    const Channels held = loudSignal (12000);
+    Channels outHeld (2, 12000);
+    run (engine, held, outHeld);
+    for (int32_t s = 0; s < 12000; ++s)
+        ASSERT_EQ (outHeld.at (0, s), s >= 1500 ? held.at (0, s - 1500) : before.at (0, 4500 + s))
+            << s;
+    EXPECT_FALSE (engine.latencyChanged);
 
-    // The old delay keeps playing, falling, until the fade's bottom (rate / 20 samples); there the
-    // ring grows, so the output plays the added delay as silence, and then the new delay.
+    // At the next block the delay takes the tempo: the old delay keeps playing, falling, until the
+    // fade's bottom (rate / 20 samples); there the ring grows, so the output plays the added delay
+    // as silence, and then the new delay.
     Channels after (2, 12000);
     for (int32_t c = 0; c < 2; ++c)
         for (int32_t s = 0; s < 12000; ++s)
@@ -111,6 +121,8 @@ TEST (GateEngineLoop, SynchronisedLookaheadTakesANewTempoAtTheFadeBottom)
                 c == 0 ? 0.6f + 0.1f * std::sin (0.01f * static_cast<float> (s)) : -0.7f;
     Channels out2 (2, 12000);
     run (engine, after, out2);
+    EXPECT_TRUE (engine.latencyChanged);
+    EXPECT_EQ (engine.lookaheadSamples(), 3000);
     int32_t bottom = -1;
     for (int32_t s = 0; s < 12000 && bottom < 0; ++s)
         if (out2.at (0, s) == 0.0f)
@@ -121,7 +133,7 @@ TEST (GateEngineLoop, SynchronisedLookaheadTakesANewTempoAtTheFadeBottom)
     // falling fade, 0.001^((s+1) / 2400).
     for (int32_t s = 0; s < bottom; ++s)
     {
-        const float delayed = s >= 1500 ? after.at (0, s - 1500) : before.at (0, 6000 + s - 1500);
+        const float delayed = s >= 1500 ? after.at (0, s - 1500) : held.at (0, 12000 + s - 1500);
         const double fade = std::pow (0.001, (s + 1) / 2400.0);
         ASSERT_NEAR (out2.at (0, s) / delayed, fade, fade * 1e-3) << s;
     }
@@ -129,8 +141,8 @@ TEST (GateEngineLoop, SynchronisedLookaheadTakesANewTempoAtTheFadeBottom)
     while (bottom + silent < 12000 && out2.at (0, bottom + silent) == 0.0f &&
            out2.at (1, bottom + silent) == 0.0f)
         ++silent;
-    // The new ring starts with the old ring's newest 1501 samples at its end; its first column
-    // already holds the bottom sample's input, so 1499 columns of silence are read before them.
+    // The new delay reaches 1500 samples further back than the old one kept (1501 samples, the
+    // newest of them the bottom sample's): it plays 1499 samples of silence before them.
     EXPECT_EQ (silent, 1499);
     // Once the fade is back at 1 (80 dB in 100 ms) and the ramped old samples are through, the
     // output is the input 3000 samples late, exactly.

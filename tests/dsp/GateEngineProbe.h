@@ -27,7 +27,6 @@ struct GateEngineProbe
     int32_t detectorChannels() const { return e.detectorChannelsApplied; }
     int32_t envelopeCount() const { return e.envelopeCountApplied; }
     int32_t sideChainInUse() const { return e.sideChainInUse; }
-    const float* envelopeArray() const { return e.envelopeState; }
 
     int32_t holdOpenSamples() const { return e.holdOpenSamples; }
     int32_t holdClosedSamples() const { return e.holdClosedSamples; }
@@ -43,8 +42,10 @@ struct GateEngineProbe
     int32_t scrollNote() const { return e.scrollNote; }
 
     // Envelope 0: its state p and smoothed gain r, and one sample of either direction.
-    float& state() { return e.envelopeState[0]; }
-    float& gain() { return e.envelopeGain[0]; }
+    float& state() { return e.envelopes[0].state; }
+    float& gain() { return e.envelopes[0].gain; }
+    float gainOf (int32_t k) const { return e.envelopes[k].gain; }
+    float stateOf (int32_t k) const { return e.envelopes[k].state; }
     void attackStep() { e.activeAttack (e, 0); }
     void releaseStep() { e.activeRelease (e, 0); }
     void openHook() { e.openHook (e, 0); }

@@ -213,6 +213,19 @@ TEST (GateEngineSetters, OnlyAChangedEffectiveLookaheadArmsTheFadeAndRaisesTheLa
     engine.updateAll();
     ASSERT_FALSE (engine.latencyChanged);
     ASSERT_EQ (probe.fadeState(), 0.0f);
+    // A new tempo reaches the lookahead once it has held for 250 ms: until then nothing moves.
+    auto holdTempo = [&engine, &probe]
+    {
+        EXPECT_FALSE (engine.latencyChanged);
+        EXPECT_EQ (probe.fadeState(), 0.0f);
+        float silence[512] = {};
+        const float* input[2] = {silence, silence};
+        float* output[1] = {silence};
+        for (int32_t held = 0; held < 12000; held += 512)
+            engine.processBlock (nullptr, input, output, 512);
+        EXPECT_FALSE (engine.latencyChanged);
+        engine.processBlock (nullptr, input, output, 1);
+    };
 
     enum Action
     {
@@ -262,6 +275,7 @@ TEST (GateEngineSetters, OnlyAChangedEffectiveLookaheadArmsTheFadeAndRaisesTheLa
             break;
         case kTempo:
             engine.setTempo (s.value);
+            holdTempo();
             break;
         }
         SCOPED_TRACE (testing::Message() << "action " << s.action << " value " << s.value);

@@ -159,7 +159,9 @@ TEST (GateEngine, ChannelCountSequencesRebuildWhatTheyMust)
     GateEngine engine;
     GateEngineProbe probe{engine};
     engine.setSampleRate (48000.0f);
-    engine.setReleaseShape (1); // the closed state becomes stateMin, so a restart to 0.001 shows
+    engine.setReleaseShape (1); // a restart leaves the state at stateMin, the closed S-Curve state
+    engine.setDelayAttTime (0.0f);
+    engine.setAttackTime (1.0f); // the 0.3 blocks open the gate well away from it
     engine.setLookaheadTime (2.0f);
     engine.setOutputChannels (2);
     engine.updateAll();
@@ -190,7 +192,12 @@ TEST (GateEngine, ChannelCountSequencesRebuildWhatTheyMust)
         EXPECT_EQ (probe.sideChainInUse(), step.sideChain);
         if (step.rebuilt >= 0)
         {
-            EXPECT_EQ (probe.state() == 0.001f, step.rebuilt == 1);
+            // The blocks keep the gate open, so only a restart puts the state back at the bottom.
+            EXPECT_EQ (probe.state() == probe.stateMin(), step.rebuilt == 1);
+            if (step.rebuilt == 1)
+            {
+                EXPECT_EQ (probe.gain(), probe.floorGain());
+            }
         }
 
         // A block with buffers of exactly the current

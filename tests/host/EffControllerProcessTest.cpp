@@ -229,17 +229,26 @@ TEST_F (WithHostQueue, aStateLoadIsReported)
 
 TEST_F (WithoutHostQueue, lookAheadFromTheAudioThreadRestartsOnTheUiThread)
 {
-    // A Lookahead Time change in the parameter queue: the processor announces it from process.
-    std::thread audio ([this] { runBlocks (2, {{34, 0.5}}); });
-    audio.join();
+    // Lookahead Time changes in the parameter queue: the news travels in the meter blocks, with no
+    // message made on the audio thread, and each change restarts the component once, on the UI
+    // thread.
+    plug->toController().clearMessages();
+    for (double value : {0.5, 0.25})
+    {
+        std::thread audio ([this, value] { runBlocks (2, {{34, value}}); });
+        audio.join();
+        EXPECT_TRUE (plug->handler().restarts().empty()) << "never from the audio thread";
+        deliver();
+        EXPECT_EQ (plug->handler().restarts(), (std::vector<int32>{kLatencyChanged})) << value;
+        std::thread more ([this] { runBlocks (4); });
+        more.join();
+        deliver();
+        EXPECT_EQ (plug->handler().restarts().size(), 1u) << value;
+        plug->handler().clear();
+    }
     auto messages = plug->toController().messages();
-    ASSERT_TRUE (std::any_of (messages.begin(), messages.end(),
-                              [] (const auto& m) { return m.id == "Look Ahead"; }));
-    EXPECT_TRUE (plug->handler().restarts().empty()) << "never from the audio thread";
-    deliver();
-    EXPECT_EQ (plug->handler().restarts(), (std::vector<int32>{kLatencyChanged}));
-    deliver();
-    EXPECT_EQ (plug->handler().restarts().size(), 1u);
+    EXPECT_TRUE (std::none_of (messages.begin(), messages.end(),
+                               [] (const auto& m) { return m.id == "Look Ahead"; }));
 }
 
 TEST_F (WithoutHostQueue, aHostReadingTheLatencyAtTheRestartGetsTheNewOne)

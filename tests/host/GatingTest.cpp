@@ -4,6 +4,8 @@
 
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace ProcessorTests
@@ -278,6 +280,169 @@ TEST (Gating, BlocksWithoutUsableBuffersTouchNoAudioButTakeParameters)
     EXPECT_EQ (session.process(), kResultOk);
     EXPECT_EQ (data.outputs[0].silenceFlags, 0u);
     EXPECT_NE (session.out (0)[0], 7.f);
+}
+
+// Six ordinary automation points once drove the gain below the range, to zero, and then, with
+// the last one, to an inverted, growing output. Stereo noise alternating between two levels every
+// eight blocks of 256; each point at offset 0 of its block.
+TEST (Gating, SixAutomationPointsKeepTheGainBetweenTheRangeAndUnity)
+{
+    constexpr ParamID kTriggerLevel = 12, kReleaseShape = 9, kLinkChannels = 5, kAttackShape = 8,
+                      kSuppressClicks = 4;
+    constexpr double kRangePoint = 0.81149006812531166;
+    struct Point
+    {
+        int32 block;
+        ParamID tag;
+        double value;
+    };
+    const Point points[] = {
+        {21, kTriggerLevel, 0.0}, {25, Tag::kDuck, 1.0},    {26, Tag::kRange, kRangePoint},
+        {29, kReleaseShape, 0.0}, {30, kLinkChannels, 0.0}, {43, kAttackShape, 0.0},
+    };
+    struct Case
+    {
+        const char* name;
+        size_t points;
+        bool suppressClicks;
+    };
+    const Case cases[] = {
+        {"the six points", 6, false},
+        {"the first five", 5, false},
+        {"the six points with Suppress Clicks", 6, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Processor p (true, 48000.0, 256);
+        ASSERT_TRUE (p.ok());
+        if (c.suppressClicks)
+            p.set (kSuppressClicks, 1.0);
+        uint32_t noise = 12345;
+        float peak = 0.f;
+        for (int32 block = 0; block < 100; ++block)
+        {
+            for (size_t i = 0; i < c.points; ++i)
+                if (points[i].block == block)
+                    p.set (points[i].tag, points[i].value);
+            const float level = (block / 8) % 2 == 0 ? 0.5f : 0.0005f;
+            peak = std::max (peak, level);
+            p.run (1,
+                   [&] (int32, int64_t)
+                   {
+                       noise = noise * 1664525u + 1013904223u;
+                       return level * (static_cast<float> (noise >> 8) / 8388608.f - 1.f);
+                   });
+            const float rangeDb = block >= 26 ? -120.f + asFloat (kRangePoint) * 120.f : -60.f;
+            const float floor = std::pow (10.f, rangeDb / 20.f);
+            for (int32 ch = 0; ch < 2; ++ch)
+                for (size_t k = p.outputs[ch].size() - 256; k < p.outputs[ch].size(); ++k)
+                {
+                    const float x = std::fabs (p.inputs[ch][k]), y = p.outputs[ch][k];
+                    ASSERT_TRUE (std::isfinite (y)) << "block " << block;
+                    if (c.suppressClicks)
+                    {
+                        // The crossovers shift phases, so a sample is bounded by the peak only;
+                        // the fade around the switch is over after 0.2 s.
+                        ASSERT_LE (std::fabs (y), 2.f * peak) << "block " << block;
+                        continue;
+                    }
+                    // Never above the input (0 dB output gain), never below it times the floor.
+                    ASSERT_LE (std::fabs (y), x * 1.000001f) << "block " << block;
+                    ASSERT_GE (std::fabs (y), x * floor * 0.9999f) << "block " << block;
+                }
+        }
+    }
+}
+
+// Lookahead 10 ms at 48 kHz: 480 samples of latency, reported and applied, bypassed or not.
+TEST (Gating, BypassedOrNotAClickComesOutAtTheReportedLatency)
+{
+    for (bool bypassed : {false, true})
+    {
+        SCOPED_TRACE (bypassed ? "bypassed" : "gating");
+        Processor p;
+        ASSERT_TRUE (p.ok());
+        p.set (Tag::kRange, 1.0); // 0 dB: the gate itself passes everything
+        p.set (Tag::kLookaheadTime, std::log (11.0) / std::log (1001.0));
+        p.set (Tag::kBypass, bypassed ? 1.0 : 0.0);
+        p.runFor (0.5); // silence, past the fades
+        const uint32 latency = p.plug->processor()->getLatencySamples();
+        ASSERT_EQ (latency, 480u);
+        const int64_t click = p.position + 100;
+        p.run (8, [click] (int32, int64_t n) { return n == click ? 0.8f : 0.f; });
+        for (int32 ch = 0; ch < 2; ++ch)
+        {
+            const auto& out = p.outputs[ch];
+            size_t loudest = 0;
+            for (size_t k = 0; k < out.size(); ++k)
+                if (std::fabs (out[k]) > std::fabs (out[loudest]))
+                    loudest = k;
+            EXPECT_EQ (static_cast<int64_t> (loudest), click + latency) << "channel " << ch;
+            EXPECT_EQ (out[loudest], 0.8f) << "channel " << ch;
+        }
+    }
+}
+
+// A tempo ramp over four bars with a synchronised lookahead: the delay follows the tempo once it
+// holds, so a transparent gate's output stays the delayed input, but for one fade at the end.
+TEST (Gating, ATempoRampMovesASynchronisedLookaheadWithOneFade)
+{
+    Processor p (true, 48000.0, 512);
+    ASSERT_TRUE (p.ok());
+    auto& context = p.session->context();
+    context.tempo = 100.0;
+    p.set (Tag::kRange, 1.0); // 0 dB: transparent
+    p.set (Tag::kSyncLookahead, 1.0);
+    p.set (Tag::kLookaheadTime + 16, 7.0 / 19.0); // Lookahead Notes "1/16"
+    auto signal = tone (-20.0, 440.0);
+    p.runFor (1.0, signal);
+
+    // The delayed input's level against the output's, 10 ms at a time, with the delay that the
+    // processor reported for the block in which each window starts.
+    std::vector<uint32> latencies;
+    auto runBlock = [&]
+    {
+        p.run (1, signal);
+        latencies.push_back (p.plug->processor()->getLatencySamples());
+    };
+    const size_t start = p.outputs[0].size();
+    const uint32 before = p.plug->processor()->getLatencySamples();
+    // Four bars of 4/4 from 100 to 140 beats per minute, a new tempo every block.
+    double beats = 0.0;
+    while (beats < 16.0)
+    {
+        context.tempo = 100.0 + 40.0 * beats / 16.0;
+        beats += 512.0 / 48000.0 * context.tempo / 60.0;
+        runBlock();
+    }
+    for (int32 b = 0; b < 120; ++b) // 1.3 s at 140
+        runBlock();
+    const uint32 after = p.plug->processor()->getLatencySamples();
+    EXPECT_EQ (before, 7200u); // "1/16" at 100: 150 ms
+    EXPECT_EQ (after, 5143u);  // at 140: 107.14 ms
+
+    constexpr size_t kWindow = 480;
+    int32 runsOff = 0;
+    bool off = false;
+    int32 windowsOff = 0;
+    for (size_t w = start; w + kWindow <= p.outputs[0].size(); w += kWindow)
+    {
+        const uint32 delay = latencies[(w - start) / 512];
+        double o = 0.0, i = 0.0;
+        for (size_t k = w; k < w + kWindow; ++k)
+        {
+            o += double (p.outputs[0][k]) * p.outputs[0][k];
+            i += double (p.inputs[0][k - delay]) * p.inputs[0][k - delay];
+        }
+        const bool windowOff = std::fabs (10.0 * std::log10 (o / i)) > 1.0;
+        windowsOff += windowOff ? 1 : 0;
+        runsOff += windowOff && !off ? 1 : 0;
+        off = windowOff;
+    }
+    EXPECT_EQ (runsOff, 1) << "one fade";
+    // 50 ms down and about 100 ms back up: some 16 windows of 10 ms.
+    EXPECT_LE (windowsOff, 20);
 }
 
 } // namespace
