@@ -109,7 +109,9 @@ public:
 private:
     CFrame* frame;
     std::unique_ptr<X11Frame> window;
-    FUnknownPtr<Linux::IRunLoop> runLoop;
+    // Held as the frame answered it: the loop object itself is not asked for its interface
+    // again, which a host need not answer.
+    IPtr<Linux::IRunLoop> runLoop;
     RunLoopHandler* handler{nullptr};
 };
 
