@@ -64,7 +64,6 @@ wxStaticText* makeText (wxWindow* parent, const wxString& label, const wxPoint& 
     return text;
 }
 
-#ifdef __WXGTK__
 // What the text's lines need in its own font, one pixel more each way: the label rounds its
 // measure up where ours rounds.
 wxSize linesExtent (wxStaticText* text)
@@ -78,7 +77,6 @@ wxSize linesExtent (wxStaticText* text)
     }
     return extent + wxSize (1, 1);
 }
-#endif
 
 // A page's button, in the body font.
 wxButton* makeButton (wxWindow* parent, int id, const wxString& label, const wxPoint& at,
@@ -264,14 +262,13 @@ void MyFrame::BuildThankYouPage()
     fitTexts();
 }
 
-// GTK only (see makeText): every static text takes the height of its wrapped lines, and the rows
-// below it (controls that share a top) move down to make room, keeping the gap they had, up to
-// ten pixels. The licence box is the one control that can give up height: it takes back what the
-// last row would otherwise move down by, keeping at least half its height. Should the page still
-// not fit, the window grows.
+// Every static text takes the height of its wrapped lines (on GTK see makeText; on Windows the
+// toolkit has grown it already, over whatever lies below), and the rows below it (controls that
+// share a top) move down to make room, keeping the gap they had, up to ten pixels. The licence box
+// is the one control that can give up height: it takes back what the last row would otherwise move
+// down by, keeping at least half its height. Should the page still not fit, the window grows.
 void MyFrame::fitTexts()
 {
-#ifdef __WXGTK__
     constexpr int kLargestGap = 10;
     struct Placed
     {
@@ -334,7 +331,6 @@ void MyFrame::fitTexts()
     wxSize room = GetClientSize();
     if (bottom + kLargestGap > room.y)
         SetClientSize (room.x, bottom + kLargestGap);
-#endif
 }
 
 void MyFrame::OnBtnNext (wxCommandEvent&)
