@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Set-up, then every test: the release tree, then the same suite under address and undefined
-# behaviour sanitizers in a second tree.
+# Set-up, then every test: the format check; the release tree (with the Ardour and Xvfb window
+# tests); the same suite under address and undefined behaviour sanitizers; the threading tests
+# under the thread sanitizer; then the Windows libraries (cached), the Windows cross build and its
+# tests under wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup-debian.sh
