@@ -28,7 +28,7 @@ BandSplitFilterBank::BandSplitFilterBank()
     : stages (&runStages<0>), pairStages (&runPairStages<0>), blockStages (&runBlockStages<0>),
       poles (makeButterworthPoles())
 {
-    setSampleRate (44100.0);
+    setSampleRate (kDesignRate);
 }
 
 BandSplitFilterBank::~BandSplitFilterBank()

@@ -4,6 +4,7 @@
 
 #include "BiquadCoefficients.h"
 #include "BiquadPair.h"
+#include "DesignRate.h"
 
 #include <complex>
 #include <cstdint>
@@ -16,7 +17,7 @@ public:
     static constexpr int32_t kSections = kCrossovers * kSectionsPerCrossover;
     static const double crossoverFrequencies[kCrossovers];
 
-    // Designs for 44100 Hz, so the bank is usable before the first setSampleRate.
+    // Designs for kDesignRate, so the bank is usable before the first setSampleRate.
     BandSplitFilterBank();
     ~BandSplitFilterBank();
     BandSplitFilterBank (const BandSplitFilterBank&) = delete;
@@ -82,7 +83,7 @@ private:
     StageFunction stages;
     PairStageFunction pairStages;
     BlockStageFunction blockStages;
-    double sampleRate = 44100.0;
+    double sampleRate = kDesignRate;
     int32_t channelCount = 0;
     int32_t activeCrossovers = 0;
     ButterworthPoles poles;

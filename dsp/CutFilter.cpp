@@ -24,7 +24,7 @@ int32_t stateCount (int32_t channels)
 
 CutFilter::CutFilter() : poles (makeButterworthPoles())
 {
-    smoothing = std::pow (0.031622775f, static_cast<float> (19.99999905005102 / 44100.0));
+    smoothing = std::pow (0.031622775f, static_cast<float> (19.99999905005102 / kDesignRate));
     crossfadeFactor = std::pow (0.001f, 9.999999f / sampleRate);
 }
 

@@ -4,6 +4,7 @@
 
 #include "BiquadCoefficients.h"
 #include "BiquadPair.h"
+#include "DesignRate.h"
 
 #include <cstdint>
 
@@ -86,7 +87,7 @@ private:
 
     SampleFunction path = &filterBypass;
     SampleFunction innerPath = &filterBypass;
-    float sampleRate = 44100.0f;
+    float sampleRate = static_cast<float> (kDesignRate);
     int32_t allocatedChannels = 0;
     int32_t channelCount = 0;
     float lowCutTarget = 1e25f;

@@ -9,6 +9,8 @@ namespace
 constexpr float kTiny = 1e-25f; // start of a maximum tracker
 constexpr float kHuge = 1e25f;  // start of a minimum tracker of magnitudes
 constexpr float kQuietPoint = 0.001f;
+// The share of the span that one point covers.
+constexpr float kPointShare = 1.0f / DisplayHistory::kPoints;
 
 // int32 truncation that saturates instead of overflowing; NaN counts as the largest value.
 int32_t toCount (float value)
@@ -59,14 +61,14 @@ DisplayHistory::~DisplayHistory() = default;
 void DisplayHistory::setSampleRate (float fs)
 {
     sampleRate = fs;
-    samplesPerPoint = toCount (span * (1.0f / 288.0f) * fs);
+    samplesPerPoint = toCount (span * kPointShare * fs);
     publishInterval = toCount (fs * (1.0f / 60.0f));
 }
 
 void DisplayHistory::setSpan (float seconds)
 {
     span = seconds;
-    samplesPerPoint = toCount (seconds * (1.0f / 288.0f) * sampleRate);
+    samplesPerPoint = toCount (seconds * kPointShare * sampleRate);
 }
 
 void DisplayHistory::setInputChannels (int32_t n)

@@ -5,6 +5,8 @@
 // only through std::atomic_ref by the accessors below, which the reader uses too.
 #pragma once
 
+#include "DesignRate.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -157,8 +159,8 @@ private:
     alignas (std::atomic_ref<float>::required_alignment) float historyMax[kPoints]{};
     alignas (std::atomic_ref<float>::required_alignment) float elapsedTime = 0.0f;
     int32_t samplesSincePublish = 0;
-    int32_t publishInterval = 735; // as for 44100 Hz until the first setSampleRate
-    float sampleRate = 44100.0f;
+    int32_t publishInterval = 735; // as for kDesignRate until the first setSampleRate
+    float sampleRate = static_cast<float> (kDesignRate);
     int32_t inputChannels = 0;
     int32_t outputChannels = 0;
     int32_t detectorChannels = 0;
@@ -166,7 +168,7 @@ private:
     float inputPeaks[kMaxChannels]{};
     float outputPeaks[kMaxChannels]{};
     float span = 10.0f;
-    int32_t samplesPerPoint = 1531; // as for 44100 Hz and 10 s until the first setSampleRate
+    int32_t samplesPerPoint = 1531; // as for kDesignRate and 10 s until the first setSampleRate
     int32_t pointSamples = 0;
     bool forcePush = true;
     bool duck = false;
