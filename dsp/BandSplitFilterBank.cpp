@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace Dsp
+{
+
 namespace
 {
 constexpr double kPi = 3.141592653589793;
@@ -269,3 +272,5 @@ void BandSplitFilterBank::runPairBlock (int32_t first, const float* x0, const fl
         }
     }
 }
+
+} // namespace Dsp

@@ -9,6 +9,9 @@
 #include <complex>
 #include <cstdint>
 
+namespace Dsp
+{
+
 class BandSplitFilterBank
 {
 public:
@@ -97,3 +100,5 @@ private:
     // second lane unused.
     double* sectionStates = nullptr;
 };
+
+} // namespace Dsp

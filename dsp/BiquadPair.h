@@ -12,6 +12,9 @@
 #define KLARVINE_PAIR_SSE2 0
 #endif
 
+namespace Dsp
+{
+
 struct DoublePair
 {
 #if KLARVINE_PAIR_SSE2
@@ -152,3 +155,5 @@ inline DoublePair runSectionPair (const PairedCoefficients& c, DoublePair x, dou
     storePair (s + 2, c.b2 * x - c.a2 * y);
     return y;
 }
+
+} // namespace Dsp

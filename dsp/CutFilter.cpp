@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace Dsp
+{
+
 namespace
 {
 constexpr double kPi = 3.141592653589793;
@@ -387,3 +390,5 @@ float CutFilter::processCrossfade (CutFilter& f, float x, int32_t channel)
     }
     return f.innerPath (f, x, channel);
 }
+
+} // namespace Dsp

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+namespace Dsp
+{
+
 class CutFilter
 {
 public:
@@ -110,3 +113,5 @@ private:
     // unused.
     double* states = nullptr;
 };
+
+} // namespace Dsp

@@ -2,4 +2,9 @@
 // usable from construction.
 #pragma once
 
+namespace Dsp
+{
+
 constexpr double kDesignRate = 44100.0;
+
+} // namespace Dsp

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+namespace Dsp
+{
+
 namespace
 {
 constexpr float kTiny = 1e-25f; // start of a maximum tracker
@@ -166,3 +169,5 @@ void DisplayHistory::addElapsed (float seconds)
     {
     }
 }
+
+} // namespace Dsp

@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstdint>
 
+namespace Dsp
+{
+
 class DisplayHistory
 {
 public:
@@ -175,3 +178,5 @@ private:
     float detectorPeaks[kMaxChannels]{};
     float gateLevels[kMaxChannels]{};
 };
+
+} // namespace Dsp

@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+namespace Dsp
+{
+
 namespace GateEngineClamps
 {
 // Upper clamp first: NaN goes to the top.
@@ -255,3 +258,5 @@ inline void GateEngine::runStateMachine (Envelope& env, int32_t k, float level)
     runCurve (env, open);
     history.trackGateLevel (env.gain, k);
 }
+
+} // namespace Dsp

@@ -21,6 +21,8 @@ namespace Vst
 namespace
 {
 
+using Dsp::GateEngine;
+
 using ApplyFn = void (*) (GateEngine& engine, float plain, float normalized);
 
 // Truncates toward zero; a value an int32 cannot hold goes to its nearest end.
@@ -386,9 +388,12 @@ void EffProcessor::applyThresholdsLock (float oldAttack, float oldRelease)
     }
 }
 
+// The controller reads as many scope columns from the rings as the history writes.
+static_assert (kScopeColumnCount == Dsp::DisplayHistory::kPoints);
+
 bool EffProcessor::sendMeterBlock()
 {
-    DisplayHistory& history = engine.history;
+    Dsp::DisplayHistory& history = engine.history;
     history.dataReady = false;
     if (!dataExchange)
         return false;

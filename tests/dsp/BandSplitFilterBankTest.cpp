@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+using namespace Dsp;
 using namespace DspTest;
 
 namespace

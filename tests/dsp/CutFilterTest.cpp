@@ -11,6 +11,7 @@
 #include <limits>
 #include <vector>
 
+using namespace Dsp;
 using namespace DspTest;
 
 namespace

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+using namespace Dsp;
+
 namespace
 {
 constexpr int32_t kMaxCount = std::numeric_limits<int32_t>::max();
