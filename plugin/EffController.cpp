@@ -169,7 +169,6 @@ tresult PLUGIN_API EffController::getState (IBStream* state)
 {
     if (!state)
         return kResultFalse;
-    serviceUiThread();
     IBStreamer streamer (state, kLittleEndian);
     return streamer.writeInt8u (0) ? kResultOk : kResultFalse;
 }
@@ -204,7 +203,6 @@ tresult PLUGIN_API EffController::getParamStringByValue (ParamID tag, ParamValue
 {
     if (!string)
         return kResultFalse;
-    serviceUiThread();
     Parameter* parameter = getParameterObject (tag);
     if (!parameter)
         return kResultFalse;
@@ -275,12 +273,6 @@ tresult PLUGIN_API EffController::getParamValueByString (ParamID tag, TChar* str
                                                                                     : kResultFalse;
 }
 
-ParamValue PLUGIN_API EffController::getParamNormalized (ParamID tag)
-{
-    serviceUiThread();
-    return EditControllerEx1::getParamNormalized (tag);
-}
-
 tresult PLUGIN_API EffController::setParamNormalized (ParamID tag, ParamValue value)
 {
     // The SDK's clamp lets a NaN through into the parameter.
@@ -294,7 +286,6 @@ IPlugView* PLUGIN_API EffController::createView (FIDString name)
 {
     if (!name || std::strcmp (name, "editor") != 0)
         return nullptr;
-    serviceUiThread();
 #if SMTG_OS_LINUX
     // The editor from the bundle's UI description; none when it cannot be read.
     try

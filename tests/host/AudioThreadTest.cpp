@@ -3,6 +3,7 @@
 // into this test (AudioThreadCounter.cpp) counts what the plug-in calls there. Every change that
 // once needed memory or a message on the audio thread is made, each long enough to reach the
 // bottom of its fade, with and without the host's data-exchange queue.
+#include "RunLoop.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +124,7 @@ public:
             });
         audio.join();
         host.dataExchange().dispatch();
-        plug->controller()->getParamNormalized (0);
+        host.runLoop().fireTimers();
     }
 
     // Each press a block apart from its release, as a kick button's.
@@ -136,7 +137,7 @@ public:
     }
 
     Counter counter;
-    TestHost::HostContext host;
+    TestHost::RunLoopHostContext host;
     std::unique_ptr<TestHost::Module> module;
     std::unique_ptr<TestHost::PlugProvider> plug;
     std::unique_ptr<TestHost::ProcessSession> session;

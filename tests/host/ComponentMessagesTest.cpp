@@ -90,9 +90,9 @@ TEST_F (ComponentMessages, forgedMailboxNumbersAreIgnored)
                 session.in (0)[s] = session.in (1)[s] =
                     0.5f * static_cast<float> (std::sin (0.05 * double (frame + s)));
             frame += 512;
+            // On the controller's own thread: each block's message delivers it at once.
             ASSERT_EQ (session.run (512), kResultOk);
         }
-        controller->getParamNormalized (0); // the controller's UI-thread time
     };
     runAndDeliver();
     ASSERT_GT (controller->getParamNormalized (67), 0.8) << "meters flow before any forgery";

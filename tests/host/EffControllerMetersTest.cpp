@@ -3,10 +3,14 @@
 #include "ControllerFixture.h"
 
 #include "MeterBlock.h"
+#include "ParamIds.h"
+
+#include "public.sdk/source/common/memorystream.h"
 
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -347,17 +351,109 @@ TEST_F (MeterTest, syncRunsOnceAfterTheLastBlockOfADelivery)
     EXPECT_TRUE (bracketedEdits().empty());
 }
 
-TEST_F (MeterTest, blocksFromAnotherThreadWaitForTheUiThread)
+TEST_F (MeterTest, blocksFromAnotherThreadWaitForACallThatHandsTheControllerSomething)
 {
-    memory.paramValues[13] = 0.5f;
-    auto block = memory.block();
-    block.inputMin = 1.f;
-    std::thread other ([&] { deliver (block); });
-    other.join();
+    auto fromAnotherThread = [this]
+    {
+        auto block = memory.block();
+        block.inputMin = 1.f;
+        std::thread other ([&] { deliver (block); });
+        other.join();
+    };
+    memory.paramValues[kTagAttackThresh] = 0.5f;
+    const double before = value (kTagMinInput);
+    fromAnotherThread();
     EXPECT_TRUE (plug->handler().edits().empty()) << "nothing host-facing off the UI thread";
-    EXPECT_EQ (controller->getParamNormalized (68), 1.0) << "handled at the next UI-thread entry";
-    const std::vector<std::pair<ParamID, double>> once = {{13, 0.5}};
-    EXPECT_EQ (bracketedEdits(), once);
+
+    // A host that only asks, as it does to show its controls, changes nothing.
+    struct Call
+    {
+        const char* name;
+        std::function<void()> call;
+    };
+    const std::vector<Call> asks = {
+        {"getParamNormalized", [this] { controller->getParamNormalized (kTagOutputGain); }},
+        {"getParamStringByValue",
+         [this]
+         {
+             String128 text{};
+             controller->getParamStringByValue (kTagOutputGain, 0.5, text);
+         }},
+        {"getParamValueByString",
+         [this]
+         {
+             auto text = wide ("0.0");
+             ParamValue v = 0.;
+             controller->getParamValueByString (kTagOutputGain, text.data(), v);
+         }},
+        {"getParameterInfo",
+         [this]
+         {
+             ParameterInfo info{};
+             controller->getParameterInfo (0, info);
+         }},
+        {"normalizedParamToPlain",
+         [this] { controller->normalizedParamToPlain (kTagOutputGain, 0.5); }},
+        {"getState",
+         [this]
+         {
+             MemoryStream stream;
+             controller->getState (&stream);
+         }},
+        {"getMidiControllerAssignment",
+         [this]
+         {
+             ParamID id = 0;
+             as<IMidiMapping>()->getMidiControllerAssignment (0, 0, 7, id);
+         }},
+        {"createView",
+         [this]
+         {
+             if (auto* view = controller->createView ("editor"))
+                 view->release();
+         }},
+    };
+    for (const auto& ask : asks)
+    {
+        ask.call();
+        EXPECT_EQ (value (kTagMinInput), before) << ask.name;
+        EXPECT_TRUE (plug->handler().edits().empty()) << ask.name;
+    }
+
+    // Each call that hands the controller something takes what waits, on the UI thread.
+    auto stream = [] (std::vector<uint8_t> bytes)
+    {
+        auto* s = new MemoryStream;
+        int32 written = 0;
+        s->write (bytes.data(), static_cast<int32> (bytes.size()), &written);
+        s->seek (0, IBStream::kIBSeekSet, nullptr);
+        return IPtr<MemoryStream> (s, false);
+    };
+    const std::vector<Call> tells = {
+        {"setParamNormalized",
+         [this] { controller->setParamNormalized (kTagOutputGain, value (kTagOutputGain)); }},
+        {"setComponentState",
+         [&] { controller->setComponentState (stream (std::vector<uint8_t> (102 * 4))); }},
+        {"setState", [&] { controller->setState (stream ({0})); }},
+        {"notify",
+         [this]
+         {
+             BareMessage message ("Unknown");
+             as<IConnectionPoint>()->notify (&message);
+         }},
+    };
+    float attack = 0.5f;
+    for (const auto& tell : tells)
+    {
+        tell.call();
+        EXPECT_EQ (value (kTagMinInput), 1.0) << tell.name;
+        const std::vector<std::pair<ParamID, double>> once = {{kTagAttackThresh, attack}};
+        EXPECT_EQ (bracketedEdits(), once) << tell.name;
+        plug->handler().clear();
+        attack += 0.125f;
+        memory.paramValues[kTagAttackThresh] = attack;
+        fromAnotherThread();
+    }
 }
 
 TEST_F (MeterTest, aClosedQueueDropsTheBlocksStillWaiting)
@@ -380,7 +476,8 @@ TEST_F (MeterTest, aClosedQueueDropsTheBlocksStillWaiting)
         other.join();
         if (closeOnUiThread)
             receiver->queueClosed (0);
-        controller->getParamNormalized (68); // the next UI-thread entry
+        // The next call that hands the controller something.
+        controller->setParamNormalized (kTagOutputGain, value (kTagOutputGain));
         EXPECT_TRUE (plug->handler().edits().empty()) << "closed on UI thread " << closeOnUiThread;
     }
 }

@@ -2,6 +2,7 @@
 // thread, meters end to end with and without the host's data-exchange queue, the parameter
 // sync of what the processor changes by itself, and list values between two entries.
 #include "ControllerFixture.h"
+#include "ParamIds.h"
 
 #include "public.sdk/source/common/memorystream.h"
 
@@ -26,7 +27,8 @@ using Edits = std::vector<std::pair<ParamID, double>>;
 class ProcessFixture : public ControllerFixture
 {
 protected:
-    explicit ProcessFixture (bool offerDataExchange) : ControllerFixture (false, offerDataExchange)
+    explicit ProcessFixture (bool offerDataExchange, bool offerRunLoop = true)
+        : ControllerFixture (offerRunLoop, offerDataExchange)
     {
     }
 
@@ -67,11 +69,12 @@ protected:
         }
     }
 
-    // The controller's UI-thread time: the host queue's delivery, or any UI-thread entry.
+    // The controller's UI-thread time: the host queue's delivery and the run loop's timer.
     void deliver()
     {
         host->dataExchange().dispatch();
-        controller->getParamNormalized (0);
+        if (auto* loop = runLoop())
+            loop->fireTimers();
     }
 
     Edits bracketedEdits()
@@ -112,6 +115,13 @@ class WithoutHostQueue : public ProcessFixture
 {
 protected:
     WithoutHostQueue() : ProcessFixture (false) {}
+};
+
+// Neither the host's queue nor a run loop, as a host runs without its window.
+class HeadlessHost : public ProcessFixture
+{
+protected:
+    HeadlessHost() : ProcessFixture (false, false) {}
 };
 
 // A host that reads the latency as soon as it is told that it changed.
@@ -249,6 +259,32 @@ TEST_F (WithoutHostQueue, lookAheadFromTheAudioThreadRestartsOnTheUiThread)
     auto messages = plug->toController().messages();
     EXPECT_TRUE (std::none_of (messages.begin(), messages.end(),
                                [] (const auto& m) { return m.id == "Look Ahead"; }));
+}
+
+TEST_F (HeadlessHost, theLatencyRestartWaitsForTheHostsNextValueNotForItsReads)
+{
+    // The audio thread changes the lookahead; the controller has no timer of its own.
+    const double timeBar = controller->getParamNormalized (kTagTimeBar);
+    std::thread audio ([this] { runBlocks (2, {{kTagLookaheadTime, 0.5}}); });
+    audio.join();
+
+    // The host reads, as it does to show its controls: nothing changes.
+    String128 text{};
+    controller->getParamStringByValue (kTagLookaheadTime, 0.5, text);
+    controller->getParamNormalized (kTagLookaheadTime);
+    MemoryStream state;
+    controller->getState (&state);
+    EXPECT_TRUE (plug->handler().restarts().empty());
+    EXPECT_EQ (controller->getParamNormalized (kTagTimeBar), timeBar) << "no meter block taken";
+
+    // The host hands over a value of its own control, as it does after the user set one: the
+    // waiting block comes in, and with it the restart, once.
+    const double gain = controller->getParamNormalized (kTagOutputGain);
+    controller->setParamNormalized (kTagOutputGain, gain);
+    EXPECT_EQ (plug->handler().restarts(), (std::vector<int32>{kLatencyChanged}));
+    EXPECT_NE (controller->getParamNormalized (kTagTimeBar), timeBar);
+    controller->setParamNormalized (kTagOutputGain, gain);
+    EXPECT_EQ (plug->handler().restarts().size(), 1u);
 }
 
 TEST_F (WithoutHostQueue, aHostReadingTheLatencyAtTheRestartGetsTheNewOne)

@@ -630,16 +630,22 @@ TEST_F (ControllerTest, lookAheadRestartsOnceOnTheUiThread)
     EXPECT_EQ (restarts[0].flags, kLatencyChanged);
     EXPECT_EQ (restarts[0].thread, std::this_thread::get_id());
 
-    // From the audio thread: queued, and made at the next UI-thread entry.
+    // From the audio thread: queued, and made at the next UI-thread call that hands the
+    // controller something, never at one that only reads.
     std::thread audio ([&] { point->notify (lookAhead); });
     audio.join();
     EXPECT_EQ (handler.restarts().size(), 1u);
-    controller->getParamNormalized (11);
+    const ParamValue gain = controller->getParamNormalized (11);
+    EXPECT_EQ (handler.restarts().size(), 1u) << "a read changes nothing";
+    controller->setParamNormalized (11, gain);
     restarts = handler.restarts();
-    ASSERT_EQ (restarts.size(), 2u);
-    EXPECT_EQ (restarts[1].flags, kLatencyChanged);
-    EXPECT_EQ (restarts[1].thread, std::this_thread::get_id());
-    controller->getParamNormalized (11);
+    EXPECT_EQ (restarts.size(), 2u);
+    if (restarts.size() == 2u)
+    {
+        EXPECT_EQ (restarts[1].flags, kLatencyChanged);
+        EXPECT_EQ (restarts[1].thread, std::this_thread::get_id());
+    }
+    controller->setParamNormalized (11, gain);
     EXPECT_EQ (handler.restarts().size(), 2u);
     lookAhead->release();
 
@@ -654,7 +660,7 @@ TEST_F (ControllerTest, lookAheadRestartsOnceOnTheUiThread)
     EXPECT_EQ (point->notify (&bareText), kResultFalse);
     EXPECT_EQ (point->notify (&bareLookAhead), kResultFalse);
     EXPECT_EQ (point->notify (nullptr), kInvalidArgument);
-    controller->getParamNormalized (11);
+    controller->setParamNormalized (11, gain);
     EXPECT_EQ (handler.restarts().size(), 2u);
 
     controller->setComponentHandler (&plug->handler());

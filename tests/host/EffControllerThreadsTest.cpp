@@ -20,8 +20,9 @@ constexpr int32 kBlock = 256;
 class ConcurrentFixture : public ControllerFixture
 {
 protected:
+    // The host's run loop gives the controller its UI-thread time.
     explicit ConcurrentFixture (bool offerDataExchange)
-        : ControllerFixture (false, offerDataExchange)
+        : ControllerFixture (true, offerDataExchange)
     {
     }
 
@@ -54,13 +55,13 @@ protected:
         while (!stop.load())
         {
             host->dataExchange().dispatch();
-            controller->getParamNormalized (67); // a UI-thread entry
+            runLoop()->fireTimers();
             ++deliveries;
             std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
         audio.join();
         host->dataExchange().dispatch();
-        controller->getParamNormalized (67);
+        runLoop()->fireTimers();
         session.stop();
         EXPECT_GT (deliveries, 0);
 
