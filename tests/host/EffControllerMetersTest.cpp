@@ -518,4 +518,77 @@ TEST_F (RunLoopFixture, theHostRunLoopGivesTheControllerItsUiThreadTime)
     plug.reset();
     EXPECT_EQ (loop.timerCount(), 0u);
 }
+
+namespace
+{
+
+// A run loop that keeps a reference to every timer it is given, past its unregistering, as a
+// host may.
+class KeepingRunLoop : public Linux::IRunLoop
+{
+public:
+    tresult PLUGIN_API registerEventHandler (Linux::IEventHandler*, Linux::FileDescriptor) override
+    {
+        return kNotImplemented;
+    }
+    tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler*) override
+    {
+        return kNotImplemented;
+    }
+    tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval) override
+    {
+        handler->addRef();
+        kept.push_back (handler);
+        return kResultOk;
+    }
+    tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler*) override { return kResultOk; }
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
+    {
+        QUERY_INTERFACE (queried, obj, FUnknown::iid, Linux::IRunLoop)
+        QUERY_INTERFACE (queried, obj, Linux::IRunLoop::iid, Linux::IRunLoop)
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    std::vector<Linux::ITimerHandler*> kept;
+};
+
+class KeepingHost : public TestHost::HostContext
+{
+public:
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual (queried, Linux::IRunLoop::iid))
+        {
+            *obj = static_cast<Linux::IRunLoop*> (&loop);
+            return kResultOk;
+        }
+        return HostContext::queryInterface (queried, obj);
+    }
+    KeepingRunLoop loop;
+};
+
+class KeptTimerFixture : public ControllerFixture
+{
+protected:
+    KeptTimerFixture() { host = std::make_unique<KeepingHost>(); }
+    KeepingRunLoop& loop() { return static_cast<KeepingHost&> (*host).loop; }
+};
+
+} // namespace
+
+TEST_F (KeptTimerFixture, aTimerTheHostKeepsOutlivesTheControllerHarmlessly)
+{
+    ASSERT_EQ (loop().kept.size(), 1u);
+    Linux::ITimerHandler* timer = loop().kept[0];
+    {
+        FUnknownPtr<Linux::ITimerHandler> asked (timer);
+        EXPECT_TRUE (asked) << "the timer answers for its interface";
+    }
+    plug.reset();
+    timer->onTimer(); // after the controller: reaches nothing
+    EXPECT_EQ (timer->release(), 0u) << "the host's reference was the last";
+}
 #endif

@@ -5,7 +5,6 @@
 #include "../lib/platform/linux/x11frame.h"
 #include "vst3parameterhost.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -130,7 +129,9 @@ bool toKeyCode (char16 character, int16 keyCode, int16 modifiers, VstKeyCode& ou
 
 // What the host's run loop calls: the connection's descriptor and the display timer. The host
 // may hold references longer than the editor; the editor detaches itself first.
-class VST3Editor::RunLoopHandler : public Linux::IEventHandler, public Linux::ITimerHandler
+class VST3Editor::RunLoopHandler : public FObject,
+                                   public Linux::IEventHandler,
+                                   public Linux::ITimerHandler
 {
 public:
     explicit RunLoopHandler (VST3Editor* e) : editor (e) {}
@@ -147,39 +148,16 @@ public:
             editor->window->tick();
     }
 
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-    {
-        if (!obj)
-            return kInvalidArgument;
-        if (FUnknownPrivate::iidEqual (iid, Linux::IEventHandler_iid) ||
-            FUnknownPrivate::iidEqual (iid, FUnknown_iid))
-        {
-            addRef();
-            *obj = static_cast<Linux::IEventHandler*> (this);
-            return kResultOk;
-        }
-        if (FUnknownPrivate::iidEqual (iid, Linux::ITimerHandler_iid))
-        {
-            addRef();
-            *obj = static_cast<Linux::ITimerHandler*> (this);
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return ++refs; }
-    uint32 PLUGIN_API release() override
-    {
-        const uint32 r = --refs;
-        if (r == 0)
-            delete this;
-        return r;
-    }
+    OBJ_METHODS (RunLoopHandler, FObject)
+    DEFINE_INTERFACES
+    QUERY_INTERFACE (iid, obj, Linux::IEventHandler_iid, Linux::IEventHandler)
+    QUERY_INTERFACE (iid, obj, Linux::ITimerHandler_iid, Linux::ITimerHandler)
+    END_DEFINE_INTERFACES (FObject)
+    REFCOUNT_METHODS (FObject)
 
 private:
-    virtual ~RunLoopHandler() = default;
+    ~RunLoopHandler() override = default;
     VST3Editor* editor;
-    std::atomic<uint32> refs{1};
 };
 
 VST3Editor::VST3Editor (Vst::EditController* editController, UTF8StringPtr tmpl,
