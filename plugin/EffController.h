@@ -126,7 +126,7 @@ private:
     // the data-exchange callbacks, setParamNormalized, setComponentState, setState): that is
     // how a host without a run loop, outside the editor, still gets its latency restart. Calls
     // that only ask (getParamNormalized, getParamStringByValue, getState, createView, ...)
-    // never run it, so reading a value changes nothing.
+    // never run it, so reading a value changes nothing. THREADS.md has the whole map.
     void serviceUiThread();
     void receiveBlocks (Steinberg::uint32 numBlocks,
                         const Steinberg::Vst::DataExchangeBlock* blocks);
