@@ -196,8 +196,8 @@ void EffController::syncParameters (const MeterBlock& meter)
     const int32 setOffset = ProcessorState::selectsSetB (selector) ? ProcessorState::kSetSize : 0;
     for (int32 tag = 2; tag < kStoredParamCount; ++tag)
     {
-        if (!getParameterObject (static_cast<ParamID> (tag)))
-            continue; // 2, 7 and 10 carry no parameter
+        if (!hasParameter (tag))
+            continue;
         report (tag, SharedValues::load (meter.paramValues + tag + setOffset));
     }
 }

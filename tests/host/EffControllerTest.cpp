@@ -2,6 +2,7 @@
 // MIDI mapping, component and controller state, interfaces and latency restarts.
 #include "CommaLocale.h"
 #include "ControllerFixture.h"
+#include "ParamIds.h"
 
 #include "base/source/fstreamer.h"
 #include "pluginterfaces/vst/ivstunits.h"
@@ -171,6 +172,7 @@ TEST_F (ControllerTest, parameterListInHostOrder)
         ParameterInfo info{};
         ASSERT_EQ (controller->getParameterInfo (i, info), kResultTrue);
         EXPECT_TRUE (tags.insert (info.id).second) << "tag " << info.id << " twice";
+        EXPECT_TRUE (hasParameter (static_cast<int32_t> (info.id))) << info.id;
         EXPECT_EQ (info.flags & ParameterInfo::kIsList, 0) << narrow (info.title);
         EXPECT_EQ (info.unitId, kRootUnitId);
         EXPECT_EQ (info.units[0], 0);
@@ -193,6 +195,7 @@ TEST_F (ControllerTest, parameterListInHostOrder)
     Steinberg::Vst::String128 string{};
     for (ParamID tag : {2u, 7u, 10u, 52u, 56u, 71u, 999u, 1288u, 1999u, 2288u, 0xFFFFFFFFu})
     {
+        EXPECT_FALSE (hasParameter (static_cast<int32_t> (tag))) << tag;
         EXPECT_EQ (controller->getParamStringByValue (tag, 0.5, string), kResultFalse) << tag;
         EXPECT_EQ (controller->setParamNormalized (tag, 0.5), kResultFalse) << tag;
     }

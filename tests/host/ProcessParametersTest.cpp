@@ -184,7 +184,7 @@ TEST (ProcessParameters, PasteCopiesTheSelectedSetOntoTheOtherBothWays)
     EXPECT_EQ (v[Tag::kAB], 1.f);
     for (int32 tag = 2; tag < 52; ++tag)
     {
-        if (tag == 2 || tag == 7 || tag == 10)
+        if (!hasParameter (tag))
             continue;
         EXPECT_EQ (v[tag + 50], v[tag]) << "tag " << tag;
     }

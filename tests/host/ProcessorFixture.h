@@ -2,6 +2,7 @@
 // at the processor from outside: its saved state, the meter blocks it sends and output levels.
 #pragma once
 
+#include "ParamIds.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
