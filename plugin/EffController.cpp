@@ -155,12 +155,13 @@ tresult PLUGIN_API EffController::setComponentState (IBStream* state)
         if (!std::isnan (value))
             setValue (tag, static_cast<ParamValue> (value));
     };
-    show (kTagAB, values[0]);
-    show (kTagBypass, values[1]);
+    const float selector = values[ProcessorState::kSelector];
+    show (kTagAB, selector);
+    show (kTagBypass, values[ProcessorState::kBypass]);
     // A NaN selector selects A.
     const float* set =
-        ProcessorState::selectsSetB (values[0]) ? values + ProcessorState::kSetSize : values;
-    for (int32 tag = 2; tag < kStoredParamCount; ++tag)
+        ProcessorState::selectsSetB (selector) ? values + ProcessorState::kSetSize : values;
+    for (int32 tag = ProcessorState::kSetA; tag < kStoredParamCount; ++tag)
         show (static_cast<ParamID> (tag), set[tag]);
     return kResultOk;
 }

@@ -190,11 +190,11 @@ void EffController::syncParameters (const MeterBlock& meter)
         endEdit (id);
     };
 
-    const float selector = SharedValues::load (meter.paramValues);
+    const float selector = SharedValues::load (meter.paramValues + ProcessorState::kSelector);
     report (kTagAB, selector);
-    report (kTagBypass, SharedValues::load (meter.paramValues + 1));
+    report (kTagBypass, SharedValues::load (meter.paramValues + ProcessorState::kBypass));
     const int32 setOffset = ProcessorState::selectsSetB (selector) ? ProcessorState::kSetSize : 0;
-    for (int32 tag = 2; tag < kStoredParamCount; ++tag)
+    for (int32 tag = ProcessorState::kSetA; tag < kStoredParamCount; ++tag)
     {
         if (!hasParameter (tag))
             continue;

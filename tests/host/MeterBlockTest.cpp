@@ -70,7 +70,7 @@ TEST (MeterBlock, CarriesLevelsFlagsAndLiveAddresses)
 {
     Processor p;
     ASSERT_TRUE (p.ok());
-    p.set (Tag::kRange, 1.0);
+    p.set (kTagRange, 1.0);
     p.runFor (0.5, unequal());
     auto meters = p.meters();
     ASSERT_FALSE (meters.empty());
