@@ -90,15 +90,6 @@ void BandSplitFilterBank::design (double f0, double f1, double f2, double f3, do
     selectStages();
 }
 
-double BandSplitFilterBank::getSectionState (int32_t channel, int32_t section, int32_t which) const
-{
-    if (sectionStates == nullptr || channel < 0 || channel >= channelCount || section < 0 ||
-        section >= kSections || which < 0 || which > 1)
-        return 0.0;
-    return sectionStates[channel / 2 * kStatesPerPair + section * kPairStateSize + which * 2 +
-                         channel % 2];
-}
-
 void BandSplitFilterBank::selectStages()
 {
     // Without memory (no channels yet, or a failed allocation) only the gain is applied.

@@ -12,6 +12,8 @@
 namespace Dsp
 {
 
+struct BandSplitFilterBankProbe; // white-box access for the unit tests
+
 class BandSplitFilterBank
 {
 public:
@@ -51,17 +53,9 @@ public:
     }
     void design (double f0, double f1, double f2, double f3, double f4);
 
-    double getSampleRate() const { return sampleRate; }
-    int32_t getChannelCount() const { return channelCount; }
-    // Crossovers in use: those below 0.45 times the sample rate.
-    int32_t getActiveCrossovers() const { return activeCrossovers; }
-    const BiquadCoefficients& getLowPass (int32_t k) const { return lowPass[k]; }
-    const BiquadCoefficients& getHighPass (int32_t k) const { return highPass[k]; }
-    // The memory of one section (0..kSections-1, in the order the ladder runs them) of one channel:
-    // which 0 is s1, 1 is s2; 0 without memory.
-    double getSectionState (int32_t channel, int32_t section, int32_t which) const;
-
 private:
+    friend struct BandSplitFilterBankProbe;
+
     using StageFunction = void (*) (BandSplitFilterBank&, float, int32_t, float, float*);
     using PairStageFunction = void (*) (BandSplitFilterBank&, int32_t, const float*, const float*,
                                         float*);

@@ -153,15 +153,6 @@ double* CutFilter::pairStates (int32_t side, int32_t first) const
     return states + (side * pairsPerSide + (first >> 1)) * kStatesPerPair;
 }
 
-double CutFilter::getSectionState (int32_t side, int32_t channel, int32_t section,
-                                   int32_t which) const
-{
-    if (states == nullptr || side < 0 || side > 1 || channel < 0 || channel >= allocatedChannels ||
-        section < 0 || section >= kSections || which < 0 || which > 1)
-        return 0.0;
-    return pairStates (side, channel)[section * kPairStateSize + which * 2 + channel % 2];
-}
-
 // A NaN on either side counts as equal, so a NaN target never glides.
 bool CutFilter::lowCutGliding() const
 {

@@ -14,6 +14,8 @@
 namespace Dsp
 {
 
+struct DisplayHistoryProbe; // white-box access for the unit tests
+
 class DisplayHistory
 {
 public:
@@ -131,12 +133,9 @@ public:
         return std::atomic_ref<float> (*accumulator).exchange (0.0f, std::memory_order_relaxed);
     }
 
-    float getSampleRate() const { return sampleRate; }
-    float getSpan() const { return span; }
-    int32_t getSamplesPerPoint() const { return samplesPerPoint; }
-    int32_t getPublishInterval() const { return publishInterval; }
-
 private:
+    friend struct DisplayHistoryProbe;
+
     static void trackPeaks (float* peaks, int32_t channels, const float* const* buffers,
                             int32_t from, int32_t n)
     {
