@@ -14,6 +14,8 @@
 #include <cmath>
 #include <new>
 
+using namespace ParamIds;
+
 namespace Steinberg
 {
 namespace Vst

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace ParamIds;
+
 namespace Steinberg
 {
 namespace Vst
