@@ -104,14 +104,25 @@ void GateEngine::fadeInRing (int32_t kept, int32_t oldLength, int32_t newLength)
         return;
     const float step = std::pow (0.001f, -1.0f / static_cast<float> (d));
     float g = 0.001f;
-    for (int32_t back = kept; back >= 1; --back)
+    // The kept samples lie in order from ringPosition (kept) up to the one before the write,
+    // wrapping at the capacity: a stretch at a time, each sample once through every row. The gain
+    // steps are one chain, so the loop runs at its pace.
+    float* const* ring = lookaheadRing;
+    const int32_t rows = inChannelsApplied;
+    int32_t position = ringPosition (kept);
+    for (int32_t left = kept; left > 0;)
     {
-        const int32_t position = ringPosition (back);
-        for (int32_t r = 0; r < inChannelsApplied; ++r)
-            lookaheadRing[r][position] *= g;
-        g *= step;
-        if (g > 0.999f)
-            break;
+        const int32_t stretch = std::min (left, ringCapacity - position);
+        for (int32_t i = position; i < position + stretch; ++i)
+        {
+            for (int32_t r = 0; r < rows; ++r)
+                ring[r][i] *= g;
+            g *= step;
+            if (g > 0.999f)
+                return;
+        }
+        left -= stretch;
+        position = 0;
     }
 }
 
@@ -273,6 +284,29 @@ int32_t GateEngine::runSamples (const float* const* detectorInput, const float* 
     for (int32_t c = 0; c < kMaxChannels; ++c)
         rowsDetected[c] = detected[c];
 
+    // A smoothed gain for the chunk's samples, sample by sample towards its target.
+    auto glide = [coef, snap] (float& gain, float target, float* gains, int32_t length)
+    {
+        int32_t i = 0;
+        if (gain != target)
+        {
+            const float pull = (1.0f - coef) * target;
+            for (; i < length; ++i)
+            {
+                gain = coef * gain + pull;
+                if (std::fabs (1.0f - gain / target) < snap)
+                {
+                    gain = target;
+                    gains[i++] = gain;
+                    break;
+                }
+                gains[i] = gain;
+            }
+        }
+        for (; i < length; ++i)
+            gains[i] = gain;
+    };
+
     auto leave = [&] (int32_t at)
     {
         if constexpr (Linked)
@@ -298,45 +332,47 @@ int32_t GateEngine::runSamples (const float* const* detectorInput, const float* 
         auto delayedRow = [&] (int32_t row) -> const float*
         { return silentReads ? kSilence : ring[row] + r; };
 
-        // The fade and the glides. A falling fade that reaches its bottom ends the chunk before
-        // that sample, which then goes on in the variant that the bottom's change chooses.
+        // The fade and the glides, each its own chain. A falling fade that reaches its bottom
+        // ends the chunk before that sample, which then goes on in the variant that the bottom's
+        // change chooses. A rising fade and a glide leave their loop where they snap, so the snap
+        // test is a branch beside the chain instead of a step in it.
         bool atBottom = false;
-        for (int32_t i = 0; i < length; ++i)
         {
+            int32_t i = 0;
             if (falling)
             {
-                const float fallen = fade * fadeOut;
-                if (fallen < bottom)
+                for (; i < length; ++i)
                 {
-                    fade = fallen;
-                    atBottom = true;
-                    length = i;
-                    break;
+                    fade *= fadeOut;
+                    if (fade < bottom)
+                    {
+                        atBottom = true;
+                        length = i;
+                        break;
+                    }
+                    fades[i] = fade;
                 }
-                fade = fallen;
             }
             else if (fade != 1.0f)
             {
-                fade = fadeIn * fade + (1.0f - fadeIn);
-                if (std::fabs (1.0f - fade) < fadeSnap)
-                    fade = 1.0f;
+                const float rise = 1.0f - fadeIn;
+                for (; i < length; ++i)
+                {
+                    fade = fadeIn * fade + rise;
+                    if (std::fabs (1.0f - fade) < fadeSnap)
+                    {
+                        fade = 1.0f;
+                        fades[i++] = fade;
+                        break;
+                    }
+                    fades[i] = fade;
+                }
             }
-            fades[i] = fade;
-            if (outGain != outTarget)
-            {
-                outGain = coef * outGain + (1.0f - coef) * outTarget;
-                if (std::fabs (1.0f - outGain / outTarget) < snap)
-                    outGain = outTarget;
-            }
-            outGains[i] = outGain;
-            if (trigGain != trigTarget)
-            {
-                trigGain = coef * trigGain + (1.0f - coef) * trigTarget;
-                if (std::fabs (1.0f - trigGain / trigTarget) < snap)
-                    trigGain = trigTarget;
-            }
-            trigGains[i] = trigGain;
+            for (; i < length; ++i)
+                fades[i] = fade;
         }
+        glide (outGain, outTarget, outGains, length);
+        glide (trigGain, trigTarget, trigGains, length);
 
         if (length > 0)
         {
