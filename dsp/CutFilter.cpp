@@ -204,7 +204,7 @@ void CutFilter::runPair (const PairedCoefficients& hp, const PairedCoefficients&
     {
         double* s = pairStates (0, first);
         for (int32_t k = 0; k < kSections; ++k)
-            y = runSectionPair (hp, y, s + k * kPairStateSize);
+            y = runSymmetricSectionPair (hp, y, s + k * kPairStateSize);
     }
     if constexpr (HighPass && LowPass)
         y = roundToFloat (y);
@@ -212,7 +212,7 @@ void CutFilter::runPair (const PairedCoefficients& hp, const PairedCoefficients&
     {
         double* s = pairStates (1, first);
         for (int32_t k = 0; k < kSections; ++k)
-            y = runSectionPair (lp, y, s + k * kPairStateSize);
+            y = runSymmetricSectionPair (lp, y, s + k * kPairStateSize);
     }
     narrowPair (a, b, y);
 }
@@ -327,7 +327,7 @@ void CutFilter::runPairBlock (int32_t first, float* a, float* b, int32_t n)
             if (HighPass && LowPass && i == kSections)
                 in = roundToFloat (in); // the high-pass side hands on a float
             double* s = (highSide ? highStates : lowStates) + (i % kSections) * kPairStateSize;
-            handed[i] = runSectionPair (highSide ? hp : lp, in, s);
+            handed[i] = runSymmetricSectionPair (highSide ? hp : lp, in, s);
             if (i == kChain - 1)
             {
                 float unused = 0.0f;
