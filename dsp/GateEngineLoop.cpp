@@ -244,7 +244,7 @@ int32_t GateEngine::runVariant (const float* const* detectorInput, const float* 
 // the gains afterwards (each level sees its envelope's gains in the same order).
 template <bool Linked>
 [[gnu::flatten]] void GateEngine::runEnvelopes (const float* const* detected, float* const* gates,
-                                               int32_t length)
+                                                int32_t length)
 {
     const int32_t detectors = detectorChannelsApplied;
     // No envelope exists before the first channel count above 0.
