@@ -3,15 +3,14 @@
 #   ${KLARVINE_BUNDLE_DIR}/Contents/x86_64-win/Klarvine_2_DEMO.vst3   (Windows)
 #   ${KLARVINE_BUNDLE_DIR}/Contents/Resources/...
 #
-# For other folders:
+# plugin/CMakeLists.txt names everything that goes into the module and the bundle:
 # - klarvine_bundle_resource(<source file> <path below Contents/Resources>) copies a file into
 #   the bundle whenever it changes; building the target klarvine_bundle (or the module target
 #   Klarvine_2_DEMO) builds the whole bundle.
-# - Code of the module: add sources with target_sources(plugin_core PRIVATE ...) and libraries
-#   with target_link_libraries(plugin_core PUBLIC ...). plugin_core is linked into the module
-#   whole, so objects that only register themselves are kept.
-# - Targets that need the finished bundle (tests, the installer): add_dependencies(<t> klarvine_bundle)
-#   and read KLARVINE_BUNDLE_DIR.
+# - plugin_core is linked into the module whole, so objects that only register themselves are
+#   kept.
+# Later folders' targets that need the finished bundle (tests, the installer):
+# add_dependencies(<t> klarvine_bundle), and read KLARVINE_BUNDLE_DIR.
 # Cache variables, so every folder sees them once plugin/ has included this file.
 set(KLARVINE_MODULE_NAME Klarvine_2_DEMO CACHE INTERNAL "")
 set(KLARVINE_BUNDLE_DIR ${CMAKE_BINARY_DIR}/${KLARVINE_MODULE_NAME}.vst3 CACHE INTERNAL "")

@@ -17,3 +17,19 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# The Windows libraries cross-built from Debian's sources by tools/win-deps.sh (cairo for the
+# editor, wxWidgets for the setup program), in its cache prefix unless -DKLARVINE_WIN_DEPS says.
+if(NOT KLARVINE_WIN_DEPS)
+    execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../tools/win-deps.sh --prefix
+        OUTPUT_VARIABLE KLARVINE_WIN_DEPS OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KLARVINE_WIN_DEPS)
+if(NOT CMAKE_IN_TRY_COMPILE AND NOT EXISTS ${KLARVINE_WIN_DEPS}/.complete)
+    message(FATAL_ERROR "No Windows libraries at ${KLARVINE_WIN_DEPS}: run tools/win-deps.sh first")
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH ${KLARVINE_WIN_DEPS})
+set(ENV{PKG_CONFIG_LIBDIR} ${KLARVINE_WIN_DEPS}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+set(wxWidgets_CONFIG_EXECUTABLE ${KLARVINE_WIN_DEPS}/bin/wx-config)

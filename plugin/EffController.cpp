@@ -1,8 +1,6 @@
 // The edit controller component: interfaces, states, texts, MIDI mapping, messages.
 #include "EffController.h"
-#if SMTG_OS_LINUX
 #include "EditorDelegate.h"
-#endif
 
 #include "EffUIMessageController.h"
 #include "ParamIds.h"
@@ -295,7 +293,6 @@ IPlugView* PLUGIN_API EffController::createView (FIDString name)
     if (!name || std::strcmp (name, "editor") != 0)
         return nullptr;
     serviceUiThread();
-#if SMTG_OS_LINUX
     // The editor from the bundle's UI description; none when it cannot be read.
     try
     {
@@ -312,10 +309,6 @@ IPlugView* PLUGIN_API EffController::createView (FIDString name)
     {
         return nullptr;
     }
-#else
-    // No editor on Windows yet.
-    return nullptr;
-#endif
 }
 
 tresult PLUGIN_API EffController::getMidiControllerAssignment (int32 busIndex, int16 /*channel*/,

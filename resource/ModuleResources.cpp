@@ -36,7 +36,7 @@ void unregisterModuleResources()
 
 #else
 
-// A module built without the editor layer (Windows, for now) has nobody to hand its files to;
+// A module built without the editor layer has nobody to hand its files to;
 // they stay its "PNG" resources.
 namespace Resource
 {

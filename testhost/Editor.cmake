@@ -1,6 +1,6 @@
 # The headless editor of a loaded bundle (our view layer on the test host's controller) and the
-# editor-render command. Linux only, like the editor.
-if(TARGET vstgui)
+# editor-render command, on Linux.
+if(TARGET vstgui AND NOT WIN32)
     add_library(editorhost STATIC ${CMAKE_CURRENT_LIST_DIR}/EditorHost.cpp)
     target_include_directories(editorhost PUBLIC ${CMAKE_CURRENT_LIST_DIR})
     target_link_libraries(editorhost PUBLIC testhost vstgui)

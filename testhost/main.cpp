@@ -3,7 +3,9 @@
 #include "ModuleChecks.h"
 #include "TestHost.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include "WindowHost.h"
+#else
 #include "Render.h"
 
 #include <sys/ioctl.h>
@@ -30,7 +32,11 @@ const char* kUsage =
     "         --block N            block size in samples, default 512\n"
     "         --bundle PATH        the .vst3 bundle, default the one built here\n"
     "       klarvine-host info <bundle>\n"
-    "       klarvine-host check <bundle>\n";
+    "       klarvine-host check <bundle>\n"
+#if defined(_WIN32)
+    "       klarvine-host window <bundle>   the editor in a window, commands on standard input\n"
+#endif
+    ;
 
 // The whole usage without a problem; one line with one.
 int usage (const std::string& problem = {})
@@ -241,5 +247,9 @@ int main (int argc, char** argv)
         return info (argv[2]);
     if (command == "check" && argc == 3)
         return check (argv[2]);
+#if defined(_WIN32)
+    if (command == "window" && argc == 3)
+        return TestHost::runWindowHost (argv[2]);
+#endif
     return usage ("unknown command \"" + command + "\" or wrong arguments");
 }

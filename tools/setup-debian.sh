@@ -12,6 +12,7 @@ packages=(
     libwxgtk3.2-dev
     xvfb xauth x11-apps x11-utils xdotool
     g++-mingw-w64-x86-64 wine64
+    dpkg-dev meson fonts-liberation2
     libarchive-tools
     locales
     lsp-plugins-lv2 liblilv-dev

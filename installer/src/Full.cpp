@@ -38,11 +38,10 @@ wxFont bodyFont()
     return makeFont (11, wxFONTFAMILY_SWISS, wxFONTWEIGHT_NORMAL);
 }
 
-// A static text of a page, in its font. Where the page gives a wrap width, the toolkit wraps the
-// text to it and then sizes it to its font. GTK does neither for a text whose font changes after
-// creation: it measures in the old font and keeps the creation size. There the font goes first,
-// and the text is wrapped in that font to its wrap width or else to the width the page gives it;
-// fitTexts then gives it the height its lines need.
+// A static text of a page in its font, wrapped in that font where the page gives a wrap width.
+// GTK does not size a text whose font changes after creation: it measures in the old font and
+// keeps the creation size. There the text is wrapped to its wrap width or else to the width the
+// page gives it, and fitTexts then gives it the height its lines need.
 wxStaticText* makeText (wxWindow* parent, const wxString& label, const wxPoint& at,
                         const wxSize& size, const wxFont& font, int wrap = 0)
 {
@@ -56,14 +55,15 @@ wxStaticText* makeText (wxWindow* parent, const wxString& label, const wxPoint& 
     if (size != wxDefaultSize)
         text->SetSize (size);
 #else
+    // Wrapped in the default font, the text would wrap anew to more lines than the page has room
+    // for once its own font came.
+    text->SetFont (font);
     if (wrap > 0)
         text->Wrap (wrap);
-    text->SetFont (font);
 #endif
     return text;
 }
 
-#ifdef __WXGTK__
 // What the text's lines need in its own font, one pixel more each way: the label rounds its
 // measure up where ours rounds.
 wxSize linesExtent (wxStaticText* text)
@@ -77,7 +77,6 @@ wxSize linesExtent (wxStaticText* text)
     }
     return extent + wxSize (1, 1);
 }
-#endif
 
 // A page's button, in the body font.
 wxButton* makeButton (wxWindow* parent, int id, const wxString& label, const wxPoint& at,
@@ -263,14 +262,13 @@ void MyFrame::BuildThankYouPage()
     fitTexts();
 }
 
-// GTK only (see makeText): every static text takes the height of its wrapped lines, and the rows
-// below it (controls that share a top) move down to make room, keeping the gap they had, up to
-// ten pixels. The licence box is the one control that can give up height: it takes back what the
-// last row would otherwise move down by, keeping at least half its height. Should the page still
-// not fit, the window grows.
+// Every static text takes the height of its wrapped lines (on GTK see makeText; on Windows the
+// toolkit has grown it already, over whatever lies below), and the rows below it (controls that
+// share a top) move down to make room, keeping the gap they had, up to ten pixels. The licence box
+// is the one control that can give up height: it takes back what the last row would otherwise move
+// down by, keeping at least half its height. Should the page still not fit, the window grows.
 void MyFrame::fitTexts()
 {
-#ifdef __WXGTK__
     constexpr int kLargestGap = 10;
     struct Placed
     {
@@ -333,7 +331,6 @@ void MyFrame::fitTexts()
     wxSize room = GetClientSize();
     if (bottom + kLargestGap > room.y)
         SetClientSize (room.x, bottom + kLargestGap);
-#endif
 }
 
 void MyFrame::OnBtnNext (wxCommandEvent&)

@@ -3,6 +3,9 @@
 #include "MyApp.h"
 
 #include "Full.h"
+#ifdef __WXMSW__
+#include "PlatformWindows.h"
+#endif
 
 #include <wx/cmdline.h>
 #include <wx/filename.h>
@@ -35,8 +38,22 @@ void relaunch (Installer::Platform& platform)
 {
     wxFileName program (wxStandardPaths::Get().GetExecutablePath());
     program.MakeAbsolute();
+#ifdef __WXMSW__
+    // The narrow shell call reads the system's code page; a path it cannot carry exactly is not
+    // started at all rather than as some other path.
+    std::string path;
+    try
+    {
+        path = Installer::narrowPath (program.GetFullPath().ToStdWstring());
+    }
+    catch (const std::exception&)
+    {
+    }
+    if (path.empty() || !platform.relaunchElevated (path))
+#else
     wxCharBuffer path = program.GetFullPath().fn_str();
     if (!path.data() || *path.data() == '\0' || !platform.relaunchElevated (path.data()))
+#endif
     {
         wxLogError ("Could not start the installer with administrator rights from \"%s\".",
                     program.GetFullPath());
@@ -96,6 +113,13 @@ bool MyApp::OnInit()
 
 int MyApp::OnRun()
 {
+#ifdef __WXMSW__
+    // The silent road has done its work and closed its hidden window inside OnInit, before the
+    // main loop ran; the toolkit would not end the loop for that window, which would then wait
+    // for ever.
+    if (silentMode)
+        return 0;
+#endif
     return wxApp::OnRun();
 }
 

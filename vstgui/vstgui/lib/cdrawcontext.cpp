@@ -5,8 +5,10 @@
 
 #include <cairo.h>
 #include <cmath>
+#ifndef _WIN32
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
+#endif
 
 namespace VSTGUI
 {
@@ -18,11 +20,13 @@ cairo_t* C (void* p)
     return static_cast<cairo_t*> (p);
 }
 
+#ifndef _WIN32
 // pixman (under cairo) allocates its tables when it loads and never frees them. When a host
 // unloads the module, pixman would go with it and that memory would be lost on every reload:
 // keep it resident once loaded.
 const bool pixmanPinned =
     dlopen ("libpixman-1.so.0", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+#endif
 constexpr CRect kUnbounded{-1e7, -1e7, 1e7, 1e7};
 } // namespace
 
@@ -219,7 +223,9 @@ void CDrawContext::drawString (const std::string& text, const CRect& rect, CHori
 void releaseDrawingCaches()
 {
     cairo_debug_reset_static_data();
+#ifndef _WIN32
     FcFini();
+#endif
 }
 
 } // namespace VSTGUI

@@ -1,14 +1,12 @@
-// The editor as a VST 3 plug-in view on Linux: an X11 child window, events and a ~60 Hz timer
-// from the host's run loop, content scale, and the binding to the controller's parameters.
+// The editor as a VST 3 plug-in view: the platform's child window in the host's, content scale,
+// keys from the host, and the binding to the controller's parameters.
 #include "vst3editor.h"
 #include "../lib/controls/cknob.h"
-#include "../lib/platform/linux/x11frame.h"
+#include "../lib/platform/platformwindow.h"
 #include "vst3parameterhost.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <new>
 
 namespace VSTGUI
 {
@@ -128,67 +126,14 @@ bool toKeyCode (char16 character, int16 keyCode, int16 modifiers, VstKeyCode& ou
 
 } // namespace
 
-// What the host's run loop calls: the connection's descriptor and the display timer. The host
-// may hold references longer than the editor; the editor detaches itself first.
-class VST3Editor::RunLoopHandler : public Linux::IEventHandler, public Linux::ITimerHandler
-{
-public:
-    explicit RunLoopHandler (VST3Editor* e) : editor (e) {}
-    void detach() { editor = nullptr; }
-
-    void PLUGIN_API onFDIsSet (Linux::FileDescriptor) override
-    {
-        if (editor && editor->window)
-            editor->window->processEvents();
-    }
-    void PLUGIN_API onTimer() override
-    {
-        if (editor && editor->window)
-            editor->window->tick();
-    }
-
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-    {
-        if (!obj)
-            return kInvalidArgument;
-        if (FUnknownPrivate::iidEqual (iid, Linux::IEventHandler_iid) ||
-            FUnknownPrivate::iidEqual (iid, FUnknown_iid))
-        {
-            addRef();
-            *obj = static_cast<Linux::IEventHandler*> (this);
-            return kResultOk;
-        }
-        if (FUnknownPrivate::iidEqual (iid, Linux::ITimerHandler_iid))
-        {
-            addRef();
-            *obj = static_cast<Linux::ITimerHandler*> (this);
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return ++refs; }
-    uint32 PLUGIN_API release() override
-    {
-        const uint32 r = --refs;
-        if (r == 0)
-            delete this;
-        return r;
-    }
-
-private:
-    virtual ~RunLoopHandler() = default;
-    VST3Editor* editor;
-    std::atomic<uint32> refs{1};
-};
-
 VST3Editor::VST3Editor (Vst::EditController* editController, UTF8StringPtr tmpl,
                         UTF8StringPtr xmlFile)
     : EditorView (editController), templateName (tmpl ? tmpl : "")
 {
     const std::string file = xmlFile ? xmlFile : "";
-    const std::string path =
-        !file.empty() && file[0] == '/' ? file : getModuleResourcePath (file.c_str());
+    const bool absolute =
+        !file.empty() && (file[0] == '/' || file[0] == '\\' || (file.size() > 2 && file[1] == ':'));
+    const std::string path = absolute ? file : getModuleResourcePath (file.c_str());
     auto desc = std::make_shared<UIDescription>();
     UIAttributes attrs;
     CPoint templateSize;
@@ -216,11 +161,6 @@ ViewRect VST3Editor::pixelRect() const
                      static_cast<int32> (std::ceil (size.y * scale)));
 }
 
-uint32 VST3Editor::getWindow() const
-{
-    return window ? window->getWindow() : 0;
-}
-
 tresult PLUGIN_API VST3Editor::queryInterface (const TUID iid, void** obj)
 {
     if (!obj)
@@ -236,11 +176,11 @@ tresult PLUGIN_API VST3Editor::queryInterface (const TUID iid, void** obj)
 
 tresult PLUGIN_API VST3Editor::isPlatformTypeSupported (FIDString type)
 {
-    return type && std::strcmp (type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue
-                                                                          : kResultFalse;
+    return type && std::strcmp (type, PlatformWindow::platformType()) == 0 ? kResultTrue
+                                                                           : kResultFalse;
 }
 
-bool VST3Editor::openWindow (uint32 parent)
+bool VST3Editor::openWindow (void* parent)
 {
     if (!description || !getController())
         return false;
@@ -258,20 +198,10 @@ bool VST3Editor::openWindow (uint32 parent)
         });
     if (!core->build (description, templateName))
         return false;
-    window = X11Frame::create (core->getFrame(), parent, scale);
+    window = PlatformWindow::open (core->getFrame(), parent, scale, plugFrame);
     if (!window)
         return false;
     core->open (window.get());
-
-    FUnknownPtr<Linux::IRunLoop> runLoop (plugFrame);
-    if (!runLoop)
-        return false; // without the host's loop nothing would ever reach the window
-    handler = new (std::nothrow) RunLoopHandler (this);
-    if (!handler)
-        return false;
-    if (runLoop->registerEventHandler (handler, window->getFileDescriptor()) != kResultOk ||
-        runLoop->registerTimer (handler, EditorCore::kSyncIntervalMs) != kResultOk)
-        return false;
     window->redraw();
     if (delegate)
         delegate->didOpen (this);
@@ -280,17 +210,6 @@ bool VST3Editor::openWindow (uint32 parent)
 
 void VST3Editor::closeWindow()
 {
-    if (handler)
-    {
-        if (FUnknownPtr<Linux::IRunLoop> runLoop{plugFrame})
-        {
-            runLoop->unregisterEventHandler (handler);
-            runLoop->unregisterTimer (handler);
-        }
-        handler->detach();
-        handler->release();
-        handler = nullptr;
-    }
     if (delegate && core && core->getFrame())
         delegate->willClose (this);
     window.reset(); // closes the frame: every gesture ends while the views still stand
@@ -302,7 +221,7 @@ tresult PLUGIN_API VST3Editor::attached (void* parent, FIDString type)
 {
     if (isPlatformTypeSupported (type) != kResultTrue || !parent || window)
         return kResultFalse;
-    parentWindow = static_cast<uint32> (reinterpret_cast<uintptr_t> (parent));
+    parentWindow = parent;
     bool ok = false;
     try
     {
@@ -323,7 +242,7 @@ tresult PLUGIN_API VST3Editor::attached (void* parent, FIDString type)
 tresult PLUGIN_API VST3Editor::removed()
 {
     closeWindow();
-    parentWindow = 0;
+    parentWindow = nullptr;
     return EditorView::removed();
 }
 
@@ -357,8 +276,8 @@ tresult PLUGIN_API VST3Editor::checkSizeConstraint (ViewRect* constraint)
 
 tresult PLUGIN_API VST3Editor::setFrame (IPlugFrame* frame)
 {
-    if (!frame && handler)
-        closeWindow(); // the loop we registered with goes with the frame
+    if (!frame && window)
+        closeWindow(); // what the window took from the host goes with the frame
     return EditorView::setFrame (frame);
 }
 
@@ -393,18 +312,14 @@ tresult PLUGIN_API VST3Editor::setContentScaleFactor (ScaleFactor factor)
     if (window && core)
     {
         // A new window at the new scale; the views and their state stay.
-        if (FUnknownPtr<Linux::IRunLoop> runLoop{plugFrame}; runLoop && handler)
-            runLoop->unregisterEventHandler (handler);
         window.reset();
-        window = X11Frame::create (core->getFrame(), parentWindow, scale);
+        window = PlatformWindow::open (core->getFrame(), parentWindow, scale, plugFrame);
         if (!window)
         {
             closeWindow();
             return kResultFalse;
         }
         core->open (window.get());
-        if (FUnknownPtr<Linux::IRunLoop> runLoop{plugFrame}; runLoop && handler)
-            runLoop->registerEventHandler (handler, window->getFileDescriptor());
         if (plugFrame)
         {
             ViewRect r = pixelRect();

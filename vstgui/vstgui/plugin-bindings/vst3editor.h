@@ -1,6 +1,7 @@
 // Stand-in for VSTGUI's VST 3 editor: a plug-in view built from a UI description and bound to
 // the edit controller's parameters, and the delegate the controller side supplies. Leaves out
-// editing the description, custom views, context menus and every platform but Linux (X11).
+// editing the description, custom views and context menus. The window below it is the
+// platform's (lib/platform/platformwindow.h).
 #pragma once
 
 #include "../lib/cpoint.h"
@@ -59,7 +60,7 @@ public:
     virtual uint32 getEditHoldMs (VST3Editor* /*editor*/) { return 0; }
 };
 
-class X11Frame;
+class PlatformWindow;
 class VST3EditorParameterHost;
 
 class VST3Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewContentScaleSupport
@@ -76,7 +77,6 @@ public:
     void setDelegate (std::unique_ptr<VST3EditorDelegate> d) { delegate = std::move (d); }
     CFrame* getFrame() const { return core ? core->getFrame() : nullptr; }
     double getContentScaleFactor() const { return scale; }
-    uint32 getWindow() const;
 
     // IPlugView
     Steinberg::tresult PLUGIN_API isPlatformTypeSupported (Steinberg::FIDString type) override;
@@ -101,8 +101,7 @@ public:
     Steinberg::uint32 PLUGIN_API release() override { return EditorView::release(); }
 
 private:
-    class RunLoopHandler;
-    bool openWindow (uint32 parent);
+    bool openWindow (void* parent);
     void closeWindow();
     Steinberg::ViewRect pixelRect() const;
     Steinberg::tresult passKey (Steinberg::char16 key, Steinberg::int16 keyCode,
@@ -115,9 +114,8 @@ private:
     std::unique_ptr<VST3EditorDelegate> delegate;
     std::unique_ptr<VST3EditorParameterHost> params;
     std::unique_ptr<EditorCore> core;
-    std::unique_ptr<X11Frame> window;
-    RunLoopHandler* handler{nullptr};
-    uint32 parentWindow{0};
+    std::unique_ptr<PlatformWindow> window;
+    void* parentWindow{nullptr};
 };
 
 } // namespace VSTGUI

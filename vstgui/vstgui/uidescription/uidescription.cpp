@@ -13,9 +13,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#ifdef _WIN32
+#include <filesystem>
+#include <fstream>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace VSTGUI
 {
@@ -121,6 +126,33 @@ UIDescription::~UIDescription() = default;
 
 bool UIDescription::parseFile (const std::string& path)
 {
+#ifdef _WIN32
+    // The path is UTF-8; a narrow path would go through the system's code page. Only a regular
+    // file is read.
+    const std::filesystem::path file (std::u8string (path.begin(), path.end()));
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file (file, ec))
+    {
+        error = path + (ec ? ": cannot open" : " is not a regular file");
+        return false;
+    }
+    const std::uintmax_t size = std::filesystem::file_size (file, ec);
+    if (ec || size == 0 || size > Detail::UIJsonLimits{}.maxBytes)
+    {
+        error = path + (ec          ? ": cannot read"
+                        : size == 0 ? ": empty description"
+                                    : ": description too large");
+        return false;
+    }
+    std::ifstream in (file, std::ios::binary);
+    std::string data (static_cast<std::size_t> (size), '\0');
+    if (!in.read (data.data(), static_cast<std::streamsize> (size)))
+    {
+        error = "cannot read " + path;
+        return false;
+    }
+    return parse (data.data(), data.size());
+#else
     // Opened without blocking and taken only when it is a regular file: a FIFO in its place
     // would otherwise hold the host's UI thread in open until someone writes to it.
     const int fd = ::open (path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -170,6 +202,7 @@ bool UIDescription::parseFile (const std::string& path)
         done += static_cast<std::size_t> (n);
     }
     return parse (data.data(), data.size());
+#endif
 }
 
 bool UIDescription::parse (const char* data, std::size_t size)
