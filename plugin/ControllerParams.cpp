@@ -160,6 +160,19 @@ constexpr bool stepsAgreeWithTheProcessor()
     return true;
 }
 static_assert (stepsAgreeWithTheProcessor());
+
+// The named rows are exactly the tags below the scope's that carry a parameter.
+constexpr bool rowsAreTheTagsWithAParameter()
+{
+    int32 count = 0;
+    for (int32 tag = 0; tag < kTagHistoryMaxFirst; ++tag)
+        count += hasParameter (tag) ? 1 : 0;
+    for (const auto& row : namedParams)
+        if (!hasParameter (row.tag) || row.tag >= kTagHistoryMaxFirst)
+            return false;
+    return count == EffController::kNamedParamCount;
+}
+static_assert (rowsAreTheTagsWithAParameter());
 static_assert (EffController::kNamedParamCount + 2 * kScopeColumnCount ==
                EffController::kParamCount);
 

@@ -153,12 +153,13 @@ tresult PLUGIN_API EffController::setComponentState (IBStream* state)
         if (!std::isnan (value))
             setValue (tag, static_cast<ParamValue> (value));
     };
-    show (kTagAB, values[0]);
-    show (kTagBypass, values[1]);
+    const float selector = values[ProcessorState::kSelector];
+    show (kTagAB, selector);
+    show (kTagBypass, values[ProcessorState::kBypass]);
     // A NaN selector selects A.
     const float* set =
-        ProcessorState::selectsSetB (values[0]) ? values + ProcessorState::kSetSize : values;
-    for (int32 tag = 2; tag < kStoredParamCount; ++tag)
+        ProcessorState::selectsSetB (selector) ? values + ProcessorState::kSetSize : values;
+    for (int32 tag = ProcessorState::kSetA; tag < kStoredParamCount; ++tag)
         show (static_cast<ParamID> (tag), set[tag]);
     return kResultOk;
 }
@@ -167,7 +168,6 @@ tresult PLUGIN_API EffController::getState (IBStream* state)
 {
     if (!state)
         return kResultFalse;
-    serviceUiThread();
     IBStreamer streamer (state, kLittleEndian);
     return streamer.writeInt8u (0) ? kResultOk : kResultFalse;
 }
@@ -202,7 +202,6 @@ tresult PLUGIN_API EffController::getParamStringByValue (ParamID tag, ParamValue
 {
     if (!string)
         return kResultFalse;
-    serviceUiThread();
     Parameter* parameter = getParameterObject (tag);
     if (!parameter)
         return kResultFalse;
@@ -273,12 +272,6 @@ tresult PLUGIN_API EffController::getParamValueByString (ParamID tag, TChar* str
                                                                                     : kResultFalse;
 }
 
-ParamValue PLUGIN_API EffController::getParamNormalized (ParamID tag)
-{
-    serviceUiThread();
-    return EditControllerEx1::getParamNormalized (tag);
-}
-
 tresult PLUGIN_API EffController::setParamNormalized (ParamID tag, ParamValue value)
 {
     // The SDK's clamp lets a NaN through into the parameter.
@@ -292,7 +285,6 @@ IPlugView* PLUGIN_API EffController::createView (FIDString name)
 {
     if (!name || std::strcmp (name, "editor") != 0)
         return nullptr;
-    serviceUiThread();
     // The editor from the bundle's UI description; none when it cannot be read.
     try
     {

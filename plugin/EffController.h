@@ -56,7 +56,6 @@ public:
     Steinberg::tresult PLUGIN_API
     getParamValueByString (Steinberg::Vst::ParamID tag, Steinberg::Vst::TChar* string,
                            Steinberg::Vst::ParamValue& valueNormalized) override;
-    Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized (Steinberg::Vst::ParamID tag) override;
     Steinberg::tresult PLUGIN_API setParamNormalized (Steinberg::Vst::ParamID tag,
                                                       Steinberg::Vst::ParamValue value) override;
     Steinberg::IPlugView* PLUGIN_API createView (Steinberg::FIDString name) override;
@@ -80,7 +79,8 @@ public:
     // Null for every name but "MessageController".
     IMessageSubController* createSubController (const char* name);
     // The controller's UI-thread time: queued meter blocks and latency restarts are handled
-    // here. The editor's timer calls it; so does the host's run loop where one is offered.
+    // here. The editor's idle calls it; so does the run-loop timer where the host offers a run
+    // loop.
     void onUiThreadIdle();
     // How long the editor must hold a kick button's press for the host's processing to see it:
     // two of the host's blocks as the meter blocks report them (0 before the first).
@@ -121,7 +121,12 @@ private:
 
     bool buildParameters();
     bool onUiThread() const { return std::this_thread::get_id() == uiThread; }
-    // Runs queued work when called on the UI thread; cheap when nothing is queued.
+    // Runs queued work when called on the UI thread; cheap when nothing is queued. Besides
+    // onUiThreadIdle, only the host's calls that hand the controller something run it (notify,
+    // the data-exchange callbacks, setParamNormalized, setComponentState, setState): that is
+    // how a host without a run loop, outside the editor, still gets its latency restart. Calls
+    // that only ask (getParamNormalized, getParamStringByValue, getState, createView, ...)
+    // never run it, so reading a value changes nothing. THREADS.md has the whole map.
     void serviceUiThread();
     void receiveBlocks (Steinberg::uint32 numBlocks,
                         const Steinberg::Vst::DataExchangeBlock* blocks);

@@ -190,14 +190,14 @@ void EffController::syncParameters (const MeterBlock& meter)
         endEdit (id);
     };
 
-    const float selector = SharedValues::load (meter.paramValues);
+    const float selector = SharedValues::load (meter.paramValues + ProcessorState::kSelector);
     report (kTagAB, selector);
-    report (kTagBypass, SharedValues::load (meter.paramValues + 1));
+    report (kTagBypass, SharedValues::load (meter.paramValues + ProcessorState::kBypass));
     const int32 setOffset = ProcessorState::selectsSetB (selector) ? ProcessorState::kSetSize : 0;
-    for (int32 tag = 2; tag < kStoredParamCount; ++tag)
+    for (int32 tag = ProcessorState::kSetA; tag < kStoredParamCount; ++tag)
     {
-        if (!getParameterObject (static_cast<ParamID> (tag)))
-            continue; // 2, 7 and 10 carry no parameter
+        if (!hasParameter (tag))
+            continue;
         report (tag, SharedValues::load (meter.paramValues + tag + setOffset));
     }
 }
@@ -301,7 +301,8 @@ namespace MyCompanyName
 {
 
 // Gives the controller UI-thread time from the host's run loop, about sixty times a second.
-class EffController::RunLoopTimer final : public Linux::ITimerHandler
+// The host may hold its reference longer than the controller lives: stop cuts the tie.
+class EffController::RunLoopTimer final : public FObject, public Linux::ITimerHandler
 {
 public:
     static constexpr Linux::TimerInterval kIntervalMs = 16;
@@ -324,35 +325,17 @@ public:
             controller->onUiThreadIdle();
     }
 
-    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
-    {
-        if (!obj)
-            return kInvalidArgument;
-        if (FUnknownPrivate::iidEqual (queried, Linux::ITimerHandler::iid) ||
-            FUnknownPrivate::iidEqual (queried, FUnknown::iid))
-        {
-            addRef();
-            *obj = static_cast<Linux::ITimerHandler*> (this);
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return ++refCount; }
-    uint32 PLUGIN_API release() override
-    {
-        auto count = --refCount;
-        if (count == 0)
-            delete this;
-        return count;
-    }
+    OBJ_METHODS (RunLoopTimer, FObject)
+    DEFINE_INTERFACES
+    DEF_INTERFACE (Linux::ITimerHandler)
+    END_DEFINE_INTERFACES (FObject)
+    REFCOUNT_METHODS (FObject)
 
 private:
-    virtual ~RunLoopTimer() = default;
+    ~RunLoopTimer() override = default;
 
     EffController* controller;
     IPtr<Linux::IRunLoop> runLoop;
-    std::atomic<uint32> refCount{1};
 };
 
 void EffController::attachRunLoop()

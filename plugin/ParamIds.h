@@ -76,3 +76,16 @@ enum ParamTag : int32_t
 // Tags 0 to 51 are stored by the processor; 2, 7 and 10 among them carry no parameter.
 constexpr int32_t kStoredParamCount = 52;
 constexpr int32_t kScopeColumnCount = 288;
+
+// Whether a tag names a parameter of the controller's list: every tag above but 2, 7 and 10,
+// which keep their place among the stored values, and 52 to 56, which are unused.
+constexpr bool hasParameter (int32_t tag)
+{
+    if (tag >= kTagHistoryMaxFirst && tag < kTagHistoryMaxFirst + kScopeColumnCount)
+        return true;
+    if (tag >= kTagHistoryMinFirst && tag < kTagHistoryMinFirst + kScopeColumnCount)
+        return true;
+    if (tag < 0 || tag > kTagMinOutput || tag == 2 || tag == 7 || tag == 10)
+        return false;
+    return tag < kStoredParamCount || tag >= kTagNextPattern;
+}

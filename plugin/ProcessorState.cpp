@@ -1,6 +1,7 @@
 // The processor's component state: reader, writer and the checks on what was read.
 #include "ProcessorState.h"
 
+#include "ParamIds.h"
 #include "ParamTable.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ bool ProcessorState::write (IBStream* stream, const float* values)
     uint8_t bytes[kByteSize];
     for (int32_t i = 0; i < kValueCount; ++i)
     {
-        float value = carriesNoParameter (slotOf (i)) ? 0.f : values[i];
+        float value = hasParameter (slotOf (i)) ? values[i] : 0.f;
         uint32_t bits = 0;
         std::memcpy (&bits, &value, 4);
         for (int32_t b = 0; b < 4; ++b)
@@ -69,7 +70,7 @@ void ProcessorState::sanitize (float* values, const ParamTable& table)
     for (int32_t entry = 0; entry < kValueCount; ++entry)
     {
         int32_t slot = slotOf (entry);
-        if (carriesNoParameter (slot))
+        if (!hasParameter (slot))
             continue;
         float fallback = table.toNormalizedAt (slot, table.getDefaults());
         float& value = values[entry];

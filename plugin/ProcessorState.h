@@ -23,15 +23,13 @@ struct ProcessorState
     static bool selectsSetB (float selector) { return selector >= 0.5f; }
     // The range-table slot of an entry: its tag.
     static int32_t slotOf (int32_t entry) { return entry < kSetB ? entry : entry - kSetSize; }
-    // Tags 2, 7 and 10 have an entry in each set but carry no parameter.
-    static bool carriesNoParameter (int32_t slot) { return slot == 2 || slot == 7 || slot == 10; }
 
     // False, and nothing written into values, when the stream is null or ends before the last
     // value. A stream that hands over fewer bytes than asked is read on until it has given all
     // or fails. Bytes after the last value are not read.
     static bool read (Steinberg::IBStream* stream, float* values);
-    // False when the stream is null or fails before taking every byte. The entries that carry
-    // no parameter are written as 0, whatever they hold.
+    // False when the stream is null or fails before taking every byte. The entries whose tag
+    // carries no parameter (hasParameter) are written as 0, whatever they hold.
     static bool write (Steinberg::IBStream* stream, const float* values);
     // Makes values read from a stream safe to run: a non-finite value takes its slot's
     // normalized default; every value is clamped to [min(0, d), max(1, d)] with d that default,

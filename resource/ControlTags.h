@@ -1,6 +1,8 @@
 // The description's control tags: one key per parameter, its title with the blanks removed.
 #pragma once
 
+#include "ParamIds.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,11 +18,10 @@ struct ControlTagRow
     int32_t tag;
 };
 
+// The history keys "~Max000Vu" and "~Min000Vu" name kTagHistoryMaxFirst and
+// kTagHistoryMinFirst; column c is that tag + c.
 constexpr std::size_t kNamedTagCount = 63;
-constexpr int kScopeColumns = 288;
-constexpr int32_t kHistoryMaxTag = 1000; // tag of "~Max000Vu"; column c is tag + c
-constexpr int32_t kHistoryMinTag = 2000;
-constexpr std::size_t kControlTagCount = kNamedTagCount + 2 * kScopeColumns;
+constexpr std::size_t kControlTagCount = kNamedTagCount + 2 * kScopeColumnCount;
 
 // "~Max%03dVu" and "~Min%03dVu" for a scope column.
 std::string historyMaxKey (int column);

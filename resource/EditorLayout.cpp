@@ -286,8 +286,8 @@ constexpr std::span<const ViewRow> kNone {};
 constexpr std::array<TemplateRow, kTemplateCount> kTemplates {{
     // name                  size         background       mouse  children           columns
     {"view",                 {810, 480}, "background",     true,  kRootViews,        0},
-    {"scope1",               {288, 265}, nullptr,          false, kScopeMaxColumns,  kScopeColumns},
-    {"scope2",               {288, 265}, nullptr,          false, kScopeMinColumns,  kScopeColumns},
+    {"scope1",               {288, 265}, nullptr,          false, kScopeMaxColumns,  kScopeColumnCount},
+    {"scope2",               {288, 265}, nullptr,          false, kScopeMinColumns,  kScopeColumnCount},
     {"scope_sliders",        {288, 267}, nullptr,          true,  kScopeSliders,     0},
     {"scope_thresh_rel",     {288, 267}, nullptr,          true,  kScopeReleaseLine, 0},
     {"dummy",                {  0,   0}, nullptr,          true,  kNone,             0},

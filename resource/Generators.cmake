@@ -13,6 +13,8 @@ add_library(resource_tables STATIC
     ${CMAKE_CURRENT_LIST_DIR}/UiDescWriter.cpp
 )
 target_link_libraries(resource_tables PUBLIC bitmap_table)
+# The plug-in's tag names (ParamIds.h), a header of constants.
+target_include_directories(resource_tables PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../plugin)
 our_warnings(resource_tables)
 
 add_executable(make_uidesc ${CMAKE_CURRENT_LIST_DIR}/MakeUiDesc.cpp)

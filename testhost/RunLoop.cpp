@@ -112,11 +112,21 @@ void RunLoop::pump (std::chrono::milliseconds wait)
     else if (wait.count() > 0)
         std::this_thread::sleep_for (wait);
 
-    auto now = Clock::now();
+    fire (false);
+}
+
+void RunLoop::fireTimers()
+{
+    fire (true);
+}
+
+void RunLoop::fire (bool all)
+{
+    const auto now = Clock::now();
     std::vector<ITimerHandler*> due;
     for (auto& timer : timers)
     {
-        if (timer.due <= now)
+        if (all || timer.due <= now)
         {
             due.push_back (timer.handler);
             timer.due = now + timer.interval;

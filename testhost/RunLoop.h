@@ -28,6 +28,8 @@ public:
     void pump (std::chrono::milliseconds wait = std::chrono::milliseconds (0));
     // Pumps until `duration` has passed.
     void runFor (std::chrono::milliseconds duration);
+    // Fires every timer at once, due or not: the UI thread's next turn without the wait.
+    void fireTimers();
     size_t timerCount() const { return timers.size(); }
     size_t handlerCount() const { return handlers.size(); }
 
@@ -56,6 +58,8 @@ private:
         Steinberg::Linux::IEventHandler* handler;
         Steinberg::Linux::FileDescriptor fd;
     };
+    // Fires the timers that are due, or all of them.
+    void fire (bool all);
     bool hasTimer (Steinberg::Linux::ITimerHandler* handler) const;
     bool hasHandler (Steinberg::Linux::IEventHandler* handler, int fd) const;
 

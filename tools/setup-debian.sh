@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git clang-format
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     juce-modules-source-data
-    libcairo2-dev libxcb1-dev nlohmann-json3-dev libsndfile1-dev fonts-dejavu-core fonts-dejavu-extra
+    libcairo2-dev libxcb1-dev x11proto-dev nlohmann-json3-dev libsndfile1-dev fonts-dejavu-core fonts-dejavu-extra
     fonts-liberation2
     libfontconfig-dev
     libwxgtk3.2-dev

@@ -3,6 +3,8 @@
 // into this test (AudioThreadCounter.cpp) counts what the plug-in calls there. Every change that
 // once needed memory or a message on the audio thread is made, each long enough to reach the
 // bottom of its fade, with and without the host's data-exchange queue.
+#include "ParamIds.h"
+#include "RunLoop.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
@@ -43,31 +45,6 @@ double lookaheadMs (double ms)
 {
     return std::log (ms + 1.0) / std::log (1001.0);
 }
-
-// Tags of the parameters the changes use.
-enum : ParamID
-{
-    kAB = 0,
-    kBypass = 1,
-    kMonitor = 3,
-    kSuppressClicks = 4,
-    kLinkChannels = 5,
-    kDuck = 6,
-    kAttackShape = 8,
-    kReleaseShape = 9,
-    kTriggerLevel = 12,
-    kRange = 15,
-    kLoCut = 16,
-    kHiCut = 17,
-    kSyncLookahead = 26,
-    kLookaheadTime = 34,
-    kLookaheadNotes = 50,
-    kNextPattern = 57,
-    kPreviousPattern = 58,
-    kUndo = 59,
-    kRedo = 60,
-    kPaste = 61,
-};
 
 class Rig
 {
@@ -123,7 +100,7 @@ public:
             });
         audio.join();
         host.dataExchange().dispatch();
-        plug->controller()->getParamNormalized (0);
+        host.runLoop().fireTimers();
     }
 
     // Each press a block apart from its release, as a kick button's.
@@ -136,7 +113,7 @@ public:
     }
 
     Counter counter;
-    TestHost::HostContext host;
+    TestHost::RunLoopHostContext host;
     std::unique_ptr<TestHost::Module> module;
     std::unique_ptr<TestHost::PlugProvider> plug;
     std::unique_ptr<TestHost::ProcessSession> session;
@@ -160,19 +137,19 @@ const Change kChanges[] = {
      {
          for (double ms : {10.0, 1000.0, 250.0, 0.0})
          {
-             r.set (kLookaheadTime, lookaheadMs (ms));
+             r.set (kTagLookaheadTime, lookaheadMs (ms));
              r.blocks (kPastFade);
          }
      }},
     {"Sync Lookahead and its notes",
      [] (Rig& r)
      {
-         r.set (kSyncLookahead, 1.0);
-         r.set (kLookaheadNotes, 19.0 / 19.0); // "1/1": 2 s at 120 beats per minute
+         r.set (kTagSyncLookahead, 1.0);
+         r.set (kTagLookaheadNotes, 19.0 / 19.0); // "1/1": 2 s at 120 beats per minute
          r.blocks (kPastFade);
-         r.set (kLookaheadNotes, 1.0 / 19.0);
+         r.set (kTagLookaheadNotes, 1.0 / 19.0);
          r.blocks (kPastFade);
-         r.set (kLookaheadNotes, 19.0 / 19.0);
+         r.set (kTagLookaheadNotes, 19.0 / 19.0);
          r.blocks (kPastFade);
      }},
     {"a tempo ramp and a new tempo with Sync Lookahead on",
@@ -183,20 +160,20 @@ const Change kChanges[] = {
                    { context.tempo = b < 40 ? 120.0 - b : 50.0; });
          context.tempo = 200.0;
          r.blocks (60);
-         r.set (kSyncLookahead, 0.0);
+         r.set (kTagSyncLookahead, 0.0);
          context.tempo = 120.0;
          r.blocks (kPastFade);
      }},
     {"A/B switch between sets with different lookahead",
      [] (Rig& r)
      {
-         r.set (kAB, 1.0);
+         r.set (kTagAB, 1.0);
          r.blocks (1);
-         r.set (kLookaheadTime, lookaheadMs (300.0)); // set B only
+         r.set (kTagLookaheadTime, lookaheadMs (300.0)); // set B only
          r.blocks (kPastFade);
          for (double ab : {0.0, 1.0, 0.0})
          {
-             r.set (kAB, ab);
+             r.set (kTagAB, ab);
              r.blocks (kPastFade);
          }
      }},
@@ -205,14 +182,14 @@ const Change kChanges[] = {
      {
          for (double link : {0.0, 1.0, 0.0, 1.0})
          {
-             r.set (kLinkChannels, link);
+             r.set (kTagLinkChannels, link);
              r.blocks (6);
          }
      }},
     {"channel counts of the main input, the side chain and the output",
      [] (Rig& r)
      {
-         r.set (kLookaheadTime, lookaheadMs (20.0));
+         r.set (kTagLookaheadTime, lookaheadMs (20.0));
          r.blocks (60,
                    [] (int32 b, ProcessData& data)
                    {
@@ -227,7 +204,7 @@ const Change kChanges[] = {
                        else if (b < 50)
                            data.inputs[0].numChannels = data.inputs[1].numChannels = 1;
                    });
-         r.set (kLookaheadTime, 0.0);
+         r.set (kTagLookaheadTime, 0.0);
          r.blocks (kPastFade);
      }},
     {"the cut filters on and off (their crossfade bottoms)",
@@ -236,15 +213,15 @@ const Change kChanges[] = {
          const std::pair<double, double> cuts[] = {{0.4, 1.0}, {0.4, 0.7}, {0.0, 0.7}, {0.0, 1.0}};
          for (auto [lo, hi] : cuts)
          {
-             r.set (kLoCut, lo);
-             r.set (kHiCut, hi);
+             r.set (kTagLoCutFreq, lo);
+             r.set (kTagHiCutFreq, hi);
              r.blocks (kPastFade);
          }
      }},
     {"output modes",
      [] (Rig& r)
      {
-         for (ParamID mode : {kBypass, kMonitor, kSuppressClicks})
+         for (ParamID mode : {kTagBypass, kTagMonitorTrigger, kTagSuppressClicks})
              for (double on : {1.0, 0.0})
              {
                  r.set (mode, on);
@@ -255,9 +232,9 @@ const Change kChanges[] = {
      [] (Rig& r)
      {
          const std::pair<ParamID, double> points[] = {
-             {kTriggerLevel, 0.0}, {kDuck, 1.0},         {kRange, 0.81149006812531166},
-             {kReleaseShape, 0.0}, {kLinkChannels, 0.0}, {kAttackShape, 0.0},
-             {kRange, 1.0},        {kAttackShape, 1.0},  {kDuck, 0.0},
+             {kTagTriggerLevel, 0.0}, {kTagDuck, 1.0},         {kTagRange, 0.81149006812531166},
+             {kTagReleaseShape, 0.0}, {kTagLinkChannels, 0.0}, {kTagAttackShape, 0.0},
+             {kTagRange, 1.0},        {kTagAttackShape, 1.0},  {kTagDuck, 0.0},
          };
          for (auto [tag, value] : points)
          {
@@ -268,7 +245,8 @@ const Change kChanges[] = {
     {"actions",
      [] (Rig& r)
      {
-         for (ParamID action : {kNextPattern, kPreviousPattern, kUndo, kRedo, kPaste, kPaste})
+         for (ParamID action :
+              {kTagNextPattern, kTagPreviousPattern, kTagUndo, kTagRedo, kTagPaste, kTagPaste})
              r.press (action);
      }},
     {"a state loaded while processing",
@@ -278,7 +256,7 @@ const Change kChanges[] = {
          float values[102];
          ASSERT_EQ (bytes.size(), sizeof (values));
          std::memcpy (values, bytes.data(), sizeof (values));
-         values[kLookaheadTime] = static_cast<float> (lookaheadMs (40.0)); // set A
+         values[kTagLookaheadTime] = static_cast<float> (lookaheadMs (40.0)); // set A
          std::memcpy (bytes.data(), values, sizeof (values));
          r.plug->setState (bytes); // on this thread: the next block applies it
          r.blocks (kPastFade);

@@ -3,6 +3,7 @@
 // data-exchange messages with forged mailbox numbers. Nothing crashes, reads out of bounds or
 // frees what it does not own (the sanitizer tree runs these), and the real exchange goes on.
 #include "ControllerFixture.h"
+#include "ParamIds.h"
 
 #include "pluginterfaces/base/ustring.h"
 
@@ -90,12 +91,13 @@ TEST_F (ComponentMessages, forgedMailboxNumbersAreIgnored)
                 session.in (0)[s] = session.in (1)[s] =
                     0.5f * static_cast<float> (std::sin (0.05 * double (frame + s)));
             frame += 512;
+            // On the controller's own thread: each block's message delivers it at once.
             ASSERT_EQ (session.run (512), kResultOk);
         }
-        controller->getParamNormalized (0); // the controller's UI-thread time
     };
     runAndDeliver();
-    ASSERT_GT (controller->getParamNormalized (67), 0.8) << "meters flow before any forgery";
+    ASSERT_GT (controller->getParamNormalized (kTagMaxInput), 0.8)
+        << "meters flow before any forgery";
 
     // A block that looks like a mailbox to anyone who trusts an address: the first word is
     // what a reader might check, the rest says many blocks at a wild address.
@@ -131,9 +133,9 @@ TEST_F (ComponentMessages, forgedMailboxNumbersAreIgnored)
     EXPECT_EQ (fake.magic, 0x4B4C4458u) << "the fake was never written or freed";
 
     // The real exchange is still open: new blocks arrive and move the scope.
-    auto timeBar = controller->getParamNormalized (64);
+    auto timeBar = controller->getParamNormalized (kTagTimeBar);
     runAndDeliver();
-    EXPECT_NE (controller->getParamNormalized (64), timeBar) << "meters still flow";
+    EXPECT_NE (controller->getParamNormalized (kTagTimeBar), timeBar) << "meters still flow";
     session.stop();
 }
 

@@ -93,9 +93,9 @@ TEST (ComponentState, StreamsThatMoveAFewBytesAtATime)
     ASSERT_EQ (loaded.size(), 102u);
     // Set B, with both thresholds at -30 dB and the output gain at +20 dB.
     loaded[0] = 1.f;
-    loaded[Tag::kAttackThresh + 50] = 0.5f;
-    loaded[Tag::kReleaseThresh + 50] = 0.5f;
-    loaded[Tag::kOutputGain + 50] = 0.75f;
+    loaded[kTagAttackThresh + 50] = 0.5f;
+    loaded[kTagReleaseThresh + 50] = 0.5f;
+    loaded[kTagOutputGain + 50] = 0.75f;
     auto bytes = bytesOf (loaded);
 
     struct Case
@@ -123,7 +123,7 @@ TEST (ComponentState, StreamsThatMoveAFewBytesAtATime)
         TricklingStream shown (bytes, c.chunk, c.failAt);
         Vst::IEditController* controller = p.plug->controller();
         EXPECT_EQ (controller->setComponentState (&shown), c.result) << c.name;
-        EXPECT_NEAR (controller->getParamNormalized (Tag::kAttackThresh),
+        EXPECT_NEAR (controller->getParamNormalized (kTagAttackThresh),
                      c.result == kResultOk ? 0.5 : threshDb (-20.0), 1e-6)
             << c.name;
 

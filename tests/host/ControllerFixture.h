@@ -98,6 +98,15 @@ protected:
         return text (tag, controller->getParamNormalized (tag));
     }
 
+#if SMTG_OS_LINUX
+    // The host's run loop, where the fixture offers one; null otherwise.
+    TestHost::RunLoop* runLoop()
+    {
+        auto* withLoop = dynamic_cast<TestHost::RunLoopHostContext*> (host.get());
+        return withLoop ? &withLoop->runLoop() : nullptr;
+    }
+#endif
+
     template <typename Interface> Steinberg::FUnknownPtr<Interface> as()
     {
         return Steinberg::FUnknownPtr<Interface> (controller);

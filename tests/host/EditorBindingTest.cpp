@@ -1,6 +1,7 @@
 // The editor's controls bound to the built bundle's real controller: edits as the host hears
 // them, ranges and entries from the parameters, and following the controller's values.
 #include "EditorFixture.h"
+#include "ParamIds.h"
 #include "vstgui/lib/controls/cknob.h"
 #include "vstgui/lib/controls/coptionmenu.h"
 #include "vstgui/lib/controls/ctextedit.h"
@@ -52,7 +53,7 @@ TEST_F (EditorFixture, ClickOnAnOnOffButtonIsOneBracketedEdit)
 {
     off().click (CPoint (20, 20));
     EXPECT_EQ (describe (edits()), "begin 6; perform 6 1.0000; end 6; ");
-    EXPECT_EQ (controller()->getParamNormalized (6), 1.);
+    EXPECT_EQ (controller()->getParamNormalized (kTagDuck), 1.);
     // The switch that follows Duck fades to its second template.
     auto* sw = dynamic_cast<VSTGUI::UIViewSwitchContainer*> (
         editor->frame()->getView (0)->asViewContainer()->getView (6));
@@ -73,7 +74,7 @@ TEST_F (EditorFixture, KnobDragInLinearMode)
 {
     editor->setKnobMode (VSTGUI::kLinearMode);
     off().advance (20); // the editor takes the host's knob mode with its next update
-    const double start = controller()->getParamNormalized (12);
+    const double start = controller()->getParamNormalized (kTagTriggerLevel);
     off().drag (CPoint (50, 20), CPoint (50, -30)); // 50 of 200 pixels up
     const auto e = edits();
     ASSERT_GE (e.size(), 3u);
@@ -82,15 +83,17 @@ TEST_F (EditorFixture, KnobDragInLinearMode)
     for (std::size_t i = 1; i + 1 < e.size(); ++i)
         EXPECT_EQ (e[i].kind, EditRecord::kPerform);
     EXPECT_NEAR (e[e.size() - 2].value, std::min (1., start + 0.25), 1e-6);
-    EXPECT_NEAR (controller()->getParamNormalized (12), std::min (1., start + 0.25), 1e-6);
+    EXPECT_NEAR (controller()->getParamNormalized (kTagTriggerLevel), std::min (1., start + 0.25),
+                 1e-6);
 }
 
 TEST_F (EditorFixture, TypedValuesGoThroughTheControllersTexts)
 {
-    auto* edit = dynamic_cast<VSTGUI::CTextEdit*> (controls (13).at (0));
+    auto* edit = dynamic_cast<VSTGUI::CTextEdit*> (controls (kTagAttackThresh).at (0));
     ASSERT_NE (edit, nullptr);
     Steinberg::Vst::String128 s{};
-    controller()->getParamStringByValue (13, controller()->getParamNormalized (13), s);
+    controller()->getParamStringByValue (kTagAttackThresh,
+                                         controller()->getParamNormalized (kTagAttackThresh), s);
     EXPECT_EQ (edit->getText(), VSTGUI::VST3ParameterHost::toUtf8 (s, 128));
 
     struct Case
@@ -102,7 +105,7 @@ TEST_F (EditorFixture, TypedValuesGoThroughTheControllersTexts)
     {
         SCOPED_TRACE (c.typed);
         plug->handler().clear();
-        const double before = controller()->getParamNormalized (13);
+        const double before = controller()->getParamNormalized (kTagAttackThresh);
         off().click (CPoint (80, 15), VSTGUI::kLButton | VSTGUI::kDoubleClick);
         ASSERT_TRUE (edit->isEditing());
         typeInto (editor->frame(), c.typed);
@@ -110,7 +113,7 @@ TEST_F (EditorFixture, TypedValuesGoThroughTheControllersTexts)
         if (!c.edits)
         {
             EXPECT_TRUE (e.empty());
-            EXPECT_EQ (controller()->getParamNormalized (13), before);
+            EXPECT_EQ (controller()->getParamNormalized (kTagAttackThresh), before);
         }
         else
         {
@@ -120,38 +123,40 @@ TEST_F (EditorFixture, TypedValuesGoThroughTheControllersTexts)
             EXPECT_LE (e[1].value, 1.);
         }
         // The field shows the controller's text of the value it now holds.
-        controller()->getParamStringByValue (13, controller()->getParamNormalized (13), s);
+        controller()->getParamStringByValue (
+            kTagAttackThresh, controller()->getParamNormalized (kTagAttackThresh), s);
         EXPECT_EQ (edit->getText(), VSTGUI::VST3ParameterHost::toUtf8 (s, 128));
     }
     Steinberg::Vst::ParamValue expected = 0;
     Steinberg::Vst::String128 wide{};
     VSTGUI::VST3ParameterHost::toUtf16 ("-30", wide, 128);
-    ASSERT_EQ (controller()->getParamValueByString (13, wide, expected), Steinberg::kResultOk);
+    ASSERT_EQ (controller()->getParamValueByString (kTagAttackThresh, wide, expected),
+               Steinberg::kResultOk);
     off().click (CPoint (80, 15), VSTGUI::kLButton | VSTGUI::kDoubleClick);
     typeInto (editor->frame(), "-30");
-    EXPECT_NEAR (controller()->getParamNormalized (13), expected, 1e-9);
+    EXPECT_NEAR (controller()->getParamNormalized (kTagAttackThresh), expected, 1e-9);
 }
 
 TEST_F (EditorFixture, ReadOnlyMeterTakesNoMouseAndFollowsTheController)
 {
-    auto meters = controls (67);
+    auto meters = controls (kTagMaxInput);
     ASSERT_EQ (meters.size(), 1u);
     EXPECT_FALSE (meters[0]->getMouseEnabled());
     off().click (CPoint (175, 50));
     off().drag (CPoint (175, 90), CPoint (175, 10));
     EXPECT_TRUE (edits().empty());
     // Values the controller sets reach the views with the next update.
-    controller()->setParamNormalized (67, 0.5);
-    controller()->setParamNormalized (6, 1.);
+    controller()->setParamNormalized (kTagMaxInput, 0.5);
+    controller()->setParamNormalized (kTagDuck, 1.);
     off().advance (20);
     EXPECT_FLOAT_EQ (meters[0]->getValueNormalized(), 0.5f);
-    EXPECT_EQ (controls (6).at (0)->getValue(), 1.f);
+    EXPECT_EQ (controls (kTagDuck).at (0)->getValue(), 1.f);
     EXPECT_TRUE (edits().empty()); // following is not editing
 }
 
 TEST_F (EditorFixture, OptionMenuListsTheParametersEntries)
 {
-    auto* menu = dynamic_cast<VSTGUI::COptionMenu*> (controls (8).at (0));
+    auto* menu = dynamic_cast<VSTGUI::COptionMenu*> (controls (kTagAttackShape).at (0));
     ASSERT_NE (menu, nullptr);
     ASSERT_EQ (menu->getNbEntries(), 4);
     EXPECT_EQ (menu->getEntry (0), "Linear");

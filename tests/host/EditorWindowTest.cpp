@@ -2,6 +2,7 @@
 // createView, driven by real X events (clicks, wheels, drags, typing, Tab, an open menu under the
 // pointer) and by keys the host passes on, its meters fed by the processor, opened and closed
 // often.
+#include "ParamIds.h"
 #include "PlugFrame.h"
 #include "RunLoop.h"
 #include "TestHost.h"
@@ -211,7 +212,7 @@ TEST_F (EditorWindow, OpensAsAnX11ChildTakesClicksAndWheelsAndReopens)
     EXPECT_EQ (e[2].kind, EditRecord::kEnd);
 
     plug->handler().clear();
-    const double gain = plug->controller()->getParamNormalized (11);
+    const double gain = plug->controller()->getParamNormalized (kTagOutputGain);
     ASSERT_TRUE (xdotool ("mousemove --sync " + std::to_string (kGainX) + " " +
                           std::to_string (kGainY) + " click 4"));
     pump (150ms);
@@ -244,7 +245,7 @@ TEST_F (EditorWindow, MetersMoveWhileAudioRuns)
     // The input meters (100 by 8 at 555, 7) and the scope (288 by 265 at 22, 65).
     const auto metersBefore = window->pixels (555, 7, 100, 8);
     const auto scopeBefore = window->pixels (22, 65, 288, 265);
-    const double timeBarBefore = plug->controller()->getParamNormalized (64);
+    const double timeBarBefore = plug->controller()->getParamNormalized (kTagTimeBar);
     double phase = 0.;
     for (int block = 0; block < 120; ++block)
     {
@@ -254,8 +255,9 @@ TEST_F (EditorWindow, MetersMoveWhileAudioRuns)
         host.runLoop().pump();
     }
     pump (100ms);
-    EXPECT_GT (plug->controller()->getParamNormalized (67), 0.9); // Max Input for a loud sine
-    EXPECT_NE (plug->controller()->getParamNormalized (64), timeBarBefore);
+    EXPECT_GT (plug->controller()->getParamNormalized (kTagMaxInput),
+               0.9); // Max Input for a loud sine
+    EXPECT_NE (plug->controller()->getParamNormalized (kTagTimeBar), timeBarBefore);
     EXPECT_NE (window->pixels (555, 7, 100, 8), metersBefore);
     EXPECT_NE (window->pixels (22, 65, 288, 265), scopeBefore);
     EXPECT_TRUE (

@@ -3,10 +3,14 @@
 #include "ControllerFixture.h"
 
 #include "MeterBlock.h"
+#include "ParamIds.h"
+
+#include "public.sdk/source/common/memorystream.h"
 
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -137,12 +141,12 @@ TEST_F (MeterTest, levelGateAndStatusMapping)
         block.gateMin = block.gateMax = c.gate;
         block.sideChainActive = block.thresholdsLocked = c.status;
         deliver (block);
-        for (ParamID tag : {68u, 67u, 70u, 69u})
+        for (ParamID tag : {kTagMinInput, kTagMaxInput, kTagMinOutput, kTagMaxOutput})
             EXPECT_NEAR (value (tag), c.level, 1e-5) << "tag " << tag << " for " << c.input;
-        for (ParamID tag : {66u, 65u})
+        for (ParamID tag : {kTagMinGate, kTagMaxGate})
             EXPECT_NEAR (value (tag), c.gateShown, 1e-5) << "tag " << tag << " for " << c.gate;
-        EXPECT_EQ (value (63), c.statusShown);
-        EXPECT_EQ (value (62), c.statusShown);
+        EXPECT_EQ (value (kTagSideChainStatus), c.statusShown);
+        EXPECT_EQ (value (kTagThresholdsLocked), c.statusShown);
     }
 }
 
@@ -151,7 +155,7 @@ TEST_F (MeterTest, levelsFallByAQuarterPerSecondOfAudio)
     auto block = memory.block();
     block.inputMin = std::pow (10.f, -1.5f); // maps to 0.5
     deliver (block);
-    ASSERT_NEAR (value (68), 0.5, 1e-5);
+    ASSERT_NEAR (value (kTagMinInput), 0.5, 1e-5);
 
     struct Step
     {
@@ -170,7 +174,7 @@ TEST_F (MeterTest, levelsFallByAQuarterPerSecondOfAudio)
         memory.elapsed = s.elapsed;
         block.inputMin = s.input;
         deliver (block);
-        EXPECT_NEAR (value (68), s.shown, 1e-5) << "after " << s.elapsed << " s";
+        EXPECT_NEAR (value (kTagMinInput), s.shown, 1e-5) << "after " << s.elapsed << " s";
         EXPECT_EQ (memory.elapsed, 0.f) << "the accumulator is taken";
     }
 }
@@ -182,7 +186,7 @@ TEST_F (MeterTest, scopeColumnsFollowTheWriteIndex)
         memory.historyMin[static_cast<size_t> (c)] = std::pow (10.f, -3.f + 3.f * (c % 10) / 10.f);
         memory.historyMax[static_cast<size_t> (c)] = 1.f;
     }
-    auto shown = [this] (int c) { return value (static_cast<ParamID> (2000 + c)); };
+    auto shown = [this] (int c) { return value (static_cast<ParamID> (kTagHistoryMinFirst + c)); };
     auto expectedMin = [] (int c) { return (c % 10) / 10.; };
 
     memory.writeIndex = 2;
@@ -192,15 +196,15 @@ TEST_F (MeterTest, scopeColumnsFollowTheWriteIndex)
     for (int c = 0; c < 5; ++c)
     {
         EXPECT_NEAR (shown (c), expectedMin (c), 1e-5) << "column " << c;
-        EXPECT_EQ (value (static_cast<ParamID> (1000 + c)), 1.0) << "column " << c;
+        EXPECT_EQ (value (static_cast<ParamID> (kTagHistoryMaxFirst + c)), 1.0) << "column " << c;
     }
-    EXPECT_EQ (value (1005), 0.0) << "the column at the write index is not sent";
-    EXPECT_NEAR (value (64), 5. / 287., 1e-6);
+    EXPECT_EQ (value (kTagHistoryMaxFirst + 5), 0.0) << "the column at the write index is not sent";
+    EXPECT_NEAR (value (kTagTimeBar), 5. / 287., 1e-6);
 
     // Equal positions, not rescaled: nothing is sent.
     memory.historyMax[5] = 0.5f;
     deliver (memory.block());
-    EXPECT_EQ (value (1005), 0.0);
+    EXPECT_EQ (value (kTagHistoryMaxFirst + 5), 0.0);
 
     // A rescale sends every column but the one at the write index.
     memory.historyMax.fill (0.1f);
@@ -208,17 +212,18 @@ TEST_F (MeterTest, scopeColumnsFollowTheWriteIndex)
     block.historyRescaled = 1;
     deliver (block);
     for (int c = 0; c < 288; ++c)
-        EXPECT_NEAR (value (static_cast<ParamID> (1000 + c)), c == 5 ? 0.0 : 2. / 3., 1e-5)
+        EXPECT_NEAR (value (static_cast<ParamID> (kTagHistoryMaxFirst + c)), c == 5 ? 0.0 : 2. / 3.,
+                     1e-5)
             << "column " << c;
-    EXPECT_NEAR (value (64), 5. / 287., 1e-6);
+    EXPECT_NEAR (value (kTagTimeBar), 5. / 287., 1e-6);
 
     // The read position wraps from 287 to 0.
     memory.writeIndex = 287;
     deliver (memory.block());
-    EXPECT_EQ (value (64), 1.0);
+    EXPECT_EQ (value (kTagTimeBar), 1.0);
     memory.writeIndex = 0;
     deliver (memory.block());
-    EXPECT_EQ (value (64), 0.0);
+    EXPECT_EQ (value (kTagTimeBar), 0.0);
 
     // Values outside the rings' range are clamped to 0.001 .. 1 before mapping.
     memory.historyMin[0] = kNaNf;
@@ -226,7 +231,7 @@ TEST_F (MeterTest, scopeColumnsFollowTheWriteIndex)
     memory.writeIndex = 1;
     deliver (memory.block());
     EXPECT_EQ (shown (0), 0.0);
-    EXPECT_EQ (value (1000), 1.0);
+    EXPECT_EQ (value (kTagHistoryMaxFirst), 1.0);
 }
 
 TEST_F (MeterTest, aHostileWriteIndexReturnsAtOnce)
@@ -239,11 +244,11 @@ TEST_F (MeterTest, aHostileWriteIndexReturnsAtOnce)
         auto block = memory.block();
         block.historyRescaled = 1;
         deliver (block);
-        EXPECT_EQ (value (1000), 0.0) << index;
-        EXPECT_EQ (value (64), 0.0) << index;
+        EXPECT_EQ (value (kTagHistoryMaxFirst), 0.0) << index;
+        EXPECT_EQ (value (kTagTimeBar), 0.0) << index;
     }
     // The meters of such a block still arrive.
-    EXPECT_EQ (value (65), 1.0);
+    EXPECT_EQ (value (kTagMaxGate), 1.0);
 }
 
 TEST_F (MeterTest, malformedBlocksAreSkipped)
@@ -258,18 +263,18 @@ TEST_F (MeterTest, malformedBlocksAreSkipped)
     for (auto& b : bad)
     {
         receiver->onDataExchangeBlocksReceived (0, 1, &b, false);
-        EXPECT_EQ (value (68), 0.0);
+        EXPECT_EQ (value (kTagMinInput), 0.0);
     }
     receiver->onDataExchangeBlocksReceived (0, 0, nullptr, false);
     receiver->onDataExchangeBlocksReceived (0, 3, nullptr, false);
 
     // Null addresses: what they would feed is left out, the rest arrives.
-    memory.paramValues[13] = 0.25f;
-    memory.lastSeen[13] = 0.5f;
+    memory.paramValues[kTagAttackThresh] = 0.25f;
+    memory.lastSeen[kTagAttackThresh] = 0.5f;
     MeterBlock nulls{};
     nulls.inputMin = 1.f;
     deliver (nulls);
-    EXPECT_EQ (value (68), 1.0);
+    EXPECT_EQ (value (kTagMinInput), 1.0);
     EXPECT_TRUE (bracketedEdits().empty());
 }
 
@@ -285,20 +290,21 @@ TEST_F (MeterTest, syncReportsWhatTheProcessorChangedByItself)
     plug->handler().clear();
 
     // An undo in set A changes Attack Thresh and Range; Bypass switched; a value above the range.
-    memory.paramValues[13] = 0.5f;
-    memory.paramValues[15] = 0.75f;
-    memory.paramValues[1] = 1.f;
-    memory.paramValues[19] = 1.5f;
+    memory.paramValues[kTagAttackThresh] = 0.5f;
+    memory.paramValues[kTagRange] = 0.75f;
+    memory.paramValues[kTagBypass] = 1.f;
+    memory.paramValues[kTagSkipPattern] = 1.5f;
     memory.paramValues[7] = 0.9f; // no parameter: never reported
-    memory.paramValues[30] = kNaNf;
+    memory.paramValues[kTagHoldOpenTime] = kNaNf;
     deliver (memory.block());
     const std::vector<std::pair<ParamID, double>> expected = {
-        {1, 1.0}, {13, 0.5}, {15, 0.75}, {19, 1.0}};
+        {kTagBypass, 1.0}, {kTagAttackThresh, 0.5}, {kTagRange, 0.75}, {kTagSkipPattern, 1.0}};
     EXPECT_EQ (bracketedEdits(), expected);
-    EXPECT_EQ (value (13), 0.5);
-    EXPECT_EQ (memory.lastSeen[19], 1.5f) << "lastSeen keeps the processor's own value";
+    EXPECT_EQ (value (kTagAttackThresh), 0.5);
+    EXPECT_EQ (memory.lastSeen[kTagSkipPattern], 1.5f)
+        << "lastSeen keeps the processor's own value";
     EXPECT_EQ (memory.lastSeen[7], 0.25f);
-    EXPECT_EQ (memory.lastSeen[30], 0.25f);
+    EXPECT_EQ (memory.lastSeen[kTagHoldOpenTime], 0.25f);
 
     // Nothing new: nothing reported again.
     plug->handler().clear();
@@ -307,57 +313,151 @@ TEST_F (MeterTest, syncReportsWhatTheProcessorChangedByItself)
 
     // An A/B switch to a set B that differs in one parameter (parameter j of set B is entry
     // j + 50).
-    memory.paramValues[0] = 0.5f;
-    memory.paramValues[50 + 11] = 0.125f;
-    memory.paramValues[50 + 13] = 0.5f; // equal to lastSeen: not reported
-    memory.paramValues[50 + 15] = 0.75f;
-    memory.paramValues[50 + 19] = 1.5f;
-    memory.paramValues[50 + 30] = kNaNf;
+    memory.paramValues[kTagAB] = 0.5f;
+    memory.paramValues[50 + kTagOutputGain] = 0.125f;
+    memory.paramValues[50 + kTagAttackThresh] = 0.5f; // equal to lastSeen: not reported
+    memory.paramValues[50 + kTagRange] = 0.75f;
+    memory.paramValues[50 + kTagSkipPattern] = 1.5f;
+    memory.paramValues[50 + kTagHoldOpenTime] = kNaNf;
     deliver (memory.block());
-    const std::vector<std::pair<ParamID, double>> switched = {{0, 0.5}, {11, 0.125}};
+    const std::vector<std::pair<ParamID, double>> switched = {{kTagAB, 0.5},
+                                                              {kTagOutputGain, 0.125}};
     EXPECT_EQ (bracketedEdits(), switched);
-    EXPECT_EQ (value (0), 0.5);
+    EXPECT_EQ (value (kTagAB), 0.5);
 
     // Just below 0.5 the selector means set A again.
     plug->handler().clear();
-    memory.paramValues[0] = 0.4999f;
+    memory.paramValues[kTagAB] = 0.4999f;
     deliver (memory.block());
-    const std::vector<std::pair<ParamID, double>> back = {{0, double (0.4999f)}, {11, 0.25}};
+    const std::vector<std::pair<ParamID, double>> back = {{kTagAB, double (0.4999f)},
+                                                          {kTagOutputGain, 0.25}};
     EXPECT_EQ (bracketedEdits(), back);
 }
 
 TEST_F (MeterTest, syncRunsOnceAfterTheLastBlockOfADelivery)
 {
-    memory.paramValues[13] = 0.5f;
+    memory.paramValues[kTagAttackThresh] = 0.5f;
     std::vector<MeterBlock> two{memory.block(), memory.block()};
     two[0].inputMin = 1.f;
     two[1].inputMin = 0.001f;
     memory.writeIndex = 3;
     deliver (two);
-    EXPECT_EQ (value (68), 1.0) << "both blocks update the meters";
-    EXPECT_NEAR (value (64), 3. / 287., 1e-6);
-    const std::vector<std::pair<ParamID, double>> once = {{13, 0.5}};
+    EXPECT_EQ (value (kTagMinInput), 1.0) << "both blocks update the meters";
+    EXPECT_NEAR (value (kTagTimeBar), 3. / 287., 1e-6);
+    const std::vector<std::pair<ParamID, double>> once = {{kTagAttackThresh, 0.5}};
     EXPECT_EQ (bracketedEdits(), once);
 
     // An invalid last block takes the sync with it.
     plug->handler().clear();
-    memory.paramValues[14] = 0.5f;
+    memory.paramValues[kTagReleaseThresh] = 0.5f;
     std::vector<MeterBlock> blocks{memory.block(), memory.block()};
     deliver (blocks, {0, InvalidDataExchangeBlockID});
     EXPECT_TRUE (bracketedEdits().empty());
 }
 
-TEST_F (MeterTest, blocksFromAnotherThreadWaitForTheUiThread)
+TEST_F (MeterTest, blocksFromAnotherThreadWaitForACallThatHandsTheControllerSomething)
 {
-    memory.paramValues[13] = 0.5f;
-    auto block = memory.block();
-    block.inputMin = 1.f;
-    std::thread other ([&] { deliver (block); });
-    other.join();
+    auto fromAnotherThread = [this]
+    {
+        auto block = memory.block();
+        block.inputMin = 1.f;
+        std::thread other ([&] { deliver (block); });
+        other.join();
+    };
+    memory.paramValues[kTagAttackThresh] = 0.5f;
+    const double before = value (kTagMinInput);
+    fromAnotherThread();
     EXPECT_TRUE (plug->handler().edits().empty()) << "nothing host-facing off the UI thread";
-    EXPECT_EQ (controller->getParamNormalized (68), 1.0) << "handled at the next UI-thread entry";
-    const std::vector<std::pair<ParamID, double>> once = {{13, 0.5}};
-    EXPECT_EQ (bracketedEdits(), once);
+
+    // A host that only asks, as it does to show its controls, changes nothing.
+    struct Call
+    {
+        const char* name;
+        std::function<void()> call;
+    };
+    const std::vector<Call> asks = {
+        {"getParamNormalized", [this] { controller->getParamNormalized (kTagOutputGain); }},
+        {"getParamStringByValue",
+         [this]
+         {
+             String128 text{};
+             controller->getParamStringByValue (kTagOutputGain, 0.5, text);
+         }},
+        {"getParamValueByString",
+         [this]
+         {
+             auto text = wide ("0.0");
+             ParamValue v = 0.;
+             controller->getParamValueByString (kTagOutputGain, text.data(), v);
+         }},
+        {"getParameterInfo",
+         [this]
+         {
+             ParameterInfo info{};
+             controller->getParameterInfo (0, info);
+         }},
+        {"normalizedParamToPlain",
+         [this] { controller->normalizedParamToPlain (kTagOutputGain, 0.5); }},
+        {"getState",
+         [this]
+         {
+             MemoryStream stream;
+             controller->getState (&stream);
+         }},
+        {"getMidiControllerAssignment",
+         [this]
+         {
+             ParamID id = 0;
+             as<IMidiMapping>()->getMidiControllerAssignment (0, 0, 7, id);
+         }},
+        {"createView",
+         [this]
+         {
+             if (auto* view = controller->createView ("editor"))
+                 view->release();
+         }},
+    };
+    for (const auto& ask : asks)
+    {
+        ask.call();
+        EXPECT_EQ (value (kTagMinInput), before) << ask.name;
+        EXPECT_TRUE (plug->handler().edits().empty()) << ask.name;
+    }
+
+    // Each call that hands the controller something takes what waits, on the UI thread.
+    auto stream = [] (std::vector<uint8_t> bytes)
+    {
+        auto* s = new MemoryStream;
+        int32 written = 0;
+        s->write (bytes.data(), static_cast<int32> (bytes.size()), &written);
+        s->seek (0, IBStream::kIBSeekSet, nullptr);
+        return IPtr<MemoryStream> (s, false);
+    };
+    const std::vector<Call> tells = {
+        {"setParamNormalized",
+         [this] { controller->setParamNormalized (kTagOutputGain, value (kTagOutputGain)); }},
+        {"setComponentState",
+         [&] { controller->setComponentState (stream (std::vector<uint8_t> (102 * 4))); }},
+        {"setState", [&] { controller->setState (stream ({0})); }},
+        {"notify",
+         [this]
+         {
+             BareMessage message ("Unknown");
+             as<IConnectionPoint>()->notify (&message);
+         }},
+    };
+    float attack = 0.5f;
+    for (const auto& tell : tells)
+    {
+        tell.call();
+        EXPECT_EQ (value (kTagMinInput), 1.0) << tell.name;
+        const std::vector<std::pair<ParamID, double>> once = {{kTagAttackThresh, attack}};
+        EXPECT_EQ (bracketedEdits(), once) << tell.name;
+        plug->handler().clear();
+        attack += 0.125f;
+        memory.paramValues[kTagAttackThresh] = attack;
+        fromAnotherThread();
+    }
 }
 
 TEST_F (MeterTest, aClosedQueueDropsTheBlocksStillWaiting)
@@ -367,7 +467,7 @@ TEST_F (MeterTest, aClosedQueueDropsTheBlocksStillWaiting)
     for (bool closeOnUiThread : {true, false})
     {
         plug->handler().clear();
-        memory.paramValues[13] = closeOnUiThread ? 0.25f : 0.75f;
+        memory.paramValues[kTagAttackThresh] = closeOnUiThread ? 0.25f : 0.75f;
         auto block = memory.block();
         block.inputMin = 1.f;
         std::thread other (
@@ -380,7 +480,8 @@ TEST_F (MeterTest, aClosedQueueDropsTheBlocksStillWaiting)
         other.join();
         if (closeOnUiThread)
             receiver->queueClosed (0);
-        controller->getParamNormalized (68); // the next UI-thread entry
+        // The next call that hands the controller something.
+        controller->setParamNormalized (kTagOutputGain, value (kTagOutputGain));
         EXPECT_TRUE (plug->handler().edits().empty()) << "closed on UI thread " << closeOnUiThread;
     }
 }
@@ -401,7 +502,7 @@ TEST_F (RunLoopFixture, theHostRunLoopGivesTheControllerItsUiThreadTime)
     EXPECT_EQ (loop.timerCount(), 1u);
 
     ProcessorMemory memory;
-    memory.paramValues[13] = 0.5f;
+    memory.paramValues[kTagAttackThresh] = 0.5f;
     auto block = memory.block();
     block.inputMin = 1.f;
     FUnknownPtr<IDataExchangeReceiver> receiver (controller);
@@ -420,5 +521,78 @@ TEST_F (RunLoopFixture, theHostRunLoopGivesTheControllerItsUiThreadTime)
     // The controller leaves the run loop when it goes.
     plug.reset();
     EXPECT_EQ (loop.timerCount(), 0u);
+}
+
+namespace
+{
+
+// A run loop that keeps a reference to every timer it is given, past its unregistering, as a
+// host may.
+class KeepingRunLoop : public Linux::IRunLoop
+{
+public:
+    tresult PLUGIN_API registerEventHandler (Linux::IEventHandler*, Linux::FileDescriptor) override
+    {
+        return kNotImplemented;
+    }
+    tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler*) override
+    {
+        return kNotImplemented;
+    }
+    tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval) override
+    {
+        handler->addRef();
+        kept.push_back (handler);
+        return kResultOk;
+    }
+    tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler*) override { return kResultOk; }
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
+    {
+        QUERY_INTERFACE (queried, obj, FUnknown::iid, Linux::IRunLoop)
+        QUERY_INTERFACE (queried, obj, Linux::IRunLoop::iid, Linux::IRunLoop)
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    std::vector<Linux::ITimerHandler*> kept;
+};
+
+class KeepingHost : public TestHost::HostContext
+{
+public:
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual (queried, Linux::IRunLoop::iid))
+        {
+            *obj = static_cast<Linux::IRunLoop*> (&loop);
+            return kResultOk;
+        }
+        return HostContext::queryInterface (queried, obj);
+    }
+    KeepingRunLoop loop;
+};
+
+class KeptTimerFixture : public ControllerFixture
+{
+protected:
+    KeptTimerFixture() { host = std::make_unique<KeepingHost>(); }
+    KeepingRunLoop& loop() { return static_cast<KeepingHost&> (*host).loop; }
+};
+
+} // namespace
+
+TEST_F (KeptTimerFixture, aTimerTheHostKeepsOutlivesTheControllerHarmlessly)
+{
+    ASSERT_EQ (loop().kept.size(), 1u);
+    Linux::ITimerHandler* timer = loop().kept[0];
+    {
+        FUnknownPtr<Linux::ITimerHandler> asked (timer);
+        EXPECT_TRUE (asked) << "the timer answers for its interface";
+    }
+    plug.reset();
+    timer->onTimer(); // after the controller: reaches nothing
+    EXPECT_EQ (timer->release(), 0u) << "the host's reference was the last";
 }
 #endif

@@ -2,6 +2,7 @@
 // thread, meters end to end with and without the host's data-exchange queue, the parameter
 // sync of what the processor changes by itself, and list values between two entries.
 #include "ControllerFixture.h"
+#include "ParamIds.h"
 
 #include "public.sdk/source/common/memorystream.h"
 
@@ -26,7 +27,8 @@ using Edits = std::vector<std::pair<ParamID, double>>;
 class ProcessFixture : public ControllerFixture
 {
 protected:
-    explicit ProcessFixture (bool offerDataExchange) : ControllerFixture (false, offerDataExchange)
+    explicit ProcessFixture (bool offerDataExchange, bool offerRunLoop = true)
+        : ControllerFixture (offerRunLoop, offerDataExchange)
     {
     }
 
@@ -67,11 +69,12 @@ protected:
         }
     }
 
-    // The controller's UI-thread time: the host queue's delivery, or any UI-thread entry.
+    // The controller's UI-thread time: the host queue's delivery and the run loop's timer.
     void deliver()
     {
         host->dataExchange().dispatch();
-        controller->getParamNormalized (0);
+        if (auto* loop = runLoop())
+            loop->fireTimers();
     }
 
     Edits bracketedEdits()
@@ -114,6 +117,13 @@ protected:
     WithoutHostQueue() : ProcessFixture (false) {}
 };
 
+// Neither the host's queue nor a run loop, as a host runs without its window.
+class HeadlessHost : public ProcessFixture
+{
+protected:
+    HeadlessHost() : ProcessFixture (false, false) {}
+};
+
 // A host that reads the latency as soon as it is told that it changed.
 class LatencyReadingHandler : public IComponentHandler
 {
@@ -153,60 +163,62 @@ float normalizedAttackThresh (float dB)
 TEST_F (WithHostQueue, metersFlowEndToEnd)
 {
     ASSERT_GT (host->dataExchange().openQueueCount(), 0u);
-    auto timeBar = controller->getParamNormalized (64);
+    auto timeBar = controller->getParamNormalized (kTagTimeBar);
     runBlocks (8);
     deliver();
-    EXPECT_GT (controller->getParamNormalized (67), 0.8) << "a tone at -6 dB fills the input meter";
-    EXPECT_GT (controller->getParamNormalized (69), 0.5);
-    EXPECT_NE (controller->getParamNormalized (64), timeBar) << "the scope advanced";
+    EXPECT_GT (controller->getParamNormalized (kTagMaxInput), 0.8)
+        << "a tone at -6 dB fills the input meter";
+    EXPECT_GT (controller->getParamNormalized (kTagMaxOutput), 0.5);
+    EXPECT_NE (controller->getParamNormalized (kTagTimeBar), timeBar) << "the scope advanced";
     EXPECT_GT (controller->getParamNormalized (1000), 0.0);
 }
 
 TEST_F (WithoutHostQueue, metersFlowEndToEndFromTheAudioThread)
 {
     EXPECT_EQ (host->dataExchange().openQueueCount(), 0u);
-    auto timeBar = controller->getParamNormalized (64);
+    auto timeBar = controller->getParamNormalized (kTagTimeBar);
     std::thread audio ([this] { runBlocks (8); });
     audio.join();
     deliver();
-    EXPECT_GT (controller->getParamNormalized (67), 0.8);
-    EXPECT_NE (controller->getParamNormalized (64), timeBar);
+    EXPECT_GT (controller->getParamNormalized (kTagMaxInput), 0.8);
+    EXPECT_NE (controller->getParamNormalized (kTagTimeBar), timeBar);
 }
 
 TEST_F (WithHostQueue, syncReportsWhatTheProcessorChangedByItself)
 {
     // The host moves Attack Thresh; the locked Release Thresh follows inside the processor.
     const double attack = normalizedAttackThresh (-30.f);
-    runBlocks (4, {{13, attack}});
+    runBlocks (4, {{kTagAttackThresh, attack}});
     deliver();
-    EXPECT_EQ (bracketedEdits(), (Edits{{14, attack}})) << "the host's own change is not echoed";
+    EXPECT_EQ (bracketedEdits(), (Edits{{kTagReleaseThresh, attack}}))
+        << "the host's own change is not echoed";
 
     // A pattern step.
-    press (57);
+    press (kTagNextPattern);
     const double pattern = 575.f / 999.f;
     auto edits = bracketedEdits();
     ASSERT_EQ (edits.size(), 1u);
-    EXPECT_EQ (edits[0].first, 19u);
+    EXPECT_EQ (edits[0].first, ParamID (kTagSkipPattern));
     EXPECT_NEAR (edits[0].second, pattern, 1e-6);
 
     // The host's echo of that edit is not taken as a new change.
-    runBlocks (4, {{19, edits[0].second}});
+    runBlocks (4, {{kTagSkipPattern, edits[0].second}});
     deliver();
     EXPECT_TRUE (bracketedEdits().empty());
 
     // Undo returns to the start: both thresholds and the pattern come back.
-    press (59);
+    press (kTagUndo);
     edits = bracketedEdits();
     ASSERT_EQ (edits.size(), 3u);
-    EXPECT_EQ (edits[0].first, 13u);
-    EXPECT_EQ (edits[1].first, 14u);
-    EXPECT_EQ (edits[2].first, 19u);
+    EXPECT_EQ (edits[0].first, ParamID (kTagAttackThresh));
+    EXPECT_EQ (edits[1].first, ParamID (kTagReleaseThresh));
+    EXPECT_EQ (edits[2].first, ParamID (kTagSkipPattern));
     EXPECT_NEAR (edits[0].second, normalizedAttackThresh (-20.f), 1e-6);
 
     // Paste copies A onto B and switches to B: only the selector differs.
-    press (61);
-    EXPECT_EQ (bracketedEdits(), (Edits{{0, 1.0}}));
-    EXPECT_EQ (controller->getParamNormalized (0), 1.0);
+    press (kTagPaste);
+    EXPECT_EQ (bracketedEdits(), (Edits{{kTagAB, 1.0}}));
+    EXPECT_EQ (controller->getParamNormalized (kTagAB), 1.0);
 }
 
 TEST_F (WithHostQueue, aStateLoadIsReported)
@@ -220,8 +232,8 @@ TEST_F (WithHostQueue, aStateLoadIsReported)
     runBlocks (4);
     deliver();
     // Reported once, and lastSeen then agrees, so the next blocks report nothing.
-    EXPECT_EQ (bracketedEdits(), (Edits{{15, range}}));
-    EXPECT_EQ (controller->getParamNormalized (15), range);
+    EXPECT_EQ (bracketedEdits(), (Edits{{kTagRange, range}}));
+    EXPECT_EQ (controller->getParamNormalized (kTagRange), range);
     runBlocks (4);
     deliver();
     EXPECT_TRUE (bracketedEdits().empty());
@@ -235,7 +247,7 @@ TEST_F (WithoutHostQueue, lookAheadFromTheAudioThreadRestartsOnTheUiThread)
     plug->toController().clearMessages();
     for (double value : {0.5, 0.25})
     {
-        std::thread audio ([this, value] { runBlocks (2, {{34, value}}); });
+        std::thread audio ([this, value] { runBlocks (2, {{kTagLookaheadTime, value}}); });
         audio.join();
         EXPECT_TRUE (plug->handler().restarts().empty()) << "never from the audio thread";
         deliver();
@@ -249,6 +261,32 @@ TEST_F (WithoutHostQueue, lookAheadFromTheAudioThreadRestartsOnTheUiThread)
     auto messages = plug->toController().messages();
     EXPECT_TRUE (std::none_of (messages.begin(), messages.end(),
                                [] (const auto& m) { return m.id == "Look Ahead"; }));
+}
+
+TEST_F (HeadlessHost, theLatencyRestartWaitsForTheHostsNextValueNotForItsReads)
+{
+    // The audio thread changes the lookahead; the controller has no timer of its own.
+    const double timeBar = controller->getParamNormalized (kTagTimeBar);
+    std::thread audio ([this] { runBlocks (2, {{kTagLookaheadTime, 0.5}}); });
+    audio.join();
+
+    // The host reads, as it does to show its controls: nothing changes.
+    String128 text{};
+    controller->getParamStringByValue (kTagLookaheadTime, 0.5, text);
+    controller->getParamNormalized (kTagLookaheadTime);
+    MemoryStream state;
+    controller->getState (&state);
+    EXPECT_TRUE (plug->handler().restarts().empty());
+    EXPECT_EQ (controller->getParamNormalized (kTagTimeBar), timeBar) << "no meter block taken";
+
+    // The host hands over a value of its own control, as it does after the user set one: the
+    // waiting block comes in, and with it the restart, once.
+    const double gain = controller->getParamNormalized (kTagOutputGain);
+    controller->setParamNormalized (kTagOutputGain, gain);
+    EXPECT_EQ (plug->handler().restarts(), (std::vector<int32>{kLatencyChanged}));
+    EXPECT_NE (controller->getParamNormalized (kTagTimeBar), timeBar);
+    controller->setParamNormalized (kTagOutputGain, gain);
+    EXPECT_EQ (plug->handler().restarts().size(), 1u);
 }
 
 TEST_F (WithoutHostQueue, aHostReadingTheLatencyAtTheRestartGetsTheNewOne)
@@ -265,7 +303,7 @@ TEST_F (WithoutHostQueue, aHostReadingTheLatencyAtTheRestartGetsTheNewOne)
     for (Step step : {Step{10.0, 480u}, Step{25.0, 1200u}, Step{0.0, 0u}})
     {
         reader.latencies.clear();
-        runBlocks (1, {{34, std::log (step.ms + 1.0) / std::log (1001.0)}});
+        runBlocks (1, {{kTagLookaheadTime, std::log (step.ms + 1.0) / std::log (1001.0)}});
         deliver();
         EXPECT_EQ (reader.latencies, (std::vector<uint32>{step.samples})) << step.ms << " ms";
     }
@@ -284,12 +322,12 @@ TEST_F (WithoutHostQueue, listValuesBetweenEntriesRunAsShown)
         double other; // a different entry: the setting must matter at all
     };
     const Case cases[] = {
-        {6, 0.3, 0.0, 1.0},       // Duck: "No"
-        {6, 0.7, 1.0, 0.0},       // Duck: "Yes"
-        {3, 0.4, 0.0, 1.0},       // Monitor Trigger: "No"
-        {8, 0.3, 1.0 / 3.0, 1.0}, // Attack Shape: "S-Curve"
-        {20, 0.5, 1.0, 0.0},      // Sync Attack: "Yes"
-        {20, 0.49, 0.0, 1.0},     // Sync Attack: "No"
+        {kTagDuck, 0.3, 0.0, 1.0},              // "No"
+        {kTagDuck, 0.7, 1.0, 0.0},              // "Yes"
+        {kTagMonitorTrigger, 0.4, 0.0, 1.0},    // "No"
+        {kTagAttackShape, 0.3, 1.0 / 3.0, 1.0}, // "S-Curve"
+        {kTagSyncAttack, 0.5, 1.0, 0.0},        // "Yes"
+        {kTagSyncAttack, 0.49, 0.0, 1.0},       // "No"
     };
     auto render = [this] (ParamID tag, double value)
     {
@@ -305,7 +343,7 @@ TEST_F (WithoutHostQueue, listValuesBetweenEntriesRunAsShown)
             if (b == 0)
             {
                 session->inputChanges().add (tag, 0, value);
-                session->inputChanges().add (28, 0, 0.6); // a long attack time
+                session->inputChanges().add (kTagAttackTime, 0, 0.6); // a long attack time
             }
             EXPECT_EQ (session->run (kBlock), kResultOk);
             out.insert (out.end(), session->out (0), session->out (0) + kBlock);

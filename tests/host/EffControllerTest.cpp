@@ -2,6 +2,7 @@
 // MIDI mapping, component and controller state, interfaces and latency restarts.
 #include "CommaLocale.h"
 #include "ControllerFixture.h"
+#include "ParamIds.h"
 
 #include "base/source/fstreamer.h"
 #include "pluginterfaces/vst/ivstunits.h"
@@ -171,6 +172,7 @@ TEST_F (ControllerTest, parameterListInHostOrder)
         ParameterInfo info{};
         ASSERT_EQ (controller->getParameterInfo (i, info), kResultTrue);
         EXPECT_TRUE (tags.insert (info.id).second) << "tag " << info.id << " twice";
+        EXPECT_TRUE (hasParameter (static_cast<int32_t> (info.id))) << info.id;
         EXPECT_EQ (info.flags & ParameterInfo::kIsList, 0) << narrow (info.title);
         EXPECT_EQ (info.unitId, kRootUnitId);
         EXPECT_EQ (info.units[0], 0);
@@ -193,6 +195,7 @@ TEST_F (ControllerTest, parameterListInHostOrder)
     Steinberg::Vst::String128 string{};
     for (ParamID tag : {2u, 7u, 10u, 52u, 56u, 71u, 999u, 1288u, 1999u, 2288u, 0xFFFFFFFFu})
     {
+        EXPECT_FALSE (hasParameter (static_cast<int32_t> (tag))) << tag;
         EXPECT_EQ (controller->getParamStringByValue (tag, 0.5, string), kResultFalse) << tag;
         EXPECT_EQ (controller->setParamNormalized (tag, 0.5), kResultFalse) << tag;
     }
@@ -279,7 +282,8 @@ TEST_F (ControllerTest, valueTexts)
         EXPECT_EQ (text (c.tag, c.value), c.text) << "tag " << c.tag << " at " << c.value;
 
     // Any value gives a terminated text within the host's string.
-    for (ParamID tag : {11u, 19u, 28u, 35u, 44u, 1000u})
+    for (ParamID tag : {kTagOutputGain, kTagSkipPattern, kTagAttackTime, kTagScrollTime,
+                        kTagAttackNotes, kTagHistoryMaxFirst})
         for (double v : {1e300, -1e300, kNaN, std::numeric_limits<double>::infinity()})
         {
             Steinberg::Vst::String128 string;
@@ -287,7 +291,7 @@ TEST_F (ControllerTest, valueTexts)
             ASSERT_EQ (controller->getParamStringByValue (tag, v, string), kResultTrue);
             EXPECT_LT (std::char_traits<TChar>::length (string), 128u) << tag << " at " << v;
         }
-    EXPECT_EQ (controller->getParamStringByValue (11, 0.5, nullptr), kResultFalse);
+    EXPECT_EQ (controller->getParamStringByValue (kTagOutputGain, 0.5, nullptr), kResultFalse);
 }
 
 TEST_F (ControllerTest, typedTexts)
@@ -344,14 +348,15 @@ TEST_F (ControllerTest, typedTexts)
     }
 
     ParamValue value = -7.;
-    EXPECT_EQ (controller->getParamValueByString (13, nullptr, value), kResultFalse);
+    EXPECT_EQ (controller->getParamValueByString (kTagAttackThresh, nullptr, value), kResultFalse);
     // Only the first 128 units of a host's text are read.
     std::basic_string<TChar> longText (128, TChar ('x'));
     longText += wide ("12");
-    EXPECT_EQ (controller->getParamValueByString (13, longText.data(), value), kResultFalse);
+    EXPECT_EQ (controller->getParamValueByString (kTagAttackThresh, longText.data(), value),
+               kResultFalse);
     // Any UTF-16, a lone surrogate included.
     TChar odd[] = {0xD800, TChar ('-'), TChar ('6'), 0xDFFF, 0};
-    EXPECT_EQ (controller->getParamValueByString (13, odd, value), kResultTrue);
+    EXPECT_EQ (controller->getParamValueByString (kTagAttackThresh, odd, value), kResultTrue);
     EXPECT_NEAR (value, 0.9, 1e-6);
 }
 
@@ -397,12 +402,13 @@ TEST_F (ControllerTest, everyShownTextReadsBackToItsValue)
         ASSERT_EQ (german.error(), "");
         sweep (inGerman);
         // The texts a host in that locale shows, and one it types.
-        EXPECT_EQ (text (13, 40. / 60.), "-20.0");
-        EXPECT_EQ (text (35, controller->getParamNormalized (35)), "4.00");
-        EXPECT_EQ (text (67, 0.5), "0.5000");
+        EXPECT_EQ (text (kTagAttackThresh, 40. / 60.), "-20.0");
+        EXPECT_EQ (text (kTagScrollTime, controller->getParamNormalized (kTagScrollTime)), "4.00");
+        EXPECT_EQ (text (kTagMaxInput, 0.5), "0.5000");
         auto typed = wide ("-30.5");
         ParamValue value = 0.;
-        ASSERT_EQ (controller->getParamValueByString (13, typed.data(), value), kResultTrue);
+        ASSERT_EQ (controller->getParamValueByString (kTagAttackThresh, typed.data(), value),
+                   kResultTrue);
         EXPECT_NEAR (value, 29.5 / 60., 1e-6);
     }
     EXPECT_EQ (inGerman, inC);
@@ -466,33 +472,34 @@ TEST_F (ControllerTest, componentStateShowsTheSelectedSet)
     {
         ASSERT_EQ (loadComponentState (controller, stateBytes (state (c.selector, 1.f))),
                    kResultOk);
-        EXPECT_NEAR (controller->getParamNormalized (0), c.shownAB, 1e-6);
-        EXPECT_EQ (controller->getParamNormalized (1), 1.);
-        for (ParamID tag : {3u, 11u, 13u, 34u, 51u})
+        EXPECT_NEAR (controller->getParamNormalized (kTagAB), c.shownAB, 1e-6);
+        EXPECT_EQ (controller->getParamNormalized (kTagBypass), 1.);
+        for (ParamID tag : {kTagMonitorTrigger, kTagOutputGain, kTagAttackThresh, kTagLookaheadTime,
+                            kTagScrollNotes})
             EXPECT_NEAR (controller->getParamNormalized (tag), c.shownSet, 1e-6)
                 << "tag " << tag << " with selector " << c.selector;
     }
 
     // A short stream changes nothing.
-    auto before = controller->getParamNormalized (11);
+    auto before = controller->getParamNormalized (kTagOutputGain);
     auto shortState = stateBytes (state (1.f, 0.f));
     for (auto& v : shortState)
         v = 0;
     shortState.pop_back();
     EXPECT_EQ (loadComponentState (controller, shortState), kResultFalse);
-    EXPECT_EQ (controller->getParamNormalized (11), before);
-    EXPECT_EQ (controller->getParamNormalized (1), 1.);
+    EXPECT_EQ (controller->getParamNormalized (kTagOutputGain), before);
+    EXPECT_EQ (controller->getParamNormalized (kTagBypass), 1.);
     EXPECT_EQ (controller->setComponentState (nullptr), kResultFalse);
 
     // Not-a-number entries are skipped; a NaN selector selects set A.
     auto withNaN = state (std::numeric_limits<float>::quiet_NaN(), 0.f);
     withNaN[11] = std::numeric_limits<float>::quiet_NaN();
     withNaN[13] = 0.125f;
-    auto abBefore = controller->getParamNormalized (0);
+    auto abBefore = controller->getParamNormalized (kTagAB);
     ASSERT_EQ (loadComponentState (controller, stateBytes (withNaN)), kResultOk);
-    EXPECT_EQ (controller->getParamNormalized (0), abBefore);
-    EXPECT_EQ (controller->getParamNormalized (11), before);
-    EXPECT_NEAR (controller->getParamNormalized (13), 0.125, 1e-6);
+    EXPECT_EQ (controller->getParamNormalized (kTagAB), abBefore);
+    EXPECT_EQ (controller->getParamNormalized (kTagOutputGain), before);
+    EXPECT_NEAR (controller->getParamNormalized (kTagAttackThresh), 0.125, 1e-6);
 }
 
 TEST_F (ControllerTest, controllerStateIsOneByte)
@@ -630,16 +637,22 @@ TEST_F (ControllerTest, lookAheadRestartsOnceOnTheUiThread)
     EXPECT_EQ (restarts[0].flags, kLatencyChanged);
     EXPECT_EQ (restarts[0].thread, std::this_thread::get_id());
 
-    // From the audio thread: queued, and made at the next UI-thread entry.
+    // From the audio thread: queued, and made at the next UI-thread call that hands the
+    // controller something, never at one that only reads.
     std::thread audio ([&] { point->notify (lookAhead); });
     audio.join();
     EXPECT_EQ (handler.restarts().size(), 1u);
-    controller->getParamNormalized (11);
+    const ParamValue gain = controller->getParamNormalized (kTagOutputGain);
+    EXPECT_EQ (handler.restarts().size(), 1u) << "a read changes nothing";
+    controller->setParamNormalized (kTagOutputGain, gain);
     restarts = handler.restarts();
-    ASSERT_EQ (restarts.size(), 2u);
-    EXPECT_EQ (restarts[1].flags, kLatencyChanged);
-    EXPECT_EQ (restarts[1].thread, std::this_thread::get_id());
-    controller->getParamNormalized (11);
+    EXPECT_EQ (restarts.size(), 2u);
+    if (restarts.size() == 2u)
+    {
+        EXPECT_EQ (restarts[1].flags, kLatencyChanged);
+        EXPECT_EQ (restarts[1].thread, std::this_thread::get_id());
+    }
+    controller->setParamNormalized (kTagOutputGain, gain);
     EXPECT_EQ (handler.restarts().size(), 2u);
     lookAhead->release();
 
@@ -654,7 +667,7 @@ TEST_F (ControllerTest, lookAheadRestartsOnceOnTheUiThread)
     EXPECT_EQ (point->notify (&bareText), kResultFalse);
     EXPECT_EQ (point->notify (&bareLookAhead), kResultFalse);
     EXPECT_EQ (point->notify (nullptr), kInvalidArgument);
-    controller->getParamNormalized (11);
+    controller->setParamNormalized (kTagOutputGain, gain);
     EXPECT_EQ (handler.restarts().size(), 2u);
 
     controller->setComponentHandler (&plug->handler());

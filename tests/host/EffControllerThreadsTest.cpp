@@ -1,6 +1,7 @@
 // Meter reception and parameter sync on the UI thread while the audio thread processes: the
 // memory the meter block shares is touched by both at once (run under ThreadSanitizer too).
 #include "ControllerFixture.h"
+#include "ParamIds.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,8 +21,9 @@ constexpr int32 kBlock = 256;
 class ConcurrentFixture : public ControllerFixture
 {
 protected:
+    // The host's run loop gives the controller its UI-thread time.
     explicit ConcurrentFixture (bool offerDataExchange)
-        : ControllerFixture (false, offerDataExchange)
+        : ControllerFixture (true, offerDataExchange)
     {
     }
 
@@ -41,11 +43,11 @@ protected:
                             static_cast<float> (std::sin (0.05 * (b * kBlock + s)));
                     // The processor changes values by itself now and then: pattern steps, paste.
                     if (b % 50 == 10)
-                        session.inputChanges().add (57, 0, 1.0);
+                        session.inputChanges().add (kTagNextPattern, 0, 1.0);
                     if (b % 50 == 11)
-                        session.inputChanges().add (57, 0, 0.0);
+                        session.inputChanges().add (kTagNextPattern, 0, 0.0);
                     if (b % 200 == 100)
-                        session.inputChanges().add (61, 0, 1.0);
+                        session.inputChanges().add (kTagPaste, 0, 1.0);
                     session.run (kBlock);
                 }
                 stop.store (true);
@@ -54,13 +56,13 @@ protected:
         while (!stop.load())
         {
             host->dataExchange().dispatch();
-            controller->getParamNormalized (67); // a UI-thread entry
+            runLoop()->fireTimers();
             ++deliveries;
             std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
         audio.join();
         host->dataExchange().dispatch();
-        controller->getParamNormalized (67);
+        runLoop()->fireTimers();
         session.stop();
         EXPECT_GT (deliveries, 0);
 
@@ -75,7 +77,7 @@ protected:
                 EXPECT_EQ (edits[i - 1].kind, TestHost::EditRecord::kBegin);
             }
         EXPECT_GT (patternEdits, 0);
-        EXPECT_GT (controller->getParamNormalized (64), 0.0) << "the scope moved";
+        EXPECT_GT (controller->getParamNormalized (kTagTimeBar), 0.0) << "the scope moved";
     }
 };
 

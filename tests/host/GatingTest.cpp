@@ -33,7 +33,7 @@ TEST (Gating, DuckInverts)
 {
     Processor p;
     ASSERT_TRUE (p.ok());
-    p.set (Tag::kDuck, 1.0);
+    p.set (kTagDuck, 1.0);
     p.runFor (0.5, tone (-40.0));
     EXPECT_NEAR (p.gainOverLast (0.2), 0.0, 0.1) << "quiet input passes";
     p.runFor (0.5, tone (-10.0));
@@ -125,7 +125,7 @@ TEST (Gating, InPlaceBuffersGiveTheSameOutput)
                static_cast<float> (std::sin (0.05 * n + c));
     };
     for (Processor* p : {&apart, &inPlace})
-        p->set (Tag::kLookaheadTime, std::log (4.0) / std::log (1001.0)); // 3 ms: the ring in use
+        p->set (kTagLookaheadTime, std::log (4.0) / std::log (1001.0)); // 3 ms: the ring in use
     for (int32 b = 0; b < 200; ++b)
     {
         for (Processor* p : {&apart, &inPlace})
@@ -151,14 +151,14 @@ TEST (Gating, BypassReturnsTheInputExactlyAfterItsFade)
     Processor p;
     ASSERT_TRUE (p.ok());
     p.runFor (0.3, tone (-40.0));
-    p.set (Tag::kBypass, 1.0);
+    p.set (kTagBypass, 1.0);
     p.runFor (0.5, tone (-40.0));
     size_t n = p.outputs[0].size();
     size_t tail = 9600; // the last 0.2 s, well after the fade
     for (int32 c = 0; c < 2; ++c)
         for (size_t k = n - tail; k < n; ++k)
             ASSERT_EQ (p.outputs[c][k], p.inputs[c][k]) << "channel " << c << " sample " << k;
-    p.set (Tag::kBypass, 0.0);
+    p.set (kTagBypass, 0.0);
     p.runFor (0.5, tone (-40.0));
     EXPECT_NEAR (p.gainOverLast (0.2), -60.0, 0.5) << "gating again";
 }
@@ -180,13 +180,13 @@ TEST (Gating, ASynchronisedHoldFollowsTheHostTempo)
 {
     Processor p;
     ASSERT_TRUE (p.ok());
-    p.set (Tag::kReleaseTime, 0.0); // the shortest release: the closing time is the hold
-    p.set (Tag::kHoldOpenTime, holdOpenMs (100.0));
+    p.set (kTagReleaseTime, 0.0); // the shortest release: the closing time is the hold
+    p.set (kTagHoldOpenTime, holdOpenMs (100.0));
     p.runFor (0.5, level (-40.0));
     double milliseconds = closingTime (p);
 
-    p.set (Tag::kSyncHoldOpen, 1.0);
-    p.set (Tag::kHoldOpenNotes, 8.0 / 20.0);
+    p.set (kTagSyncHoldOpen, 1.0);
+    p.set (kTagHoldOpenNotes, 8.0 / 20.0);
     p.session->context().tempo = 120.0;
     p.runFor (0.5, level (-40.0));
     double at120 = closingTime (p);
@@ -200,15 +200,15 @@ TEST (Gating, ASynchronisedHoldFollowsTheHostTempo)
     double hold120 = at60 - at120;
     EXPECT_GT (hold120, 0.005);
     EXPECT_NEAR (at120 - hold120, milliseconds - 0.100, 0.002);
-    EXPECT_EQ (p.state()[Tag::kHoldOpenNotesMenu], asFloat (8.0 / 20.0)) << "the menu follows";
+    EXPECT_EQ (p.state()[kTagHoldOpenNotesMenu], asFloat (8.0 / 20.0)) << "the menu follows";
 }
 
 TEST (Gating, AHostileContextKeepsTheLastGoodTempoAndSignature)
 {
     Processor p;
     ASSERT_TRUE (p.ok());
-    p.set (Tag::kSyncLookahead, 1.0);
-    p.set (Tag::kLookaheadTime + 16, 5.0 / 19.0); // Lookahead Notes
+    p.set (kTagSyncLookahead, 1.0);
+    p.set (kTagLookaheadTime + 16, 5.0 / 19.0); // Lookahead Notes
     p.runFor (0.2, tone (-20.0));
     uint32 latency = p.plug->processor()->getLatencySamples();
     ASSERT_GT (latency, 0u);
@@ -267,11 +267,11 @@ TEST (Gating, BlocksWithoutUsableBuffersTouchNoAudioButTakeParameters)
         gain += 3.0;
         for (int32 ch = 0; ch < 2; ++ch)
             std::fill (session.out (ch), session.out (ch) + p.frames, 7.f);
-        session.inputChanges().add (Tag::kOutputGain, 0, gainDb (gain));
+        session.inputChanges().add (kTagOutputGain, 0, gainDb (gain));
         ProcessData& data = session.prepare (p.frames);
         c.spoil (data);
         EXPECT_EQ (session.process(), kResultOk) << c.name;
-        EXPECT_EQ (p.state()[Tag::kOutputGain], asFloat (gainDb (gain))) << c.name;
+        EXPECT_EQ (p.state()[kTagOutputGain], asFloat (gainDb (gain))) << c.name;
         EXPECT_EQ (session.out (0)[0], 7.f) << c.name << ": the output was touched";
     }
     // A good block afterwards runs and clears the output's silence flags.
@@ -287,8 +287,6 @@ TEST (Gating, BlocksWithoutUsableBuffersTouchNoAudioButTakeParameters)
 // eight blocks of 256; each point at offset 0 of its block.
 TEST (Gating, SixAutomationPointsKeepTheGainBetweenTheRangeAndUnity)
 {
-    constexpr ParamID kTriggerLevel = 12, kReleaseShape = 9, kLinkChannels = 5, kAttackShape = 8,
-                      kSuppressClicks = 4;
     constexpr double kRangePoint = 0.81149006812531166;
     struct Point
     {
@@ -297,8 +295,8 @@ TEST (Gating, SixAutomationPointsKeepTheGainBetweenTheRangeAndUnity)
         double value;
     };
     const Point points[] = {
-        {21, kTriggerLevel, 0.0}, {25, Tag::kDuck, 1.0},    {26, Tag::kRange, kRangePoint},
-        {29, kReleaseShape, 0.0}, {30, kLinkChannels, 0.0}, {43, kAttackShape, 0.0},
+        {21, kTagTriggerLevel, 0.0}, {25, kTagDuck, 1.0},         {26, kTagRange, kRangePoint},
+        {29, kTagReleaseShape, 0.0}, {30, kTagLinkChannels, 0.0}, {43, kTagAttackShape, 0.0},
     };
     struct Case
     {
@@ -317,7 +315,7 @@ TEST (Gating, SixAutomationPointsKeepTheGainBetweenTheRangeAndUnity)
         Processor p (true, 48000.0, 256);
         ASSERT_TRUE (p.ok());
         if (c.suppressClicks)
-            p.set (kSuppressClicks, 1.0);
+            p.set (kTagSuppressClicks, 1.0);
         uint32_t noise = 12345;
         float peak = 0.f;
         for (int32 block = 0; block < 100; ++block)
@@ -363,9 +361,9 @@ TEST (Gating, BypassedOrNotAClickComesOutAtTheReportedLatency)
         SCOPED_TRACE (bypassed ? "bypassed" : "gating");
         Processor p;
         ASSERT_TRUE (p.ok());
-        p.set (Tag::kRange, 1.0); // 0 dB: the gate itself passes everything
-        p.set (Tag::kLookaheadTime, std::log (11.0) / std::log (1001.0));
-        p.set (Tag::kBypass, bypassed ? 1.0 : 0.0);
+        p.set (kTagRange, 1.0); // 0 dB: the gate itself passes everything
+        p.set (kTagLookaheadTime, std::log (11.0) / std::log (1001.0));
+        p.set (kTagBypass, bypassed ? 1.0 : 0.0);
         p.runFor (0.5); // silence, past the fades
         const uint32 latency = p.plug->processor()->getLatencySamples();
         ASSERT_EQ (latency, 480u);
@@ -392,9 +390,9 @@ TEST (Gating, ATempoRampMovesASynchronisedLookaheadWithOneFade)
     ASSERT_TRUE (p.ok());
     auto& context = p.session->context();
     context.tempo = 100.0;
-    p.set (Tag::kRange, 1.0); // 0 dB: transparent
-    p.set (Tag::kSyncLookahead, 1.0);
-    p.set (Tag::kLookaheadTime + 16, 7.0 / 19.0); // Lookahead Notes "1/16"
+    p.set (kTagRange, 1.0); // 0 dB: transparent
+    p.set (kTagSyncLookahead, 1.0);
+    p.set (kTagLookaheadTime + 16, 7.0 / 19.0); // Lookahead Notes "1/16"
     auto signal = tone (-20.0, 440.0);
     p.runFor (1.0, signal);
 

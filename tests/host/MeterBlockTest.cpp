@@ -70,7 +70,7 @@ TEST (MeterBlock, CarriesLevelsFlagsAndLiveAddresses)
 {
     Processor p;
     ASSERT_TRUE (p.ok());
-    p.set (Tag::kRange, 1.0);
+    p.set (kTagRange, 1.0);
     p.runFor (0.5, unequal());
     auto meters = p.meters();
     ASSERT_FALSE (meters.empty());
@@ -85,8 +85,8 @@ TEST (MeterBlock, CarriesLevelsFlagsAndLiveAddresses)
     for (int32 i = 0; i < 102; ++i)
     {
         int32 tag = i < 52 ? i : i - 50;
-        if (tag == 2 || tag == 7 || tag == 10)
-            continue; // no parameter: saved as 0, whatever the processor holds there
+        if (!hasParameter (tag))
+            continue; // saved as 0, whatever the processor holds there
         EXPECT_EQ (last.paramValues()[i], state[i]) << "entry " << i;
     }
     int32 write = std::atomic_ref<int32> (*last.historyWriteIndex()).load();

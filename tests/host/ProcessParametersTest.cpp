@@ -14,7 +14,7 @@ using namespace Steinberg;
 // Range 0 dB: the output is the input times the output gain, which makes the gain audible.
 void transparent (Processor& p)
 {
-    p.set (Tag::kRange, 1.0);
+    p.set (kTagRange, 1.0);
     p.run (1);
 }
 
@@ -23,11 +23,11 @@ TEST (ProcessParameters, TheLastPointOfEachQueueIsApplied)
     Processor p;
     ASSERT_TRUE (p.ok());
     transparent (p);
-    p.set (Tag::kOutputGain, gainDb (-12.0), 0);
-    p.set (Tag::kOutputGain, gainDb (12.0), 60);
-    p.set (Tag::kOutputGain, gainDb (6.0), 200);
+    p.set (kTagOutputGain, gainDb (-12.0), 0);
+    p.set (kTagOutputGain, gainDb (12.0), 60);
+    p.set (kTagOutputGain, gainDb (6.0), 200);
     p.runFor (0.5, tone (-20.0));
-    EXPECT_EQ (p.state()[Tag::kOutputGain], asFloat (gainDb (6.0)));
+    EXPECT_EQ (p.state()[kTagOutputGain], asFloat (gainDb (6.0)));
     EXPECT_NEAR (p.gainOverLast (0.2), 6.0, 0.05);
 }
 
@@ -36,17 +36,17 @@ TEST (ProcessParameters, AValueEqualToLastSeenIsStoredButNotApplied)
     Processor p;
     ASSERT_TRUE (p.ok());
     transparent (p);
-    p.set (Tag::kOutputGain, gainDb (6.0));
+    p.set (kTagOutputGain, gainDb (6.0));
     p.runFor (0.3, tone (-20.0));
     ASSERT_FALSE (p.meters().empty());
     float* lastSeen = p.meters().back().lastSeen();
     // As the controller does once it has reported a value to the host.
-    lastSeen[Tag::kOutputGain] = asFloat (gainDb (-6.0));
-    p.set (Tag::kOutputGain, gainDb (-6.0));
+    lastSeen[kTagOutputGain] = asFloat (gainDb (-6.0));
+    p.set (kTagOutputGain, gainDb (-6.0));
     p.runFor (0.3, tone (-20.0));
-    EXPECT_EQ (p.state()[Tag::kOutputGain], asFloat (gainDb (-6.0)));
+    EXPECT_EQ (p.state()[kTagOutputGain], asFloat (gainDb (-6.0)));
     EXPECT_NEAR (p.gainOverLast (0.2), 6.0, 0.05) << "the echo reached the engine";
-    p.set (Tag::kOutputGain, gainDb (-3.0));
+    p.set (kTagOutputGain, gainDb (-3.0));
     p.runFor (0.3, tone (-20.0));
     EXPECT_NEAR (p.gainOverLast (0.2), -3.0, 0.05);
 }
@@ -69,9 +69,9 @@ TEST (ProcessParameters, HostValuesAreClampedAndNaNPointsSkipped)
     };
     for (const Case& c : cases)
     {
-        p.set (Tag::kOutputGain, c.sent);
+        p.set (kTagOutputGain, c.sent);
         p.run (1, tone (-20.0));
-        EXPECT_EQ (p.state()[Tag::kOutputGain], c.stored) << c.name;
+        EXPECT_EQ (p.state()[kTagOutputGain], c.stored) << c.name;
     }
 }
 
@@ -82,13 +82,13 @@ TEST (ProcessParameters, HostBypassAndSelectorChangesAreSeen)
     p.run (20, tone (-20.0));
     ASSERT_FALSE (p.meters().empty());
     float* lastSeen = p.meters().back().lastSeen();
-    p.set (Tag::kBypass, 1.0);
-    p.set (Tag::kAB, 0.75);
+    p.set (kTagBypass, 1.0);
+    p.set (kTagAB, 0.75);
     p.run (1);
     // The controller must not report the host's own automation back as an edit.
-    EXPECT_EQ (lastSeen[Tag::kBypass], 1.f);
-    EXPECT_EQ (lastSeen[Tag::kAB], 1.f);
-    EXPECT_EQ (p.state()[Tag::kAB], 1.f);
+    EXPECT_EQ (lastSeen[kTagBypass], 1.f);
+    EXPECT_EQ (lastSeen[kTagAB], 1.f);
+    EXPECT_EQ (p.state()[kTagAB], 1.f);
 }
 
 TEST (ProcessParameters, TheSelectorDecidesOnceFromItsStoredValue)
@@ -97,7 +97,7 @@ TEST (ProcessParameters, TheSelectorDecidesOnceFromItsStoredValue)
     ASSERT_TRUE (p.ok());
     // Set B alone has 10 ms of lookahead; the latency tells which set runs.
     p.load ([] (std::vector<float>& v)
-            { v[Tag::kLookaheadTime + 50] = asFloat (std::log (11.0) / std::log (1001.0)); });
+            { v[kTagLookaheadTime + 50] = asFloat (std::log (11.0) / std::log (1001.0)); });
     struct Case
     {
         double sent;
@@ -109,9 +109,9 @@ TEST (ProcessParameters, TheSelectorDecidesOnceFromItsStoredValue)
         {0.5, 1.f, 480}, {0.49, 0.f, 0}, {0.49999999999, 1.f, 480}, {1.0, 1.f, 480}, {0.0, 0.f, 0}};
     for (const Case& c : cases)
     {
-        p.set (Tag::kAB, c.sent);
+        p.set (kTagAB, c.sent);
         p.run (1);
-        EXPECT_EQ (p.state()[Tag::kAB], c.stored) << c.sent;
+        EXPECT_EQ (p.state()[kTagAB], c.stored) << c.sent;
         EXPECT_EQ (p.plug->processor()->getLatencySamples(), c.latency) << c.sent;
     }
 }
@@ -123,15 +123,15 @@ TEST (ProcessParameters, SwitchingAppliesTheWholeOtherSet)
     p.load (
         [] (std::vector<float>& v)
         {
-            v[Tag::kRange] = v[Tag::kRange + 50] = 1.f;
-            v[Tag::kOutputGain + 50] = asFloat (gainDb (-9.0));
+            v[kTagRange] = v[kTagRange + 50] = 1.f;
+            v[kTagOutputGain + 50] = asFloat (gainDb (-9.0));
         });
     p.runFor (0.3, tone (-20.0));
     EXPECT_NEAR (p.gainOverLast (0.2), 0.0, 0.05);
-    p.set (Tag::kAB, 1.0);
+    p.set (kTagAB, 1.0);
     p.runFor (0.3, tone (-20.0));
     EXPECT_NEAR (p.gainOverLast (0.2), -9.0, 0.05);
-    p.set (Tag::kAB, 0.0);
+    p.set (kTagAB, 0.0);
     p.runFor (0.3, tone (-20.0));
     EXPECT_NEAR (p.gainOverLast (0.2), 0.0, 0.05);
 }
@@ -150,24 +150,24 @@ TEST (ProcessParameters, UndoAndRedoKeepToTheirSetAcrossASwitch)
         float setB;
     };
     const Step steps[] = {
-        {"A to +6 dB", Tag::kOutputGain, gainDb (6.0), asFloat (gainDb (6.0)), fresh},
-        {"undo in A", Tag::kUndo, 1.0, fresh, fresh},
-        {"redo in A", Tag::kRedo, 1.0, asFloat (gainDb (6.0)), fresh},
-        {"switch to B", Tag::kAB, 1.0, asFloat (gainDb (6.0)), fresh},
-        {"B to -6 dB", Tag::kOutputGain, gainDb (-6.0), asFloat (gainDb (6.0)),
+        {"A to +6 dB", kTagOutputGain, gainDb (6.0), asFloat (gainDb (6.0)), fresh},
+        {"undo in A", kTagUndo, 1.0, fresh, fresh},
+        {"redo in A", kTagRedo, 1.0, asFloat (gainDb (6.0)), fresh},
+        {"switch to B", kTagAB, 1.0, asFloat (gainDb (6.0)), fresh},
+        {"B to -6 dB", kTagOutputGain, gainDb (-6.0), asFloat (gainDb (6.0)),
          asFloat (gainDb (-6.0))},
-        {"undo in B", Tag::kUndo, 1.0, asFloat (gainDb (6.0)), fresh},
-        {"switch to A", Tag::kAB, 0.0, asFloat (gainDb (6.0)), fresh},
-        {"undo in A again", Tag::kUndo, 1.0, fresh, fresh},
-        {"redo in A again", Tag::kRedo, 1.0, asFloat (gainDb (6.0)), fresh},
+        {"undo in B", kTagUndo, 1.0, asFloat (gainDb (6.0)), fresh},
+        {"switch to A", kTagAB, 0.0, asFloat (gainDb (6.0)), fresh},
+        {"undo in A again", kTagUndo, 1.0, fresh, fresh},
+        {"redo in A again", kTagRedo, 1.0, asFloat (gainDb (6.0)), fresh},
     };
     for (const Step& step : steps)
     {
         p.set (step.tag, step.value);
         p.run (1);
         auto v = p.state();
-        EXPECT_EQ (v[Tag::kOutputGain], step.setA) << step.name;
-        EXPECT_EQ (v[Tag::kOutputGain + 50], step.setB) << step.name;
+        EXPECT_EQ (v[kTagOutputGain], step.setA) << step.name;
+        EXPECT_EQ (v[kTagOutputGain + 50], step.setB) << step.name;
     }
 }
 
@@ -175,27 +175,27 @@ TEST (ProcessParameters, PasteCopiesTheSelectedSetOntoTheOtherBothWays)
 {
     Processor p;
     ASSERT_TRUE (p.ok());
-    p.set (Tag::kOutputGain, gainDb (3.0));
-    p.set (Tag::kAttackThresh, threshDb (-30.0));
+    p.set (kTagOutputGain, gainDb (3.0));
+    p.set (kTagAttackThresh, threshDb (-30.0));
     p.run (1);
-    p.set (Tag::kPaste, 1.0);
+    p.set (kTagPaste, 1.0);
     p.run (1);
     auto v = p.state();
-    EXPECT_EQ (v[Tag::kAB], 1.f);
+    EXPECT_EQ (v[kTagAB], 1.f);
     for (int32 tag = 2; tag < 52; ++tag)
     {
-        if (tag == 2 || tag == 7 || tag == 10)
+        if (!hasParameter (tag))
             continue;
         EXPECT_EQ (v[tag + 50], v[tag]) << "tag " << tag;
     }
 
-    p.set (Tag::kOutputGain, gainDb (-3.0));
+    p.set (kTagOutputGain, gainDb (-3.0));
     p.run (1);
-    p.set (Tag::kPaste, 1.0);
+    p.set (kTagPaste, 1.0);
     p.run (1);
     v = p.state();
-    EXPECT_EQ (v[Tag::kAB], 0.f);
-    EXPECT_EQ (v[Tag::kOutputGain], asFloat (gainDb (-3.0)));
+    EXPECT_EQ (v[kTagAB], 0.f);
+    EXPECT_EQ (v[kTagOutputGain], asFloat (gainDb (-3.0)));
 }
 
 TEST (ProcessParameters, TheThresholdsLockFollowsItsSequence)
@@ -212,18 +212,18 @@ TEST (ProcessParameters, TheThresholdsLockFollowsItsSequence)
         float locked;
     };
     const Step steps[] = {
-        {"attack to -30 carries release", Tag::kAttackThresh, -30.0, -30.0, -30.0, 1.f},
-        {"release lowered unlocks", Tag::kReleaseThresh, -40.0, -30.0, -40.0, 0.f},
-        {"attack alone while unlocked", Tag::kAttackThresh, -25.0, -25.0, -40.0, 0.f},
-        {"release above attack relocks", Tag::kReleaseThresh, -20.0, -20.0, -20.0, 1.f},
+        {"attack to -30 carries release", kTagAttackThresh, -30.0, -30.0, -30.0, 1.f},
+        {"release lowered unlocks", kTagReleaseThresh, -40.0, -30.0, -40.0, 0.f},
+        {"attack alone while unlocked", kTagAttackThresh, -25.0, -25.0, -40.0, 0.f},
+        {"release above attack relocks", kTagReleaseThresh, -20.0, -20.0, -20.0, 1.f},
     };
     for (const Step& step : steps)
     {
         p.set (step.tag, threshDb (step.db));
         p.run (25, tone (-30.0)); // long enough for a meter block
         auto v = p.state();
-        EXPECT_NEAR (v[Tag::kAttackThresh], threshDb (step.attack), 1e-6) << step.name;
-        EXPECT_NEAR (v[Tag::kReleaseThresh], threshDb (step.release), 1e-6) << step.name;
+        EXPECT_NEAR (v[kTagAttackThresh], threshDb (step.attack), 1e-6) << step.name;
+        EXPECT_NEAR (v[kTagReleaseThresh], threshDb (step.release), 1e-6) << step.name;
         ASSERT_FALSE (p.meters().empty());
         EXPECT_EQ (p.meters().back().thresholdsLocked(), step.locked) << step.name;
     }
@@ -283,13 +283,13 @@ TEST (ProcessParameters, StatusChangesAreReportedInTheBlocksOutputChanges)
     const Step steps[] = {
         {"the side chain starts", withSideChain, "63@0=1 "},
         {"nothing changed", withSideChain, ""},
-        {"release lowered unlocks", set (Tag::kReleaseThresh, threshDb (-40.0), withSideChain),
+        {"release lowered unlocks", set (kTagReleaseThresh, threshDb (-40.0), withSideChain),
          "62@0=0 "},
         {"the host passes no side chain", withoutSideChain, "63@0=0 "},
-        {"both at once", set (Tag::kReleaseThresh, threshDb (-10.0), withSideChain),
+        {"both at once", set (kTagReleaseThresh, threshDb (-10.0), withSideChain),
          "62@0=1 63@0=1 "},
         {"a host without output changes",
-         set (Tag::kReleaseThresh, threshDb (-50.0), withoutOutputChanges), ""},
+         set (kTagReleaseThresh, threshDb (-50.0), withoutOutputChanges), ""},
         {"told with the next block", withSideChain, "62@0=0 "},
         {"and once only", withSideChain, ""},
     };
@@ -304,20 +304,20 @@ TEST (ProcessParameters, AnActionActsOncePerPress)
 {
     Processor p;
     ASSERT_TRUE (p.ok());
-    auto patternNow = [&] { return std::lround (p.state()[Tag::kSkipPattern] * 999.0); };
+    auto patternNow = [&] { return std::lround (p.state()[kTagSkipPattern] * 999.0); };
     ASSERT_EQ (patternNow(), 574);
     // Press and release in one block.
-    p.set (Tag::kNextPattern, 1.0, 0);
-    p.set (Tag::kNextPattern, 0.0, 10);
+    p.set (kTagNextPattern, 1.0, 0);
+    p.set (kTagNextPattern, 0.0, 10);
     p.run (1);
     EXPECT_EQ (patternNow(), 575);
     // Press in one block, release in the next: the release alone does nothing.
-    p.set (Tag::kNextPattern, 1.0, 250);
+    p.set (kTagNextPattern, 1.0, 250);
     p.run (1);
-    p.set (Tag::kNextPattern, 0.0, 5);
+    p.set (kTagNextPattern, 0.0, 5);
     p.run (1);
     EXPECT_EQ (patternNow(), 576);
-    p.set (Tag::kPreviousPattern, 1.0);
+    p.set (kTagPreviousPattern, 1.0);
     p.run (1);
     EXPECT_EQ (patternNow(), 575);
 }
@@ -332,14 +332,14 @@ TEST (ProcessParameters, PatternStepsStayWithinTheRange)
         ParamID action;
         float stored;
     };
-    const Case cases[] = {{999, Tag::kNextPattern, 1.f}, {0, Tag::kPreviousPattern, 0.f}};
+    const Case cases[] = {{999, kTagNextPattern, 1.f}, {0, kTagPreviousPattern, 0.f}};
     for (const Case& c : cases)
     {
-        p.set (Tag::kSkipPattern, pattern (c.start));
+        p.set (kTagSkipPattern, pattern (c.start));
         p.run (1);
         p.set (c.action, 1.0);
         p.run (1);
-        EXPECT_EQ (p.state()[Tag::kSkipPattern], c.stored) << c.start;
+        EXPECT_EQ (p.state()[kTagSkipPattern], c.stored) << c.start;
     }
 }
 

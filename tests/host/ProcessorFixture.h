@@ -2,6 +2,7 @@
 // at the processor from outside: its saved state, the meter blocks it sends and output levels.
 #pragma once
 
+#include "ParamIds.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +21,7 @@ using Steinberg::int32;
 using Steinberg::uint32;
 using Steinberg::Vst::ParamID;
 
-// Tags, and normalized values by the laws of their parameters.
-namespace Tag
-{
-constexpr ParamID kAB = 0, kBypass = 1, kDuck = 6, kOutputGain = 11, kAttackThresh = 13,
-                  kReleaseThresh = 14, kRange = 15, kSkipPattern = 19, kSyncHoldOpen = 22,
-                  kSyncLookahead = 26, kReleaseTime = 29, kHoldOpenTime = 30, kLookaheadTime = 34,
-                  kHoldOpenNotesMenu = 38, kHoldOpenNotes = 46, kNextPattern = 57,
-                  kPreviousPattern = 58, kUndo = 59, kRedo = 60, kPaste = 61,
-                  kThresholdsLocked = 62, kSideChainStatus = 63;
-}
+// Normalized values by the laws of their parameters.
 inline double gainDb (double db)
 {
     return (db + 40.0) / 80.0;

@@ -67,8 +67,9 @@ local function await (read, want, tolerance)
 end
 
 -- The latency the host reads. Outside the editor the host offers the plug-in no run loop, so
--- the plug-in's request to re-read it reaches the host at the host's next call into it on its
--- UI thread, here the reading of a control, as a host's window does to show it.
+-- the plug-in's request to re-read it reaches the host at the host's next call on its UI thread
+-- that hands the controller something: here the host passes a control's new value on to the
+-- controller when the control is next read. A read alone changes nothing in the plug-in.
 local function awaitLatency (gate)
   return await (function ()
     get (gate, "Lookahead Time")

@@ -3,6 +3,7 @@
 #include "../../cdrawcontext.h"
 #include "../../controls/ctextedit.h"
 
+#include <X11/keysym.h>
 #include <cairo-xcb.h>
 #include <cairo.h>
 #include <chrono>
@@ -20,6 +21,8 @@ namespace
 
 constexpr uint32 kDoubleClickMs = 400;
 constexpr int kDoubleClickDistance = 4;
+// A keysym for a Unicode character beyond Latin-1 is the character plus this.
+constexpr xcb_keysym_t kUnicodeKeysym = 0x1000000;
 
 xcb_visualtype_t* findVisual (xcb_screen_t* screen, xcb_visualid_t id)
 {
@@ -343,47 +346,49 @@ void X11Frame::processEvents()
             key.modifier = keyModifiersFromState (e->state);
             switch (sym)
             {
-            case 0xff0d:
+            case XK_Return:
                 key.virt = VKEY_RETURN;
                 break;
-            case 0xff8d:
+            case XK_KP_Enter:
                 key.virt = VKEY_ENTER;
                 break;
-            case 0xff1b:
+            case XK_Escape:
                 key.virt = VKEY_ESCAPE;
                 break;
-            case 0xff08:
+            case XK_BackSpace:
                 key.virt = VKEY_BACK;
                 break;
-            case 0xff09:
-            case 0xfe20: // Shift and Tab on most keyboard maps
+            case XK_Tab:
+            case XK_ISO_Left_Tab: // Shift and Tab on most keyboard maps
                 key.virt = VKEY_TAB;
                 break;
-            case 0xffff:
+            case XK_Delete:
                 key.virt = VKEY_DELETE;
                 break;
-            case 0xff51:
+            case XK_Left:
                 key.virt = VKEY_LEFT;
                 break;
-            case 0xff53:
+            case XK_Right:
                 key.virt = VKEY_RIGHT;
                 break;
-            case 0xff52:
+            case XK_Up:
                 key.virt = VKEY_UP;
                 break;
-            case 0xff54:
+            case XK_Down:
                 key.virt = VKEY_DOWN;
                 break;
             default:
-                if ((sym >= 0x20 && sym <= 0x7e) || (sym >= 0xa0 && sym <= 0xff))
+                // Latin-1 keysyms are their characters.
+                if ((sym >= XK_space && sym <= XK_asciitilde) ||
+                    (sym >= XK_nobreakspace && sym <= XK_ydiaeresis))
                     key.character = static_cast<int32> (sym);
-                else if (sym >= 0x1000100 && sym <= 0x110ffff)
-                    key.character = static_cast<int32> (sym - 0x1000000);
-                else if (sym >= 0xffb0 && sym <= 0xffb9)
-                    key.character = static_cast<int32> ('0' + (sym - 0xffb0));
-                else if (sym == 0xffae)
+                else if (sym >= kUnicodeKeysym + 0x100 && sym <= kUnicodeKeysym + 0x10ffff)
+                    key.character = static_cast<int32> (sym - kUnicodeKeysym);
+                else if (sym >= XK_KP_0 && sym <= XK_KP_9)
+                    key.character = static_cast<int32> ('0' + (sym - XK_KP_0));
+                else if (sym == XK_KP_Decimal)
                     key.character = '.';
-                else if (sym == 0xffad)
+                else if (sym == XK_KP_Subtract)
                     key.character = '-';
                 break;
             }

@@ -4,7 +4,8 @@
 #include "../platformwindow.h"
 #include "x11frame.h"
 
-#include <atomic>
+#include "base/source/fobject.h"
+
 #include <cstring>
 #include <new>
 
@@ -18,7 +19,7 @@ namespace
 
 // What the host's run loop calls. The host may hold references longer than the window; the
 // window detaches itself first.
-class RunLoopHandler : public Linux::IEventHandler, public Linux::ITimerHandler
+class RunLoopHandler : public FObject, public Linux::IEventHandler, public Linux::ITimerHandler
 {
 public:
     explicit RunLoopHandler (X11Frame* w) : window (w) {}
@@ -35,39 +36,16 @@ public:
             window->tick();
     }
 
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-    {
-        if (!obj)
-            return kInvalidArgument;
-        if (FUnknownPrivate::iidEqual (iid, Linux::IEventHandler_iid) ||
-            FUnknownPrivate::iidEqual (iid, FUnknown_iid))
-        {
-            addRef();
-            *obj = static_cast<Linux::IEventHandler*> (this);
-            return kResultOk;
-        }
-        if (FUnknownPrivate::iidEqual (iid, Linux::ITimerHandler_iid))
-        {
-            addRef();
-            *obj = static_cast<Linux::ITimerHandler*> (this);
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return ++refs; }
-    uint32 PLUGIN_API release() override
-    {
-        const uint32 r = --refs;
-        if (r == 0)
-            delete this;
-        return r;
-    }
+    OBJ_METHODS (RunLoopHandler, FObject)
+    DEFINE_INTERFACES
+    QUERY_INTERFACE (iid, obj, Linux::IEventHandler_iid, Linux::IEventHandler)
+    QUERY_INTERFACE (iid, obj, Linux::ITimerHandler_iid, Linux::ITimerHandler)
+    END_DEFINE_INTERFACES (FObject)
+    REFCOUNT_METHODS (FObject)
 
 private:
-    virtual ~RunLoopHandler() = default;
+    ~RunLoopHandler() override = default;
     X11Frame* window;
-    std::atomic<uint32> refs{1};
 };
 
 class X11Window : public PlatformWindow
