@@ -2,9 +2,9 @@
 // (the VST 3 ABI, 48 kHz stereo, 512-frame blocks, on a thread of its own), beside LSP's gates
 // through lilv in the same run, and the worst process call while settings change.
 //
-//   bundle_bench [bundle [baseline-bundle]]
+//   bundle_bench [bundle [baseline-bundle...]]
 //
-// The bundle defaults to the one built with this tree; a baseline bundle is timed beside it.
+// The bundle defaults to the one built with this tree; baseline bundles are timed beside it.
 #include "LspGate.h"
 #include "TestHost.h"
 
@@ -37,24 +37,25 @@ constexpr double kRate = 48000.0;
 // Changes also at a high rate, where a long lookahead needs the most memory.
 constexpr double kChangeRates[] = {48000.0, 192000.0};
 constexpr int32 kBlock = 512;
-constexpr int kRuns = 9;                  // steady timing: best of these
-constexpr int kBlocksPerRun = 940;        // about 10 s of audio
-constexpr int kPrerollBlocks = 188;       // 2 s: every fade and crossfade is over
-constexpr int kChangePasses = 3;          // changes: passes of kChanges each
-constexpr int kChanges = 8;               // per pass
-constexpr int kBlocksBetweenChanges = 47; // 0.5 s
-constexpr int kSignalBlocks = 188;        // the test signal repeats after about 2 s
-constexpr double kDefaultsGoal = 0.7;     // ours / LSP at the defaults, at most
-constexpr double kHeaviestGoal = 2.0;     // ours / LSP at the heaviest setting, at most
-constexpr double kWorstCallGoal = 4.0;    // worst call / median call while changing, at most
+constexpr int kRuns = 9;                       // steady timing: best of these
+constexpr int kBlocksPerRun = 940;             // about 10 s of audio
+constexpr int kPrerollBlocks = 188;            // 2 s: every fade and crossfade is over
+constexpr int kChangePasses = 3;               // changes: passes of kChanges each
+constexpr int kChanges = 8;                    // per pass
+constexpr double kSecondsBetweenChanges = 0.5; // at every rate
+constexpr int kSignalBlocks = 188;             // the test signal repeats after about 2 s
+constexpr double kDefaultsGoal = 0.7;          // ours / LSP at the defaults, at most
+constexpr double kHeaviestGoal = 2.0;          // ours / LSP at the heaviest setting, at most
+constexpr double kWorstCallGoal = 4.0;         // worst call / median call while changing, at most
 
 // Noise in bursts that open and close either gate at its defaults: at 48 kHz 150 ms with peaks of
 // -4 dBFS, then 350 ms with peaks of -40 dBFS. The side chain bursts on another beat: 120 ms loud
-// in every 400 ms.
+// in every 400 ms. A steady signal is -6 dBFS throughout instead, which holds the gate open, so
+// that only a change moves the output.
 struct Signal
 {
     std::vector<float> data[4]; // input left, right, side chain left, right
-    Signal()
+    explicit Signal (bool steady = false)
     {
         uint32_t state = 7;
         const int32 frames = kBlock * kSignalBlocks;
@@ -68,7 +69,8 @@ struct Signal
             {
                 state = state * 1664525u + 1013904223u;
                 const float noise = static_cast<float> (static_cast<int32_t> (state)) * 4.6566e-10f;
-                data[c][static_cast<size_t> (i)] = (c < 2 ? burst : sideBurst) * noise;
+                data[c][static_cast<size_t> (i)] =
+                    steady ? 0.5f : (c < 2 ? burst : sideBurst) * noise;
             }
         }
     }
@@ -143,6 +145,7 @@ public:
     {
         return withSideChain ? session->side (channel) : nullptr;
     }
+    float* out (int32 channel) { return session->out (channel); }
     void process() override { session->run (kBlock); }
     void between() override { host.dataExchange().dispatch(); }
     Steinberg::Vst::ProcessContext& context() { return session->context(); }
@@ -225,10 +228,11 @@ struct Calls
 std::atomic<bool> realTime{true};
 
 // Runs blocks on a thread of its own, as a host's audio thread, at real-time priority when the
-// system grants it; before (b) runs ahead of block b, untimed, as does the host's work between
-// blocks.
+// system grants it; before (b) runs ahead of block b and after (b) once it is processed, both
+// untimed, as does the host's work between blocks.
 Calls runBlocks (Subject& subject, const Signal& signal, int first, int count,
-                 const std::function<void (int)>& before = {})
+                 const std::function<void (int)>& before = {},
+                 const std::function<void (int)>& after = {})
 {
     Calls calls;
     calls.micros.reserve (static_cast<size_t> (count));
@@ -250,6 +254,8 @@ Calls runBlocks (Subject& subject, const Signal& signal, int first, int count,
                 const double us = std::chrono::duration<double, std::micro> (stop - start).count();
                 calls.micros.push_back (us);
                 calls.total += us;
+                if (after)
+                    after (b);
                 subject.between();
             }
         });
@@ -364,7 +370,8 @@ const Change kChangeKinds[] = {
 };
 
 // Set B of the A/B change gets the long lookahead; the others leave B alone.
-bool prepareChange (Bundle& bundle, const Change& change, const Signal& signal, std::string& why)
+bool prepareChange (Bundle& bundle, double rate, const Change& change, const Signal& signal,
+                    std::string& why)
 {
     std::vector<Settings> steps = {change.base};
     if (change.settingsFor && change.settingsFor (0).front().first == "AB")
@@ -377,46 +384,154 @@ bool prepareChange (Bundle& bundle, const Change& change, const Signal& signal, 
         runBlocks (bundle, signal, b, 1);
         ++b;
     }
-    runBlocks (bundle, signal, b, kPrerollBlocks);
+    // 2 s at the rate, so that the silence a longer lookahead starts with is over too.
+    runBlocks (bundle, signal, b, static_cast<int> (std::lround (2.0 * rate / kBlock)));
     return true;
 }
 
-// Worst call over median call, over every pass of the same changes; the first pass meets the
-// memory allocator fresh, the later ones as it has been left.
-bool timeChange (const std::string& path, double rate, const Change& change, const Signal& signal,
-                 double& median, double& worst, std::string& why)
+// Blocks from one change to the next at a rate.
+int blocksBetweenChanges (double rate)
 {
+    return static_cast<int> (std::lround (kSecondsBetweenChanges * rate / kBlock));
+}
+
+// The change that a block of a pass carries: its index i, or -1 for none.
+int changeAt (int offset, int period)
+{
+    return offset % period == 0 ? offset / period : -1;
+}
+
+void applyChange (Bundle& bundle, const Change& change, int i, std::string& error)
+{
+    if (change.settingsFor)
+        bundle.set (change.settingsFor (i), error);
+    if (change.tempoFor)
+        bundle.context().tempo = change.tempoFor (i);
+}
+
+// For each change of a pass, the call where it takes effect, counted from the call it lands in.
+// On a steady signal, which holds the gate open, only a change moves the output, and where it
+// takes effect the output is at its lowest (the bottom of the mute fade, where the change has
+// one); calls whose output stands still are passed over, since a longer lookahead plays silence
+// for a while. The fade and the tempo's hold count samples, not the signal, so the timed passes
+// take effect at the same calls.
+bool findEffectCalls (const std::string& path, double rate, const Change& change,
+                      std::vector<int>& effect, std::string& why)
+{
+    const Signal steady (true);
     Bundle bundle (path, false, why, rate);
-    if (!bundle.ok() || !prepareChange (bundle, change, signal, why))
+    if (!bundle.ok() || !prepareChange (bundle, rate, change, steady, why))
         return false;
-    std::vector<double> all;
+    const int first = kPrerollBlocks + 4;
+    const int period = blocksBetweenChanges (rate);
+    std::vector<float> lowest; // per call; negative when its output stands still
+    std::string error;
+    runBlocks (
+        bundle, steady, first, kChanges * period,
+        [&] (int b)
+        {
+            if (const int i = changeAt (b - first, period); i >= 0)
+                applyChange (bundle, change, i, error);
+        },
+        [&] (int)
+        {
+            const float start = bundle.out (0)[0];
+            float low = std::fabs (start);
+            bool still = true;
+            for (int32 c = 0; c < 2; ++c)
+                for (int32 s = 0; s < kBlock; ++s)
+                {
+                    const float v = bundle.out (c)[s];
+                    still = still && v == start;
+                    low = std::min (low, std::fabs (v));
+                }
+            lowest.push_back (still ? -1.0f : low);
+        });
+    if (!error.empty())
+    {
+        why = error;
+        return false;
+    }
+    effect.assign (kChanges, 0);
+    for (int i = 0; i < kChanges; ++i)
+    {
+        float low = -1.0f;
+        for (int k = 0; k < period; ++k)
+        {
+            const float v = lowest[static_cast<size_t> (i * period + k)];
+            if (v >= 0.0f && (low < 0.0f || v < low))
+            {
+                low = v;
+                effect[static_cast<size_t> (i)] = k;
+            }
+        }
+    }
+    return true;
+}
+
+struct ChangeFigures
+{
+    double median = 0.0;        // every call of the passes
+    double worst = 0.0;         // every call of the passes
+    double steadyWorst = 0.0;   // as many calls again, with no change
+    double changeWorst = 0.0;   // the calls a change lands in or takes effect in
+    double changeTypical = 0.0; // the slower of those two calls, each its median over the changes
+};
+
+double medianOf (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// Over every pass of the same changes; the first pass meets the memory allocator fresh, the later
+// ones as it has been left.
+bool timeChange (const std::string& path, double rate, const Change& change, const Signal& signal,
+                 ChangeFigures& figures, std::string& why)
+{
+    std::vector<int> effect;
+    if (!findEffectCalls (path, rate, change, effect, why))
+        return false;
+    Bundle bundle (path, false, why, rate);
+    if (!bundle.ok() || !prepareChange (bundle, rate, change, signal, why))
+        return false;
+    std::vector<double> all, landing, taking;
     int first = kPrerollBlocks + 4;
+    const int period = blocksBetweenChanges (rate);
+    const int passBlocks = kChanges * period;
     for (int pass = 0; pass < kChangePasses; ++pass)
     {
         std::string error;
-        const Calls calls = runBlocks (bundle, signal, first, kChanges * kBlocksBetweenChanges,
-                                       [&] (int b)
-                                       {
-                                           const int offset = b - first;
-                                           if (offset % kBlocksBetweenChanges != 0)
-                                               return;
-                                           const int i = offset / kBlocksBetweenChanges;
-                                           if (change.settingsFor)
-                                               bundle.set (change.settingsFor (i), error);
-                                           if (change.tempoFor)
-                                               bundle.context().tempo = change.tempoFor (i);
-                                       });
-        first += kChanges * kBlocksBetweenChanges;
+        const int passFirst = first;
+        const Calls calls =
+            runBlocks (bundle, signal, first, passBlocks,
+                       [&] (int b)
+                       {
+                           if (const int i = changeAt (b - passFirst, period); i >= 0)
+                               applyChange (bundle, change, i, error);
+                       });
+        first += passBlocks;
         if (!error.empty())
         {
             why = error;
             return false;
         }
         all.insert (all.end(), calls.micros.begin(), calls.micros.end());
+        for (int i = 0; i < kChanges; ++i)
+        {
+            const auto call = static_cast<size_t> (i * period);
+            landing.push_back (calls.micros[call]);
+            taking.push_back (
+                calls.micros[call + static_cast<size_t> (effect[static_cast<size_t> (i)])]);
+        }
     }
-    std::sort (all.begin(), all.end());
-    median = all[all.size() / 2];
-    worst = all.back();
+    const Calls steady = runBlocks (bundle, signal, first, kChangePasses * passBlocks);
+    figures.median = medianOf (all);
+    figures.worst = *std::max_element (all.begin(), all.end());
+    figures.steadyWorst = steady.worst();
+    figures.changeWorst = std::max (*std::max_element (landing.begin(), landing.end()),
+                                    *std::max_element (taking.begin(), taking.end()));
+    figures.changeTypical = std::max (medianOf (landing), medianOf (taking));
     return true;
 }
 
@@ -424,15 +539,16 @@ bool timeChange (const std::string& path, double rate, const Change& change, con
 
 int main (int argc, char** argv)
 {
-    if (argc > 3 || (argc > 1 && argv[1][0] == '-'))
+    if (argc > 1 && argv[1][0] == '-')
     {
-        std::fprintf (stderr, "usage: bundle_bench [bundle [baseline-bundle]]\n");
+        std::fprintf (stderr, "usage: bundle_bench [bundle [baseline-bundle...]]\n");
         return 2;
     }
     std::vector<std::pair<std::string, std::string>> bundles = {
         {"this build", argc > 1 ? argv[1] : KLARVINE_BUNDLE}};
-    if (argc > 2)
-        bundles.emplace_back ("baseline", argv[2]);
+    for (int i = 2; i < argc; ++i)
+        bundles.emplace_back (argc > 3 ? "baseline " + std::to_string (i - 1) : "baseline",
+                              argv[i]);
     // A fixed threshold: every large block comes from the system and goes back to it, as the first
     // ones of a session do, instead of the allocator's history deciding what a change costs.
     mallopt (M_MMAP_THRESHOLD, 128 * 1024);
@@ -522,27 +638,39 @@ int main (int argc, char** argv)
     if (!lspWhy.empty())
         std::printf ("  no ratios: LSP was not timed\n");
 
-    std::printf ("\nWorst process call over the median call while a setting changes every 0.5 s "
-                 "(defaults\notherwise; %d changes in all; memory above 128 KiB from the system "
-                 "each time;\ngoal at most %.0fx):\n",
-                 kChanges * kChangePasses, kWorstCallGoal);
+    std::printf (
+        "\nWorst process call over the median call while a setting changes every 0.5 s (defaults\n"
+        "otherwise; %d changes in all; memory above 128 KiB from the system each time):\n"
+        "  every call    all calls of the run, with whatever the machine did meanwhile;\n"
+        "  no change     as many calls again without a change: the machine's jitter alone;\n"
+        "  change calls  only the calls that a change lands in and the calls where it takes "
+        "effect\n"
+        "                (the lowest output after it on a steady signal: the bottom of the mute\n"
+        "                fade, where it has one);\n"
+        "  typical       the slower of those two calls, each as its median over the changes.\n"
+        "The goal, at most %.0fx, is judged on the change calls.\n",
+        kChanges * kChangePasses, kWorstCallGoal);
     for (double rate : kChangeRates)
     {
-        std::printf ("  at %.0f kHz\n", rate / 1000.0);
+        std::printf ("  at %3.0f kHz %45s median   every  no change  change calls  typical\n",
+                     rate / 1000.0, "");
         for (const Change& change : kChangeKinds)
             for (const auto& [label, path] : bundles)
             {
-                double median = 0.0, worst = 0.0;
+                ChangeFigures figures;
                 std::string why;
-                if (!timeChange (path, rate, change, signal, median, worst, why))
+                if (!timeChange (path, rate, change, signal, figures, why))
                 {
                     std::printf ("    %-42s %-10s not timed: %s\n", change.name, label.c_str(),
                                  why.c_str());
                     continue;
                 }
-                std::printf ("    %-42s %-10s %7.1fx  (median %5.1f us, worst %8.1f us: %s)\n",
-                             change.name, label.c_str(), worst / median, median, worst,
-                             worst / median <= kWorstCallGoal ? "met" : "not met");
+                const double m = figures.median;
+                std::printf ("    %-42s %-10s %5.1f us %6.1fx %9.1fx %12.1fx %7.1fx  %s\n",
+                             change.name, label.c_str(), m, figures.worst / m,
+                             figures.steadyWorst / m, figures.changeWorst / m,
+                             figures.changeTypical / m,
+                             figures.changeWorst / m <= kWorstCallGoal ? "met" : "not met");
             }
     }
     return 0;

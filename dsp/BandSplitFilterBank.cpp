@@ -166,16 +166,19 @@ void BandSplitFilterBank::runPairStages (BandSplitFilterBank& bank, int32_t firs
         double* s = bank.sectionStates + first / 2 * kStatesPerPair;
         const PairedCoefficients& lp0 = bank.pairedLowPass[0];
         const PairedCoefficients& hp0 = bank.pairedHighPass[0];
-        DoublePair low = runSectionPair (lp0, runSectionPair (lp0, g * in, s), s + 4);
-        DoublePair high = runSectionPair (hp0, runSectionPair (hp0, in, s + 8), s + 12);
+        DoublePair low =
+            runSymmetricSectionPair (lp0, runSymmetricSectionPair (lp0, g * in, s), s + 4);
+        DoublePair high =
+            runSymmetricSectionPair (hp0, runSymmetricSectionPair (hp0, in, s + 8), s + 12);
         DoublePair y = g * high + low;
         for (int32_t k = 1; k < Crossovers; ++k)
         {
             double* t = s + k * kSectionsPerCrossover * kPairStateSize;
             const PairedCoefficients& lp = bank.pairedLowPass[k];
             const PairedCoefficients& hp = bank.pairedHighPass[k];
-            low = runSectionPair (lp, runSectionPair (lp, y, t), t + 4);
-            high = runSectionPair (hp, runSectionPair (hp, low + high, t + 8), t + 12);
+            low = runSymmetricSectionPair (lp, runSymmetricSectionPair (lp, y, t), t + 4);
+            high = runSymmetricSectionPair (hp, runSymmetricSectionPair (hp, low + high, t + 8),
+                                            t + 12);
             y = g * high + low;
         }
         narrowPair (out, y);
@@ -244,15 +247,18 @@ void BandSplitFilterBank::runPairBlock (int32_t first, const float* x0, const fl
                 {
                     g = gainAt (t);
                     const DoublePair in = input (t);
-                    low = runSectionPair (lp, runSectionPair (lp, g * in, u), u + 4);
-                    high = runSectionPair (hp, runSectionPair (hp, in, u + 8), u + 12);
+                    low = runSymmetricSectionPair (lp, runSymmetricSectionPair (lp, g * in, u),
+                                                   u + 4);
+                    high = runSymmetricSectionPair (hp, runSymmetricSectionPair (hp, in, u + 8),
+                                                    u + 12);
                 }
                 else
                 {
                     g = handedGain[k - 1];
-                    low = runSectionPair (lp, runSectionPair (lp, handedY[k - 1], u), u + 4);
-                    high = runSectionPair (hp, runSectionPair (hp, low + handedHigh[k - 1], u + 8),
-                                           u + 12);
+                    low = runSymmetricSectionPair (
+                        lp, runSymmetricSectionPair (lp, handedY[k - 1], u), u + 4);
+                    high = runSymmetricSectionPair (
+                        hp, runSymmetricSectionPair (hp, low + handedHigh[k - 1], u + 8), u + 12);
                 }
                 handedY[k] = g * high + low;
                 handedHigh[k] = high;

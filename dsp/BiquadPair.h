@@ -144,15 +144,17 @@ inline PairedCoefficients pairCoefficients (const BiquadCoefficients& c)
 // The memory of one section for two channels: s1 of both lanes, then s2 of both lanes.
 constexpr int kPairStateSize = 4;
 
-// The scalar section of BiquadCoefficients.h on both lanes; s points at the section's four
-// values.
-inline DoublePair runSectionPair (const PairedCoefficients& c, DoublePair x, double* s)
+// The scalar section of BiquadCoefficients.h on both lanes, for a section whose b2 equals b0 (a
+// symmetric numerator, as every Butterworth low-pass and high-pass section has): b2 x is then b0 x,
+// the same product, so it is formed once. s points at the section's four values.
+inline DoublePair runSymmetricSectionPair (const PairedCoefficients& c, DoublePair x, double* s)
 {
     const DoublePair s1 = loadPair (s);
     const DoublePair s2 = loadPair (s + 2);
-    const DoublePair y = c.b0 * x + s1;
+    const DoublePair b0x = c.b0 * x;
+    const DoublePair y = b0x + s1;
     storePair (s, (c.b1 * x - c.a1 * y) + s2);
-    storePair (s + 2, c.b2 * x - c.a2 * y);
+    storePair (s + 2, b0x - c.a2 * y);
     return y;
 }
 

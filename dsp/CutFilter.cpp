@@ -198,7 +198,7 @@ void CutFilter::runPair (const PairedCoefficients& hp, const PairedCoefficients&
     {
         double* s = pairStates (0, first);
         for (int32_t k = 0; k < kSections; ++k)
-            y = runSectionPair (hp, y, s + k * kPairStateSize);
+            y = runSymmetricSectionPair (hp, y, s + k * kPairStateSize);
     }
     if constexpr (HighPass && LowPass)
         y = roundToFloat (y);
@@ -206,7 +206,7 @@ void CutFilter::runPair (const PairedCoefficients& hp, const PairedCoefficients&
     {
         double* s = pairStates (1, first);
         for (int32_t k = 0; k < kSections; ++k)
-            y = runSectionPair (lp, y, s + k * kPairStateSize);
+            y = runSymmetricSectionPair (lp, y, s + k * kPairStateSize);
     }
     narrowPair (a, b, y);
 }
@@ -298,7 +298,9 @@ void CutFilter::runSteadyBlock (float* const* x, int32_t channels, int32_t from,
 // The sections of a frame depend only on the sections before them in that frame, so the block
 // runs as a wavefront: at step j section i takes frame j - i, and the sections of a step are
 // independent of each other. Every section still sees its frames in order, with the same
-// operations as a frame at a time.
+// operations as a frame at a time. The steps where every section has a frame run in a loop of
+// their own with the memory of every section held in locals, so that no section's state goes
+// through memory from one frame to the next.
 template <bool HighPass, bool LowPass, bool Single>
 void CutFilter::runPairBlock (int32_t first, float* a, float* b, int32_t n)
 {
@@ -307,28 +309,55 @@ void CutFilter::runPairBlock (int32_t first, float* a, float* b, int32_t n)
     const PairedCoefficients lp = pairCoefficients (lowPass);
     double* const highStates = pairStates (0, first);
     double* const lowStates = pairStates (1, first);
-    DoublePair handed[kChain]; // what each section handed on for the frame it took last
-    for (int32_t j = 0; j < n + kChain - 1; ++j)
+    auto memoryOf = [&] (int32_t i)
     {
-        // Later sections first: each takes what the one before handed on at the step before.
-        for (int32_t i = kChain - 1; i >= 0; --i)
+        const bool highSide = HighPass && i < kSections;
+        return (highSide ? highStates : lowStates) + (i % kSections) * kPairStateSize;
+    };
+    DoublePair handed[kChain]; // what each section handed on for the frame it took last
+    // Section i on frame t, with its memory at s; later sections of a step go first, as each
+    // takes what the one before handed on at the step before.
+    auto section = [&] (int32_t i, int32_t t, double* s)
+    {
+        DoublePair in = i == 0 ? widenPair (a[t], Single ? 0.0f : b[t]) : handed[i - 1];
+        if (HighPass && LowPass && i == kSections)
+            in = roundToFloat (in); // the high-pass side hands on a float
+        handed[i] = runSymmetricSectionPair (HighPass && i < kSections ? hp : lp, in, s);
+        if (i == kChain - 1)
         {
-            const int32_t t = j - i;
-            if (t < 0 || t >= n)
-                continue;
-            const bool highSide = HighPass && i < kSections;
-            DoublePair in = i == 0 ? widenPair (a[t], Single ? 0.0f : b[t]) : handed[i - 1];
-            if (HighPass && LowPass && i == kSections)
-                in = roundToFloat (in); // the high-pass side hands on a float
-            double* s = (highSide ? highStates : lowStates) + (i % kSections) * kPairStateSize;
-            handed[i] = runSectionPair (highSide ? hp : lp, in, s);
-            if (i == kChain - 1)
-            {
-                float unused = 0.0f;
-                narrowPair (a[t], Single ? unused : b[t], handed[i]);
-            }
+            float unused = 0.0f;
+            narrowPair (a[t], Single ? unused : b[t], handed[i]);
         }
+    };
+    auto steps = [&] (int32_t from, int32_t to)
+    {
+        for (int32_t j = from; j < to; ++j)
+            for (int32_t i = kChain - 1; i >= 0; --i)
+                if (j - i >= 0 && j - i < n)
+                    section (i, j - i, memoryOf (i));
+    };
+    if (n < kChain)
+    {
+        steps (0, n + kChain - 1);
+        return;
     }
+    steps (0, kChain - 1);
+    double local[kChain][kPairStateSize];
+#pragma GCC unroll 16
+    for (int32_t i = 0; i < kChain; ++i)
+        for (int32_t k = 0; k < kPairStateSize; ++k)
+            local[i][k] = memoryOf (i)[k];
+    for (int32_t j = kChain - 1; j < n; ++j)
+    {
+#pragma GCC unroll 16
+        for (int32_t i = kChain - 1; i >= 0; --i)
+            section (i, j - i, local[i]);
+    }
+#pragma GCC unroll 16
+    for (int32_t i = 0; i < kChain; ++i)
+        for (int32_t k = 0; k < kPairStateSize; ++k)
+            memoryOf (i)[k] = local[i][k];
+    steps (n, n + kChain - 1);
 }
 
 float CutFilter::filterBypass (CutFilter&, float x, int32_t)

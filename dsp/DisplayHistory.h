@@ -53,6 +53,15 @@ public:
         if ((v > gateLevels[envelope]) != duck)
             gateLevels[envelope] = v;
     }
+    // The same for n gains of one envelope in order.
+    void trackGateLevels (const float* gains, int32_t envelope, int32_t n)
+    {
+        float level = gateLevels[envelope];
+        for (int32_t i = 0; i < n; ++i)
+            if ((gains[i] > level) != duck)
+                level = gains[i];
+        gateLevels[envelope] = level;
+    }
     void trackOutput (const float* const* output, int32_t sampleIndex)
     {
         trackPeaks (outputPeaks, outputChannels, output, sampleIndex, 1);

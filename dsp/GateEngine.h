@@ -206,7 +206,9 @@ private:
     void armFade() { fadeState = -1.0f; }
 
     // Detector and state machine (GateEngineDetector.cpp, GateEngineInline.h).
-    void runStateMachine (Envelope& env, int32_t k, float level);
+    // One sample of one envelope; onsets is the bar's onset count (skipCounter) as the caller
+    // keeps it.
+    void runStateMachine (Envelope& env, float level, uint32_t& onsets);
     void runCurve (Envelope& env, bool open);
     template <CurveKind Kind> void attackStep (Envelope& env);
     template <CurveKind Kind> void releaseStep (Envelope& env);
@@ -256,6 +258,8 @@ private:
     // start the mute fade reached its bottom and the variant may have changed.
     int32_t runVariant (const float* const* detectorInput, const float* const* input,
                         float* const* output, int32_t s, int32_t n);
+    template <bool Linked>
+    void runEnvelopes (const float* const* detected, float* const* gates, int32_t length);
     template <OutputMode Mode, bool Linked>
     int32_t runSamples (const float* const* detectorInput, const float* const* input,
                         float* const* output, int32_t s, int32_t n);

@@ -12,11 +12,14 @@ namespace Dsp
 
 namespace GateEngineClamps
 {
-// Upper clamp first: NaN goes to the top.
+// Upper clamp first: NaN goes to the top. Each step is written as one min or max instruction
+// takes it: p < high ? p : high gives the bits of p <= high ? p : high for a high that is not
+// zero (every bound here), and low > p ? low : p those of p >= low ? p : low for a p that is not
+// NaN.
 inline float clampState (float p, float low, float high)
 {
-    p = p <= high ? p : high;
-    return p >= low ? p : low;
+    p = p < high ? p : high;
+    return low > p ? low : p;
 }
 
 // Lower clamp first: NaN goes to the bottom.
@@ -156,7 +159,7 @@ inline void GateEngine::convertState (Envelope& env, HookKind hook)
         env.state = clampState (gainToState (env.state), stateMin, stateMax);
 }
 
-inline void GateEngine::runStateMachine (Envelope& env, int32_t k, float level)
+inline void GateEngine::runStateMachine (Envelope& env, float level, uint32_t& onsets)
 {
     // Trigger with hold open.
     bool trig = env.triggered;
@@ -221,8 +224,8 @@ inline void GateEngine::runStateMachine (Envelope& env, int32_t k, float level)
     // Beat skip, decided once per opening; every onset counts, skipped ones too.
     if (trig && !env.triggeredPrev)
     {
-        env.skipActive = skipHash (skipCounter, skipPattern) < skipProbability;
-        skipCounter += 1;
+        env.skipActive = skipHash (onsets, skipPattern) < skipProbability;
+        onsets += 1;
     }
 
     // Hold closed.
@@ -256,7 +259,6 @@ inline void GateEngine::runStateMachine (Envelope& env, int32_t k, float level)
         env.restState = kNoState; // the other direction: no known rest
     }
     runCurve (env, open);
-    history.trackGateLevel (env.gain, k);
 }
 
 } // namespace Dsp

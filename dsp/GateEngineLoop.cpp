@@ -107,14 +107,25 @@ void GateEngine::fadeInRing (int32_t kept, int32_t oldLength, int32_t newLength)
         return;
     const float step = std::pow (0.001f, -1.0f / static_cast<float> (d));
     float g = 0.001f;
-    for (int32_t back = kept; back >= 1; --back)
+    // The kept samples lie in order from ringPosition (kept) up to the one before the write,
+    // wrapping at the capacity: a stretch at a time, each sample once through every row. The gain
+    // steps are one chain, so the loop runs at its pace.
+    float* const* ring = lookaheadRing;
+    const int32_t rows = inChannelsApplied;
+    int32_t position = ringPosition (kept);
+    for (int32_t left = kept; left > 0;)
     {
-        const int32_t position = ringPosition (back);
-        for (int32_t r = 0; r < inChannelsApplied; ++r)
-            lookaheadRing[r][position] *= g;
-        g *= step;
-        if (g > 0.999f)
-            break;
+        const int32_t stretch = std::min (left, ringCapacity - position);
+        for (int32_t i = position; i < position + stretch; ++i)
+        {
+            for (int32_t r = 0; r < rows; ++r)
+                ring[r][i] *= g;
+            g *= step;
+            if (g > 0.999f)
+                return;
+        }
+        left -= stretch;
+        position = 0;
     }
 }
 
@@ -229,6 +240,63 @@ int32_t GateEngine::runVariant (const float* const* detectorInput, const float* 
     return n;
 }
 
+// The state machines of a chunk, sample by sample: each envelope in turn, then the bar counter.
+// One envelope follows the loudest detector channel, or one per channel; gates[e][i] gets envelope
+// e's gain. The envelopes, the bar position and the onset count run in copies that nothing else
+// can reach, so they stay in registers through the chunk; the display's gate levels follow from
+// the gains afterwards (each level sees its envelope's gains in the same order).
+template <bool Linked>
+[[gnu::flatten]] void GateEngine::runEnvelopes (const float* const* detected, float* const* gates,
+                                                int32_t length)
+{
+    const int32_t detectors = detectorChannelsApplied;
+    // No envelope exists before the first channel count above 0.
+    const int32_t count = Linked ? (envelopeCountApplied > 0 ? 1 : 0) : detectors;
+    Envelope env[Linked ? 1 : kMaxChannels];
+    for (int32_t e = 0; e < count; ++e)
+        env[e] = envelopes[e];
+    int32_t bar = barPosition;
+    uint32_t onsets = skipCounter;
+    const float barLength = samplesPerBar;
+    for (int32_t i = 0; i < length; ++i)
+    {
+        if constexpr (Linked)
+        {
+            float level = 1e-25f;
+            for (int32_t c = 0; c < detectors; ++c)
+            {
+                const float channelLevel = std::fabs (detected[c][i]);
+                if (channelLevel > level)
+                    level = channelLevel;
+            }
+            if (count > 0)
+                runStateMachine (env[0], level, onsets);
+            gates[0][i] = count > 0 ? env[0].gain : envelopes[0].gain;
+        }
+        else
+        {
+            for (int32_t c = 0; c < detectors; ++c)
+            {
+                runStateMachine (env[c], std::fabs (detected[c][i]), onsets);
+                gates[c][i] = env[c].gain;
+            }
+        }
+        bar += 1;
+        if (static_cast<float> (bar) >= barLength)
+        {
+            onsets = 0;
+            bar = static_cast<int32_t> (static_cast<float> (bar) - barLength);
+        }
+    }
+    for (int32_t e = 0; e < count; ++e)
+    {
+        envelopes[e] = env[e];
+        history.trackGateLevels (gates[e], e, length);
+    }
+    barPosition = bar;
+    skipCounter = onsets;
+}
+
 // One variant's samples, in chunks of up to kChunk, with the block's running state in locals that
 // are written back when the loop leaves. Each chunk runs in passes, each sample by sample in order:
 // the mute fade and the output and trigger gain glides, the lookahead write, the detector, the
@@ -264,28 +332,46 @@ int32_t GateEngine::runSamples (const float* const* detectorInput, const float* 
     const int32_t unread = capacity - (ringLength - 1);
     int32_t w = ringWriteIndex;
     int32_t r = ringReadIndex;
-    int32_t bar = barPosition;
-    const float barLength = samplesPerBar;
     const int32_t outputs = outChannelsApplied;
     const int32_t detectors = detectorChannelsApplied;
     const int32_t sources = detectorSourceChannels;
-    const int32_t envelopesInUse = envelopeCountApplied;
-    // A linked engine's one envelope lives in locals for the loop.
-    Envelope linked = envelopes[0];
     float* rowsDetected[kMaxChannels];
     for (int32_t c = 0; c < kMaxChannels; ++c)
         rowsDetected[c] = detected[c];
+    float* rowsGates[Linked ? 1 : kMaxChannels];
+    for (int32_t e = 0; e < (Linked ? 1 : kMaxChannels); ++e)
+        rowsGates[e] = gates[e];
+
+    // A smoothed gain for the chunk's samples, sample by sample towards its target.
+    auto glide = [coef, snap] (float& gain, float target, float* gains, int32_t length)
+    {
+        int32_t i = 0;
+        if (gain != target)
+        {
+            const float pull = (1.0f - coef) * target;
+            for (; i < length; ++i)
+            {
+                gain = coef * gain + pull;
+                if (std::fabs (1.0f - gain / target) < snap)
+                {
+                    gain = target;
+                    gains[i++] = gain;
+                    break;
+                }
+                gains[i] = gain;
+            }
+        }
+        for (; i < length; ++i)
+            gains[i] = gain;
+    };
 
     auto leave = [&] (int32_t at)
     {
-        if constexpr (Linked)
-            envelopes[0] = linked;
         fadeGain = fade;
         outputGain = outGain;
         triggerGain = trigGain;
         ringWriteIndex = w;
         ringReadIndex = r;
-        barPosition = bar;
         return at;
     };
 
@@ -301,45 +387,47 @@ int32_t GateEngine::runSamples (const float* const* detectorInput, const float* 
         auto delayedRow = [&] (int32_t row) -> const float*
         { return silentReads ? kSilence : ring[row] + r; };
 
-        // The fade and the glides. A falling fade that reaches its bottom ends the chunk before
-        // that sample, which then goes on in the variant that the bottom's change chooses.
+        // The fade and the glides, each its own chain. A falling fade that reaches its bottom
+        // ends the chunk before that sample, which then goes on in the variant that the bottom's
+        // change chooses. A rising fade and a glide leave their loop where they snap, so the snap
+        // test is a branch beside the chain instead of a step in it.
         bool atBottom = false;
-        for (int32_t i = 0; i < length; ++i)
         {
+            int32_t i = 0;
             if (falling)
             {
-                const float fallen = fade * fadeOut;
-                if (fallen < bottom)
+                for (; i < length; ++i)
                 {
-                    fade = fallen;
-                    atBottom = true;
-                    length = i;
-                    break;
+                    fade *= fadeOut;
+                    if (fade < bottom)
+                    {
+                        atBottom = true;
+                        length = i;
+                        break;
+                    }
+                    fades[i] = fade;
                 }
-                fade = fallen;
             }
             else if (fade != 1.0f)
             {
-                fade = fadeIn * fade + (1.0f - fadeIn);
-                if (std::fabs (1.0f - fade) < fadeSnap)
-                    fade = 1.0f;
+                const float rise = 1.0f - fadeIn;
+                for (; i < length; ++i)
+                {
+                    fade = fadeIn * fade + rise;
+                    if (std::fabs (1.0f - fade) < fadeSnap)
+                    {
+                        fade = 1.0f;
+                        fades[i++] = fade;
+                        break;
+                    }
+                    fades[i] = fade;
+                }
             }
-            fades[i] = fade;
-            if (outGain != outTarget)
-            {
-                outGain = coef * outGain + (1.0f - coef) * outTarget;
-                if (std::fabs (1.0f - outGain / outTarget) < snap)
-                    outGain = outTarget;
-            }
-            outGains[i] = outGain;
-            if (trigGain != trigTarget)
-            {
-                trigGain = coef * trigGain + (1.0f - coef) * trigTarget;
-                if (std::fabs (1.0f - trigGain / trigTarget) < snap)
-                    trigGain = trigTarget;
-            }
-            trigGains[i] = trigGain;
+            for (; i < length; ++i)
+                fades[i] = fade;
         }
+        glide (outGain, outTarget, outGains, length);
+        glide (trigGain, trigTarget, trigGains, length);
 
         if (length > 0)
         {
@@ -365,38 +453,7 @@ int32_t GateEngine::runSamples (const float* const* detectorInput, const float* 
             }
             cutFilter.filterBlock (rowsDetected, detectors, length);
 
-            // One envelope for the loudest channel, or one per channel; then the bar counter.
-            for (int32_t i = 0; i < length; ++i)
-            {
-                if constexpr (Linked)
-                {
-                    float level = 1e-25f;
-                    for (int32_t c = 0; c < detectors; ++c)
-                    {
-                        const float channelLevel = std::fabs (detected[c][i]);
-                        if (channelLevel > level)
-                            level = channelLevel;
-                    }
-                    // No envelope exists before the first channel count above 0.
-                    if (envelopesInUse > 0)
-                        runStateMachine (linked, 0, level);
-                    gates[0][i] = linked.gain;
-                }
-                else
-                {
-                    for (int32_t c = 0; c < detectors; ++c)
-                    {
-                        runStateMachine (envelopes[c], c, std::fabs (detected[c][i]));
-                        gates[c][i] = envelopes[c].gain;
-                    }
-                }
-                bar += 1;
-                if (static_cast<float> (bar) >= barLength)
-                {
-                    skipCounter = 0;
-                    bar = static_cast<int32_t> (static_cast<float> (bar) - barLength);
-                }
-            }
+            runEnvelopes<Linked> (rowsDetected, rowsGates, length);
 
             // The output: bypass plays the delayed input through the fade alone, so that a
             // bypassed track keeps the latency the host compensates; monitor plays the detector
