@@ -13,7 +13,7 @@ constexpr float kTiny = 1e-25f; // start of a maximum tracker
 constexpr float kHuge = 1e25f;  // start of a minimum tracker of magnitudes
 constexpr float kQuietPoint = 0.001f;
 // The share of the span that one point covers.
-constexpr float kPointShare = 1.0f / DisplayHistory::kPoints;
+constexpr float kPointShare = 1.0f / static_cast<float> (DisplayHistory::kPoints);
 
 // int32 truncation that saturates instead of overflowing; NaN counts as the largest value.
 int32_t toCount (float value)
