@@ -10,6 +10,11 @@
 #include <cstdio>
 #include <vector>
 
+using Dsp::BandSplitFilterBank;
+using Dsp::CutFilter;
+using Dsp::DisplayHistory;
+using Dsp::ScopedFlushDenormals;
+
 namespace
 {
 constexpr double kRate = 48000.0;

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <vector>
 
+using Dsp::GateEngine;
+
 namespace
 {
 constexpr float kRate = 48000.0f;

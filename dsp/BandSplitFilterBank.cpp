@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace Dsp
+{
+
 namespace
 {
 constexpr double kPi = 3.141592653589793;
@@ -28,7 +31,7 @@ BandSplitFilterBank::BandSplitFilterBank()
     : stages (&runStages<0>), pairStages (&runPairStages<0>), blockStages (&runBlockStages<0>),
       poles (makeButterworthPoles())
 {
-    setSampleRate (44100.0);
+    setSampleRate (kDesignRate);
 }
 
 BandSplitFilterBank::~BandSplitFilterBank()
@@ -85,15 +88,6 @@ void BandSplitFilterBank::design (double f0, double f1, double f2, double f3, do
         pairedHighPass[k] = pairCoefficients (highPass[k]);
     }
     selectStages();
-}
-
-double BandSplitFilterBank::getSectionState (int32_t channel, int32_t section, int32_t which) const
-{
-    if (sectionStates == nullptr || channel < 0 || channel >= channelCount || section < 0 ||
-        section >= kSections || which < 0 || which > 1)
-        return 0.0;
-    return sectionStates[channel / 2 * kStatesPerPair + section * kPairStateSize + which * 2 +
-                         channel % 2];
 }
 
 void BandSplitFilterBank::selectStages()
@@ -275,3 +269,5 @@ void BandSplitFilterBank::runPairBlock (int32_t first, const float* x0, const fl
         }
     }
 }
+
+} // namespace Dsp

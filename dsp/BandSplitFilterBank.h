@@ -4,9 +4,15 @@
 
 #include "BiquadCoefficients.h"
 #include "BiquadPair.h"
+#include "DesignRate.h"
 
 #include <complex>
 #include <cstdint>
+
+namespace Dsp
+{
+
+struct BandSplitFilterBankProbe; // white-box access for the unit tests
 
 class BandSplitFilterBank
 {
@@ -16,7 +22,7 @@ public:
     static constexpr int32_t kSections = kCrossovers * kSectionsPerCrossover;
     static const double crossoverFrequencies[kCrossovers];
 
-    // Designs for 44100 Hz, so the bank is usable before the first setSampleRate.
+    // Designs for kDesignRate, so the bank is usable before the first setSampleRate.
     BandSplitFilterBank();
     ~BandSplitFilterBank();
     BandSplitFilterBank (const BandSplitFilterBank&) = delete;
@@ -47,17 +53,9 @@ public:
     }
     void design (double f0, double f1, double f2, double f3, double f4);
 
-    double getSampleRate() const { return sampleRate; }
-    int32_t getChannelCount() const { return channelCount; }
-    // Crossovers in use: those below 0.45 times the sample rate.
-    int32_t getActiveCrossovers() const { return activeCrossovers; }
-    const BiquadCoefficients& getLowPass (int32_t k) const { return lowPass[k]; }
-    const BiquadCoefficients& getHighPass (int32_t k) const { return highPass[k]; }
-    // The memory of one section (0..kSections-1, in the order the ladder runs them) of one channel:
-    // which 0 is s1, 1 is s2; 0 without memory.
-    double getSectionState (int32_t channel, int32_t section, int32_t which) const;
-
 private:
+    friend struct BandSplitFilterBankProbe;
+
     using StageFunction = void (*) (BandSplitFilterBank&, float, int32_t, float, float*);
     using PairStageFunction = void (*) (BandSplitFilterBank&, int32_t, const float*, const float*,
                                         float*);
@@ -82,7 +80,7 @@ private:
     StageFunction stages;
     PairStageFunction pairStages;
     BlockStageFunction blockStages;
-    double sampleRate = 44100.0;
+    double sampleRate = kDesignRate;
     int32_t channelCount = 0;
     int32_t activeCrossovers = 0;
     ButterworthPoles poles;
@@ -96,3 +94,5 @@ private:
     // second lane unused.
     double* sectionStates = nullptr;
 };
+
+} // namespace Dsp

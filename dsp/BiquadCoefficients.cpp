@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+namespace Dsp
+{
+
 namespace
 {
 using Complex = std::complex<double>;
@@ -59,3 +62,5 @@ void designHighPassSection (double warped, const ButterworthPoles& poles, Biquad
     out.b2 = gain.real();
     fromPoles (z0, z1, out);
 }
+
+} // namespace Dsp

@@ -4,6 +4,9 @@
 
 #include <complex>
 
+namespace Dsp
+{
+
 // b0, b1, b2, a0, a1, a2 in this order; a0 is always 1 and is never read.
 struct BiquadCoefficients
 {
@@ -37,3 +40,5 @@ inline double runSection (const BiquadCoefficients& c, double x, double& s1, dou
     s2 = c.b2 * x - c.a2 * y;
     return y;
 }
+
+} // namespace Dsp

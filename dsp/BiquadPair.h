@@ -12,6 +12,9 @@
 #define KLARVINE_PAIR_SSE2 0
 #endif
 
+namespace Dsp
+{
+
 struct DoublePair
 {
 #if KLARVINE_PAIR_SSE2
@@ -154,3 +157,5 @@ inline DoublePair runSymmetricSectionPair (const PairedCoefficients& c, DoublePa
     storePair (s + 2, b0x - c.a2 * y);
     return y;
 }
+
+} // namespace Dsp

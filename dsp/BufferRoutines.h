@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <new>
 
+namespace Dsp
+{
+
 namespace BufferRoutines
 {
 namespace detail
@@ -95,3 +98,5 @@ template <typename T> void free3D (T***& buffer, int32_t outer, int32_t middle)
 }
 
 } // namespace BufferRoutines
+
+} // namespace Dsp

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace Dsp
+{
+
 namespace
 {
 constexpr double kPi = 3.141592653589793;
@@ -24,7 +27,7 @@ int32_t stateCount (int32_t channels)
 
 CutFilter::CutFilter() : poles (makeButterworthPoles())
 {
-    smoothing = std::pow (0.031622775f, static_cast<float> (19.99999905005102 / 44100.0));
+    smoothing = std::pow (0.031622775f, static_cast<float> (19.99999905005102 / kDesignRate));
     crossfadeFactor = std::pow (0.001f, 9.999999f / sampleRate);
 }
 
@@ -148,15 +151,6 @@ double* CutFilter::pairStates (int32_t side, int32_t first) const
     // Channel indices are never negative, so halving is a shift.
     const int32_t pairsPerSide = (allocatedChannels + 1) >> 1;
     return states + (side * pairsPerSide + (first >> 1)) * kStatesPerPair;
-}
-
-double CutFilter::getSectionState (int32_t side, int32_t channel, int32_t section,
-                                   int32_t which) const
-{
-    if (states == nullptr || side < 0 || side > 1 || channel < 0 || channel >= allocatedChannels ||
-        section < 0 || section >= kSections || which < 0 || which > 1)
-        return 0.0;
-    return pairStates (side, channel)[section * kPairStateSize + which * 2 + channel % 2];
 }
 
 // A NaN on either side counts as equal, so a NaN target never glides.
@@ -416,3 +410,5 @@ float CutFilter::processCrossfade (CutFilter& f, float x, int32_t channel)
     }
     return f.innerPath (f, x, channel);
 }
+
+} // namespace Dsp

@@ -4,8 +4,14 @@
 
 #include "BiquadCoefficients.h"
 #include "BiquadPair.h"
+#include "DesignRate.h"
 
 #include <cstdint>
+
+namespace Dsp
+{
+
+struct CutFilterProbe; // white-box access for the unit tests
 
 class CutFilter
 {
@@ -34,27 +40,9 @@ public:
     // and every sample becomes, bit for bit, what filterSample gives it frame by frame.
     void filterBlock (float* const* x, int32_t channels, int32_t n);
 
-    // Read-only views of the state, for tests and diagnostics.
-    float getSampleRate() const { return sampleRate; }
-    int32_t getChannelCount() const { return channelCount; }
-    float getLowCutTarget() const { return lowCutTarget; }
-    float getHighCutTarget() const { return highCutTarget; }
-    float getLowCutSmoothed() const { return lowCutSmoothed; }
-    float getHighCutSmoothed() const { return highCutSmoothed; }
-    float getSmoothing() const { return smoothing; }
-    bool isLowCutOn() const { return lowCutOn; }
-    bool isHighCutOn() const { return highCutOn; }
-    int8_t getCrossfadeState() const { return crossfadeState; }
-    float getCrossfadeFactor() const { return crossfadeFactor; }
-    float getCrossfadeGain() const { return crossfadeGain; }
-    bool isCrossfading() const { return path == &processCrossfade; }
-    const BiquadCoefficients& getHighPass() const { return highPass; }
-    const BiquadCoefficients& getLowPass() const { return lowPass; }
-    // The memory of one section (0..kSections-1) of one channel: side 0 the high-pass (low cut),
-    // 1 the low-pass (high cut); which 0 is s1, 1 is s2; 0 without memory.
-    double getSectionState (int32_t side, int32_t channel, int32_t section, int32_t which) const;
-
 private:
+    friend struct CutFilterProbe;
+
     using SampleFunction = float (*) (CutFilter&, float, int32_t);
 
     SampleFunction directPath() const;
@@ -86,7 +74,7 @@ private:
 
     SampleFunction path = &filterBypass;
     SampleFunction innerPath = &filterBypass;
-    float sampleRate = 44100.0f;
+    float sampleRate = static_cast<float> (kDesignRate);
     int32_t allocatedChannels = 0;
     int32_t channelCount = 0;
     float lowCutTarget = 1e25f;
@@ -109,3 +97,5 @@ private:
     // unused.
     double* states = nullptr;
 };
+
+} // namespace Dsp

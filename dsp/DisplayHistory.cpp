@@ -4,11 +4,16 @@
 #include <cmath>
 #include <limits>
 
+namespace Dsp
+{
+
 namespace
 {
 constexpr float kTiny = 1e-25f; // start of a maximum tracker
 constexpr float kHuge = 1e25f;  // start of a minimum tracker of magnitudes
 constexpr float kQuietPoint = 0.001f;
+// The share of the span that one point covers.
+constexpr float kPointShare = 1.0f / static_cast<float> (DisplayHistory::kPoints);
 
 // int32 truncation that saturates instead of overflowing; NaN counts as the largest value.
 int32_t toCount (float value)
@@ -59,14 +64,14 @@ DisplayHistory::~DisplayHistory() = default;
 void DisplayHistory::setSampleRate (float fs)
 {
     sampleRate = fs;
-    samplesPerPoint = toCount (span * (1.0f / 288.0f) * fs);
+    samplesPerPoint = toCount (span * kPointShare * fs);
     publishInterval = toCount (fs * (1.0f / 60.0f));
 }
 
 void DisplayHistory::setSpan (float seconds)
 {
     span = seconds;
-    samplesPerPoint = toCount (seconds * (1.0f / 288.0f) * sampleRate);
+    samplesPerPoint = toCount (seconds * kPointShare * sampleRate);
 }
 
 void DisplayHistory::setInputChannels (int32_t n)
@@ -164,3 +169,5 @@ void DisplayHistory::addElapsed (float seconds)
     {
     }
 }
+
+} // namespace Dsp

@@ -5,9 +5,16 @@
 // only through std::atomic_ref by the accessors below, which the reader uses too.
 #pragma once
 
+#include "DesignRate.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+
+namespace Dsp
+{
+
+struct DisplayHistoryProbe; // white-box access for the unit tests
 
 class DisplayHistory
 {
@@ -135,12 +142,9 @@ public:
         return std::atomic_ref<float> (*accumulator).exchange (0.0f, std::memory_order_relaxed);
     }
 
-    float getSampleRate() const { return sampleRate; }
-    float getSpan() const { return span; }
-    int32_t getSamplesPerPoint() const { return samplesPerPoint; }
-    int32_t getPublishInterval() const { return publishInterval; }
-
 private:
+    friend struct DisplayHistoryProbe;
+
     static void trackPeaks (float* peaks, int32_t channels, const float* const* buffers,
                             int32_t from, int32_t n)
     {
@@ -166,8 +170,8 @@ private:
     alignas (std::atomic_ref<float>::required_alignment) float historyMax[kPoints]{};
     alignas (std::atomic_ref<float>::required_alignment) float elapsedTime = 0.0f;
     int32_t samplesSincePublish = 0;
-    int32_t publishInterval = 735; // as for 44100 Hz until the first setSampleRate
-    float sampleRate = 44100.0f;
+    int32_t publishInterval = 735; // as for kDesignRate until the first setSampleRate
+    float sampleRate = static_cast<float> (kDesignRate);
     int32_t inputChannels = 0;
     int32_t outputChannels = 0;
     int32_t detectorChannels = 0;
@@ -175,10 +179,12 @@ private:
     float inputPeaks[kMaxChannels]{};
     float outputPeaks[kMaxChannels]{};
     float span = 10.0f;
-    int32_t samplesPerPoint = 1531; // as for 44100 Hz and 10 s until the first setSampleRate
+    int32_t samplesPerPoint = 1531; // as for kDesignRate and 10 s until the first setSampleRate
     int32_t pointSamples = 0;
     bool forcePush = true;
     bool duck = false;
     float detectorPeaks[kMaxChannels]{};
     float gateLevels[kMaxChannels]{};
 };
+
+} // namespace Dsp

@@ -6,6 +6,9 @@
 #include <bit>
 #include <cmath>
 
+namespace Dsp
+{
+
 namespace
 {
 // One float step below 20, 12.5 and 10: the fade falls 60 dB in 50 ms, a smoothed gain covers 60 dB
@@ -148,3 +151,5 @@ void GateEngine::updateChannelMaps()
         outputEnvelope[c] = envelopeCountApplied > 0 ? c % envelopeCountApplied : -1;
     }
 }
+
+} // namespace Dsp

@@ -27,6 +27,9 @@
 #include <cstdint>
 #include <limits>
 
+namespace Dsp
+{
+
 struct GateEngineProbe; // white-box access for the unit tests
 
 class GateEngine
@@ -434,3 +437,5 @@ private:
     // needs no memory.
     Envelope envelopes[kMaxChannels]{};
 };
+
+} // namespace Dsp

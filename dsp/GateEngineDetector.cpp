@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace Dsp
+{
+
 namespace
 {
 // A bar this long or longer would let the bar position overflow int32 before it wraps.
@@ -90,3 +93,5 @@ void GateEngine::setBarPosition (int32_t position, int32_t numerator, int32_t de
         skipCounter = 0;
     barPosition = static_cast<int32_t> (newPosition);
 }
+
+} // namespace Dsp

@@ -12,6 +12,9 @@
 
 #include <cmath>
 
+namespace Dsp
+{
+
 float GateEngine::gainToState (float g) const
 {
     return (20.0f * std::log10 (g) - dbOffset) / dbScale;
@@ -270,3 +273,5 @@ void GateEngine::toDbState (GateEngine& e, int32_t k)
 }
 
 void GateEngine::keepState (GateEngine&, int32_t) {}
+
+} // namespace Dsp

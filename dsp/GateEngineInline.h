@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+namespace Dsp
+{
+
 namespace GateEngineClamps
 {
 // Upper clamp first: NaN goes to the top. Each step is written as one min or max instruction
@@ -257,3 +260,5 @@ inline void GateEngine::runStateMachine (Envelope& env, float level, uint32_t& o
     }
     runCurve (env, open);
 }
+
+} // namespace Dsp

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Dsp
+{
+
 namespace
 {
 constexpr int32_t kChunk = 64;
@@ -548,3 +551,5 @@ int32_t GateEngine::runSamples (const float* const* detectorInput, const float* 
     }
     return leave (n);
 }
+
+} // namespace Dsp

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 
+namespace Dsp
+{
+
 namespace
 {
 // Beats per note value (a beat is a quarter note),
@@ -503,3 +506,5 @@ void GateEngine::setScrollNotes (float index)
     scrollNote = toNoteIndex (index, kScrollNoteValues);
     updateScroll();
 }
+
+} // namespace Dsp

@@ -11,6 +11,9 @@
 #define KLARVINE_HAS_MXCSR 0
 #endif
 
+namespace Dsp
+{
+
 class ScopedFlushDenormals
 {
 public:
@@ -42,3 +45,5 @@ private:
     uint32_t saved;
 #endif
 };
+
+} // namespace Dsp

@@ -8,6 +8,8 @@
 #include <new>
 #include <span>
 
+using namespace ParamIds;
+
 namespace MyCompanyName
 {
 

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <new>
 
+using namespace ParamIds;
+
 namespace MyCompanyName
 {
 

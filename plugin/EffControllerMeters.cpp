@@ -12,6 +12,8 @@
 #include <cstring>
 #include <new>
 
+using namespace ParamIds;
+
 namespace MyCompanyName
 {
 

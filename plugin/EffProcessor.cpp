@@ -14,6 +14,8 @@
 #include <cmath>
 #include <new>
 
+using namespace ParamIds;
+
 namespace Steinberg
 {
 namespace Vst
@@ -35,8 +37,8 @@ EffProcessor::EffProcessor()
     processContextRequirements.needProjectTimeMusic().needTempo().needTimeSignature();
     createDataExchange();
 
-    lastSeen = BufferRoutines::allocZeroed<float> (kStoredParamCount);
-    paramValues = BufferRoutines::allocZeroed<float> (ProcessorState::kValueCount);
+    lastSeen = Dsp::BufferRoutines::allocZeroed<float> (kStoredParamCount);
+    paramValues = Dsp::BufferRoutines::allocZeroed<float> (ProcessorState::kValueCount);
     if (!lastSeen || !paramValues)
         return; // isUsable () is false: the factory reports a failed creation
     setA = paramValues + ProcessorState::kSetA;
@@ -60,8 +62,8 @@ EffProcessor::~EffProcessor()
 {
     // The handler first: a block still on its way holds addresses of the arrays below.
     dataExchange.reset();
-    BufferRoutines::freeAndClear (lastSeen);
-    BufferRoutines::freeAndClear (paramValues);
+    Dsp::BufferRoutines::freeAndClear (lastSeen);
+    Dsp::BufferRoutines::freeAndClear (paramValues);
 }
 
 bool EffProcessor::isUsable() const

@@ -86,7 +86,7 @@ private:
 
     std::unique_ptr<DataExchangeHandler> dataExchange;
     DataExchangeBlock currentBlock{nullptr, 0, InvalidDataExchangeBlockID};
-    GateEngine engine;
+    Dsp::GateEngine engine;
     ParamTable paramTable;
     ParamHistory* currentHistory{nullptr};
     ParamHistory historyA;

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace ParamIds;
+
 namespace Steinberg
 {
 namespace Vst
@@ -20,6 +22,8 @@ namespace Vst
 
 namespace
 {
+
+using Dsp::GateEngine;
 
 using ApplyFn = void (*) (GateEngine& engine, float plain, float normalized);
 
@@ -386,9 +390,12 @@ void EffProcessor::applyThresholdsLock (float oldAttack, float oldRelease)
     }
 }
 
+// The controller reads as many scope columns from the rings as the history writes.
+static_assert (kScopeColumnCount == Dsp::DisplayHistory::kPoints);
+
 bool EffProcessor::sendMeterBlock()
 {
-    DisplayHistory& history = engine.history;
+    Dsp::DisplayHistory& history = engine.history;
     history.dataReady = false;
     if (!dataExchange)
         return false;

@@ -11,7 +11,7 @@ ParamHistory::ParamHistory (int32_t snapshotCount_, int32_t valueCount_)
     : snapshotCount (snapshotCount_ > 0 ? snapshotCount_ : 1),
       valueCount (valueCount_ > 0 ? valueCount_ : 0)
 {
-    snapshots = BufferRoutines::alloc2D<float> (snapshotCount, valueCount);
+    snapshots = Dsp::BufferRoutines::alloc2D<float> (snapshotCount, valueCount);
     // A ring that could not be allocated in full turns the history off, never a crash.
     rowsAllocated = snapshots != nullptr;
     for (int32_t r = 0; rowsAllocated && r < snapshotCount; ++r)
@@ -20,7 +20,7 @@ ParamHistory::ParamHistory (int32_t snapshotCount_, int32_t valueCount_)
 
 ParamHistory::~ParamHistory()
 {
-    BufferRoutines::free2D (snapshots, snapshotCount);
+    Dsp::BufferRoutines::free2D (snapshots, snapshotCount);
 }
 
 void ParamHistory::setTarget (float* liveValues)

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+namespace ParamIds
+{
+
+// Unscoped inside the namespace: a tag serves as a ParamID and as an index as it stands.
 enum ParamTag : int32_t
 {
     kTagAB = 0,
@@ -89,3 +93,5 @@ constexpr bool hasParameter (int32_t tag)
         return false;
     return tag < kStoredParamCount || tag >= kTagNextPattern;
 }
+
+} // namespace ParamIds

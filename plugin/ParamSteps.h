@@ -12,7 +12,7 @@ namespace ParamSteps
 
 // 0: continuous. Tags 2, 7 and 10 carry no parameter.
 // clang-format off
-constexpr int32_t kStepCounts[kStoredParamCount] = {
+constexpr int32_t kStepCounts[ParamIds::kStoredParamCount] = {
     1, 1, 0, 1, 1, 1, 1, 0, 3, 3,             //  0 AB, Bypass, -, Monitor, Suppress, Link, Duck, -, shapes
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0,             // 10 continuous
     1, 1, 1, 1, 1, 1, 1, 1,                   // 20 the eight sync switches
@@ -24,7 +24,7 @@ constexpr int32_t kStepCounts[kStoredParamCount] = {
 
 constexpr int32_t stepCount (int32_t tag)
 {
-    return tag >= 0 && tag < kStoredParamCount ? kStepCounts[tag] : 0;
+    return tag >= 0 && tag < ParamIds::kStoredParamCount ? kStepCounts[tag] : 0;
 }
 
 // The list entry of a normalized value: min (steps, floor (v * (steps + 1))), 0 for NaN; in

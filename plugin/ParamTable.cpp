@@ -7,6 +7,8 @@
 namespace
 {
 
+using enum CurveKind; // the rows below name their laws unqualified
+
 struct RangeRow
 {
     int32_t slot;
@@ -20,58 +22,58 @@ struct RangeRow
 // displays' spans.
 // clang-format off
 constexpr RangeRow kRangeRows[] = {
-    { 0,  0.f,      0.f,    1.f,       kCurveLinear },      // AB
-    { 1,  0.f,      0.f,    1.f,       kCurveLinear },      // Bypass
-    { 3,  0.f,      0.f,    1.f,       kCurveLinear },      // Monitor Trigger
-    { 4,  0.f,      0.f,    1.f,       kCurveLinear },      // Suppress Clicks
-    { 5,  1.f,      0.f,    1.f,       kCurveLinear },      // Link Channels
-    { 6,  0.f,      0.f,    1.f,       kCurveLinear },      // Duck
-    { 8,  1.f,      0.f,    3.f,       kCurveLinear },      // Attack Shape
-    { 9,  1.f,      0.f,    3.f,       kCurveLinear },      // Release Shape
-    { 11, 0.f,      -40.f,  40.f,      kCurveLinear },      // Output Gain, dB
-    { 12, 0.f,      -20.f,  60.f,      kCurveLinear },      // Trigger Level, dB
-    { 13, -20.f,    -60.f,  0.f,       kCurveLinear },      // Attack Thresh, dB
-    { 14, -20.f,    -60.f,  0.f,       kCurveLinear },      // Release Thresh, dB
-    { 15, -60.f,    -120.f, 0.f,       kCurveLinear },      // Range, dB
-    { 16, 9.9f,     9.9f,   20000.1f,  kCurveLog },         // Lo-Cut Freq, Hz
-    { 17, 20000.5f, 9.9f,   20000.1f,  kCurveLog },         // Hi-Cut Freq, Hz
-    { 18, 0.f,      0.f,    1.f,       kCurveLinear },      // Beat Skip
-    { 19, 574.f,    0.f,    999.f,     kCurveInteger },     // Skip Pattern
-    { 20, 0.f,      0.f,    1.f,       kCurveInteger },     // Sync Attack
-    { 21, 0.f,      0.f,    1.f,       kCurveInteger },     // Sync Release
-    { 22, 0.f,      0.f,    1.f,       kCurveInteger },     // Sync Hold Open
-    { 23, 0.f,      0.f,    1.f,       kCurveInteger },     // Sync Hold Closed
-    { 24, 0.f,      0.f,    1.f,       kCurveInteger },     // Sync Delay Att
-    { 25, 0.f,      0.f,    1.f,       kCurveInteger },     // Sync Force Rel
-    { 26, 0.f,      0.f,    1.f,       kCurveInteger },     // Sync Lookahead
-    { 27, 0.f,      0.f,    1.f,       kCurveInteger },     // Sync Scroll
-    { 28, 10.f,     0.01f,  3000.f,    kCurveLogOffset1 },  // Attack Time, ms
-    { 29, 50.f,     0.01f,  4000.f,    kCurveLogOffset1 },  // Release Time, ms
-    { 30, 35.f,     1.f,    1000.f,    kCurveLog },         // Hold Open Time, ms
-    { 31, 0.f,      0.f,    4000.f,    kCurveLogOffset15 }, // Hold Closed Time, ms
-    { 32, 0.f,      0.01f,  1000.f,    kCurveLogOffset1 },  // Delay Att Time, ms
-    { 33, 10.f,     10.f,   1000.f,    kCurveLogOffset1 },  // Force Rel Time, ms
-    { 34, 0.f,      0.f,    1000.f,    kCurveLogOffset1 },  // Lookahead Time, ms
-    { 35, 4.f,      0.25f,  20.f,      kCurveLog },         // Scroll Time, s
-    { 36, 11.f,     0.f,    20.f,      kCurveInteger },     // Attack Notes Menu
-    { 37, 11.f,     0.f,    20.f,      kCurveInteger },     // Release Notes Menu
-    { 38, 5.f,      0.f,    20.f,      kCurveInteger },     // Hold Open Notes Menu
-    { 39, 0.f,      0.f,    19.f,      kCurveInteger },     // Hold Closed Notes Menu
-    { 40, 0.f,      0.f,    19.f,      kCurveInteger },     // Delay Att Notes Menu
-    { 41, 0.f,      0.f,    19.f,      kCurveInteger },     // Force Rel Notes Menu
-    { 42, 0.f,      0.f,    19.f,      kCurveInteger },     // Lookahead Notes Menu
-    { 43, 12.f,     0.f,    18.f,      kCurveInteger },     // Scroll Notes Menu
-    { 44, 11.f,     0.f,    20.f,      kCurveInteger },     // Attack Notes
-    { 45, 11.f,     0.f,    20.f,      kCurveInteger },     // Release Notes
-    { 46, 5.f,      0.f,    20.f,      kCurveInteger },     // Hold Open Notes
-    { 47, 0.f,      0.f,    19.f,      kCurveInteger },     // Hold Closed Notes
-    { 48, 0.f,      0.f,    19.f,      kCurveInteger },     // Delay Att Notes
-    { 49, 0.f,      0.f,    19.f,      kCurveInteger },     // Force Rel Notes
-    { 50, 0.f,      0.f,    19.f,      kCurveInteger },     // Lookahead Notes
-    { 51, 12.f,     0.f,    18.f,      kCurveInteger },     // Scroll Notes
-    { 53, -60.f,    -60.f,  0.f,       kCurveDecibel },     // input and output meters
-    { 54, -120.f,   -120.f, 0.f,       kCurveDecibel },     // gate meters
-    { 55, -60.f,    -60.f,  0.f,       kCurveDecibel },     // level display
+    { 0,  0.f,      0.f,    1.f,       kLinear      }, // AB
+    { 1,  0.f,      0.f,    1.f,       kLinear      }, // Bypass
+    { 3,  0.f,      0.f,    1.f,       kLinear      }, // Monitor Trigger
+    { 4,  0.f,      0.f,    1.f,       kLinear      }, // Suppress Clicks
+    { 5,  1.f,      0.f,    1.f,       kLinear      }, // Link Channels
+    { 6,  0.f,      0.f,    1.f,       kLinear      }, // Duck
+    { 8,  1.f,      0.f,    3.f,       kLinear      }, // Attack Shape
+    { 9,  1.f,      0.f,    3.f,       kLinear      }, // Release Shape
+    { 11, 0.f,      -40.f,  40.f,      kLinear      }, // Output Gain, dB
+    { 12, 0.f,      -20.f,  60.f,      kLinear      }, // Trigger Level, dB
+    { 13, -20.f,    -60.f,  0.f,       kLinear      }, // Attack Thresh, dB
+    { 14, -20.f,    -60.f,  0.f,       kLinear      }, // Release Thresh, dB
+    { 15, -60.f,    -120.f, 0.f,       kLinear      }, // Range, dB
+    { 16, 9.9f,     9.9f,   20000.1f,  kLog         }, // Lo-Cut Freq, Hz
+    { 17, 20000.5f, 9.9f,   20000.1f,  kLog         }, // Hi-Cut Freq, Hz
+    { 18, 0.f,      0.f,    1.f,       kLinear      }, // Beat Skip
+    { 19, 574.f,    0.f,    999.f,     kInteger     }, // Skip Pattern
+    { 20, 0.f,      0.f,    1.f,       kInteger     }, // Sync Attack
+    { 21, 0.f,      0.f,    1.f,       kInteger     }, // Sync Release
+    { 22, 0.f,      0.f,    1.f,       kInteger     }, // Sync Hold Open
+    { 23, 0.f,      0.f,    1.f,       kInteger     }, // Sync Hold Closed
+    { 24, 0.f,      0.f,    1.f,       kInteger     }, // Sync Delay Att
+    { 25, 0.f,      0.f,    1.f,       kInteger     }, // Sync Force Rel
+    { 26, 0.f,      0.f,    1.f,       kInteger     }, // Sync Lookahead
+    { 27, 0.f,      0.f,    1.f,       kInteger     }, // Sync Scroll
+    { 28, 10.f,     0.01f,  3000.f,    kLogOffset1  }, // Attack Time, ms
+    { 29, 50.f,     0.01f,  4000.f,    kLogOffset1  }, // Release Time, ms
+    { 30, 35.f,     1.f,    1000.f,    kLog         }, // Hold Open Time, ms
+    { 31, 0.f,      0.f,    4000.f,    kLogOffset15 }, // Hold Closed Time, ms
+    { 32, 0.f,      0.01f,  1000.f,    kLogOffset1  }, // Delay Att Time, ms
+    { 33, 10.f,     10.f,   1000.f,    kLogOffset1  }, // Force Rel Time, ms
+    { 34, 0.f,      0.f,    1000.f,    kLogOffset1  }, // Lookahead Time, ms
+    { 35, 4.f,      0.25f,  20.f,      kLog         }, // Scroll Time, s
+    { 36, 11.f,     0.f,    20.f,      kInteger     }, // Attack Notes Menu
+    { 37, 11.f,     0.f,    20.f,      kInteger     }, // Release Notes Menu
+    { 38, 5.f,      0.f,    20.f,      kInteger     }, // Hold Open Notes Menu
+    { 39, 0.f,      0.f,    19.f,      kInteger     }, // Hold Closed Notes Menu
+    { 40, 0.f,      0.f,    19.f,      kInteger     }, // Delay Att Notes Menu
+    { 41, 0.f,      0.f,    19.f,      kInteger     }, // Force Rel Notes Menu
+    { 42, 0.f,      0.f,    19.f,      kInteger     }, // Lookahead Notes Menu
+    { 43, 12.f,     0.f,    18.f,      kInteger     }, // Scroll Notes Menu
+    { 44, 11.f,     0.f,    20.f,      kInteger     }, // Attack Notes
+    { 45, 11.f,     0.f,    20.f,      kInteger     }, // Release Notes
+    { 46, 5.f,      0.f,    20.f,      kInteger     }, // Hold Open Notes
+    { 47, 0.f,      0.f,    19.f,      kInteger     }, // Hold Closed Notes
+    { 48, 0.f,      0.f,    19.f,      kInteger     }, // Delay Att Notes
+    { 49, 0.f,      0.f,    19.f,      kInteger     }, // Force Rel Notes
+    { 50, 0.f,      0.f,    19.f,      kInteger     }, // Lookahead Notes
+    { 51, 12.f,     0.f,    18.f,      kInteger     }, // Scroll Notes
+    { 53, -60.f,    -60.f,  0.f,       kDecibel     }, // input and output meters
+    { 54, -120.f,   -120.f, 0.f,       kDecibel     }, // gate meters
+    { 55, -60.f,    -60.f,  0.f,       kDecibel     }, // level display
 };
 // clang-format on
 static_assert (sizeof (kRangeRows) / sizeof (kRangeRows[0]) == ParamTable::kSlotCount - 4,
@@ -101,7 +103,7 @@ ParamTable::ParamTable()
 }
 
 void ParamTable::setEntry (int32_t slot, float defaultValue, float minimum, float maximum,
-                           int32_t kind)
+                           CurveKind kind)
 {
     if (!inRange (slot))
         return;
@@ -129,31 +131,29 @@ float ParamTable::toNormalized (int32_t slot, float plain) const
         return 0.f;
     const float min = minimums[slot];
     const float max = maximums[slot];
-    switch (static_cast<CurveKind> (kinds[slot]))
+    switch (kinds[slot])
     {
-    case kCurveLinear:
-    case kCurveInteger:
-    case kCurveIntegerUnclamped:
+    case CurveKind::kLinear:
+    case CurveKind::kInteger:
+    case CurveKind::kIntegerUnclamped:
         return (plain - min) / (max - min);
-    case kCurveLog:
+    case CurveKind::kLog:
     {
         const float c = 1.f / min;
         return std::log (c * plain) / std::log (c * max);
     }
-    case kCurveLogOffset1:
+    case CurveKind::kLogOffset1:
         return logOffsetToNormalized (slot, plain, 1.f);
-    case kCurveLogOffset15:
+    case CurveKind::kLogOffset15:
         return logOffsetToNormalized (slot, plain, 15.f);
-    case kCurveSquareRoot:
+    case CurveKind::kSquareRoot:
         return (std::sqrt (plain) - std::sqrt (min)) / (std::sqrt (max) - std::sqrt (min));
-    case kCurveCubeRoot:
+    case CurveKind::kCubeRoot:
         return (std::cbrt (plain) - std::cbrt (min)) / (std::cbrt (max) - std::cbrt (min));
-    case kCurveDecibel:
+    case CurveKind::kDecibel:
         if (plain > 1e-25f)
             return std::fmin (20.f * std::log10 (plain) / (max - min) + 1.f, 1.f);
         return 0.f;
-    case kCurveKindCount:
-        break;
     }
     return 0.f;
 }
@@ -164,38 +164,36 @@ float ParamTable::toPlain (int32_t slot, float normalized) const
         return 0.f;
     const float min = minimums[slot];
     const float max = maximums[slot];
-    switch (static_cast<CurveKind> (kinds[slot]))
+    switch (kinds[slot])
     {
-    case kCurveLinear:
+    case CurveKind::kLinear:
         return (max - min) * normalized + min;
-    case kCurveInteger:
+    case CurveKind::kInteger:
         return truncateWithin ((max - min) * normalized + min, min, max);
-    case kCurveIntegerUnclamped:
+    case CurveKind::kIntegerUnclamped:
     {
         const float v = (max - min) * normalized + min;
         return std::isnan (v) ? min : truncateWithin (v, kInt32Low, kInt32High);
     }
-    case kCurveLog:
+    case CurveKind::kLog:
         return min * std::exp (std::log (max / min) * normalized);
-    case kCurveLogOffset1:
+    case CurveKind::kLogOffset1:
         return logOffsetToPlain (slot, normalized, 1.f);
-    case kCurveLogOffset15:
+    case CurveKind::kLogOffset15:
         return logOffsetToPlain (slot, normalized, 15.f);
-    case kCurveSquareRoot:
+    case CurveKind::kSquareRoot:
     {
         const float root = (std::sqrt (max) - std::sqrt (min)) * normalized + std::sqrt (min);
         return root * root;
     }
-    case kCurveCubeRoot:
+    case CurveKind::kCubeRoot:
     {
         const float root = std::cbrt (min) + (std::cbrt (max) - std::cbrt (min)) * normalized;
         return root * root * root;
     }
-    case kCurveDecibel:
+    case CurveKind::kDecibel:
         // The inverse of the level law; no caller converts a level display to plain.
         return std::pow (10.f, (normalized - 1.f) * (max - min) / 20.f);
-    case kCurveKindCount:
-        break;
     }
     return (max - min) * normalized + min;
 }

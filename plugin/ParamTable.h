@@ -4,18 +4,17 @@
 
 #include <cstdint>
 
-enum CurveKind : int32_t
+enum class CurveKind : int32_t
 {
-    kCurveLinear = 0,
-    kCurveInteger = 1,          // truncated to a whole number and clamped to the range
-    kCurveIntegerUnclamped = 2, // truncated to a whole number, not clamped
-    kCurveLog = 3,
-    kCurveLogOffset1 = 4,
-    kCurveLogOffset15 = 5,
-    kCurveSquareRoot = 6,
-    kCurveCubeRoot = 7,
-    kCurveDecibel = 8,
-    kCurveKindCount
+    kLinear = 0,
+    kInteger = 1,          // truncated to a whole number and clamped to the range
+    kIntegerUnclamped = 2, // truncated to a whole number, not clamped
+    kLog = 3,
+    kLogOffset1 = 4,
+    kLogOffset15 = 5,
+    kSquareRoot = 6,
+    kCubeRoot = 7,
+    kDecibel = 8,
 };
 
 class ParamTable
@@ -37,13 +36,16 @@ public:
         return toPlain (slot, values[slot]);
     }
 
-    void setEntry (int32_t slot, float defaultValue, float minimum, float maximum, int32_t kind);
+    void setEntry (int32_t slot, float defaultValue, float minimum, float maximum, CurveKind kind);
 
     const float* getDefaults() const { return defaults; }
     float getDefault (int32_t slot) const { return inRange (slot) ? defaults[slot] : 0.f; }
     float getMinimum (int32_t slot) const { return inRange (slot) ? minimums[slot] : 0.f; }
     float getMaximum (int32_t slot) const { return inRange (slot) ? maximums[slot] : 0.f; }
-    int32_t getKind (int32_t slot) const { return inRange (slot) ? kinds[slot] : 0; }
+    CurveKind getKind (int32_t slot) const
+    {
+        return inRange (slot) ? kinds[slot] : CurveKind::kLinear;
+    }
 
 private:
     static bool inRange (int32_t slot) { return slot >= 0 && slot < kSlotCount; }
@@ -53,5 +55,5 @@ private:
     float defaults[kSlotCount]{};
     float minimums[kSlotCount]{};
     float maximums[kSlotCount]{};
-    int32_t kinds[kSlotCount]{};
+    CurveKind kinds[kSlotCount]{};
 };

@@ -251,8 +251,8 @@ int32_t entryNamed (std::string_view typed, const char* const* names, int32_t co
 float reachWhole (int32_t slot, float value, float whole)
 {
     const ParamTable& table = controllerParamTable();
-    auto kind = table.getKind (slot);
-    if (kind != kCurveInteger && kind != kCurveIntegerUnclamped)
+    const CurveKind kind = table.getKind (slot);
+    if (kind != CurveKind::kInteger && kind != CurveKind::kIntegerUnclamped)
         return value;
     if (!(whole >= table.getMinimum (slot) && whole <= table.getMaximum (slot)))
         return value;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+using namespace ParamIds;
 using namespace Steinberg;
 
 namespace

@@ -21,7 +21,7 @@ struct ControlTagRow
 // The history keys "~Max000Vu" and "~Min000Vu" name kTagHistoryMaxFirst and
 // kTagHistoryMinFirst; column c is that tag + c.
 constexpr std::size_t kNamedTagCount = 63;
-constexpr std::size_t kControlTagCount = kNamedTagCount + 2 * kScopeColumnCount;
+constexpr std::size_t kControlTagCount = kNamedTagCount + 2 * ParamIds::kScopeColumnCount;
 
 // "~Max%03dVu" and "~Min%03dVu" for a scope column.
 std::string historyMaxKey (int column);

@@ -2,6 +2,7 @@
 // sine gains of the whole ladder, memory rules, channel independence, stability at low sample
 // rates, and the paired channels against a plain ladder bit for bit.
 #include "BandSplitFilterBank.h"
+#include "BandSplitFilterBankProbe.h"
 #include "DspTestHelpers.h"
 #include "ScopedFlushDenormals.h"
 
@@ -12,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+using namespace Dsp;
 using namespace DspTest;
 
 namespace
@@ -62,18 +64,19 @@ public:
 
     float run (const BandSplitFilterBank& bank, int32_t channel, float x, float gain)
     {
+        const BandSplitFilterBankProbe probe{bank};
         const double g = gain;
         const double in = x;
-        if (bank.getActiveCrossovers() == 0)
+        if (probe.activeCrossovers() == 0)
             return static_cast<float> (g * in);
         double* m =
             &memory[static_cast<std::size_t> (channel * BandSplitFilterBank::kSections * 2)];
         double low = 0.0, high = 0.0, y = 0.0;
-        for (int32_t k = 0; k < bank.getActiveCrossovers(); ++k)
+        for (int32_t k = 0; k < probe.activeCrossovers(); ++k)
         {
             double* t = m + k * 8;
-            low = twice (bank.getLowPass (k), k == 0 ? g * in : y, t);
-            high = twice (bank.getHighPass (k), k == 0 ? in : low + high, t + 4);
+            low = twice (probe.lowPass (k), k == 0 ? g * in : y, t);
+            high = twice (probe.highPass (k), k == 0 ? in : low + high, t + 4);
             y = g * high + low;
         }
         return static_cast<float> (y);
@@ -114,18 +117,18 @@ void fillWithNoise (BandSplitFilterBank& bank, int32_t channels, uint32_t seed)
 TEST (BandSplitFilterBank, CrossoversAreButterworthPairsThatSumToAllpass)
 {
     BandSplitFilterBank fresh; // designed for 44100 Hz before any sample rate is given
-    EXPECT_EQ (fresh.getSampleRate(), 44100.0);
+    EXPECT_EQ (BandSplitFilterBankProbe{fresh}.sampleRate(), 44100.0);
     for (double fs : {44100.0, 48000.0, 96000.0, 22050.0})
     {
         BandSplitFilterBank set;
         set.setSampleRate (fs);
-        const BandSplitFilterBank& bank = fs == 44100.0 ? fresh : set;
-        ASSERT_EQ (bank.getActiveCrossovers(), 5);
+        const BandSplitFilterBankProbe probe{fs == 44100.0 ? fresh : set};
+        ASSERT_EQ (probe.activeCrossovers(), 5);
         for (int32_t k = 0; k < 5; ++k)
         {
             SCOPED_TRACE (testing::Message() << "crossover " << k << " at " << fs << " Hz");
-            const Section lp = asSection (bank.getLowPass (k));
-            const Section hp = asSection (bank.getHighPass (k));
+            const Section lp = asSection (probe.lowPass (k));
+            const Section hp = asSection (probe.highPass (k));
             const Section lpRef = butterworth (kCrossovers[k], fs, false);
             const Section hpRef = butterworth (kCrossovers[k], fs, true);
             const double* got[] = {&lp.b0, &lp.b1, &lp.b2, &lp.a1, &lp.a2,
@@ -274,7 +277,7 @@ TEST (BandSplitFilterBank, CrossoversNearNyquistAreLeftOutAndTheRestStaysStable)
         BandSplitFilterBank bank;
         bank.setSampleRate (tc.fs);
         bank.setChannels (2);
-        EXPECT_EQ (bank.getActiveCrossovers(), tc.active);
+        EXPECT_EQ (BandSplitFilterBankProbe{bank}.activeCrossovers(), tc.active);
 
         Noise noise (17);
         float peak = 0.0f;
@@ -315,6 +318,7 @@ void expectPlainLaddersBits (double fs, int32_t channels, bool chunked)
     BandSplitFilterBank bank;
     bank.setSampleRate (fs);
     bank.setChannels (channels);
+    const BandSplitFilterBankProbe probe{bank};
     PlainLadder plain (channels);
     Noise noise (static_cast<uint32_t> (channels * 7 + 1));
     const std::vector<int> runs = runLengths (chunked);
@@ -375,7 +379,7 @@ void expectPlainLaddersBits (double fs, int32_t channels, bool chunked)
             for (int32_t k = 0; k < BandSplitFilterBank::kSections; ++k)
                 for (int32_t which = 0; which < 2; ++which)
                     ASSERT_TRUE (
-                        sameBits (bank.getSectionState (c, k, which), plain.state (c, k, which)))
+                        sameBits (probe.sectionState (c, k, which), plain.state (c, k, which)))
                         << "after frame " << frame << ": channel " << c << ", section " << k
                         << ", s" << which + 1;
     }

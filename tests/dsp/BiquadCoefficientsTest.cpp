@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+using namespace Dsp;
 using namespace DspTest;
 
 namespace

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace BufferRoutines;
+using namespace Dsp::BufferRoutines;
 
 TEST (BufferRoutines, NewBuffersAreZeroFilledAtEveryRank)
 {

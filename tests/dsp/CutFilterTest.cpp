@@ -2,6 +2,7 @@
 // of its memory, stability with cutoffs at and above Nyquist, and whole frames against a plain
 // cascade and against calls channel by channel, bit for bit.
 #include "CutFilter.h"
+#include "CutFilterProbe.h"
 #include "DspTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+using namespace Dsp;
 using namespace DspTest;
 
 namespace
@@ -55,26 +57,26 @@ void expectSection (const BiquadCoefficients& c, const Section& ref)
 class PlainCascade
 {
 public:
-    PlainCascade (const CutFilter& f, int32_t channels_)
+    PlainCascade (const CutFilterProbe& probe, int32_t channels_)
         : channels (channels_),
           memory (static_cast<std::size_t> (2 * channels * CutFilter::kSections * 2), 0.0),
-          lowSmoothed (f.getLowCutSmoothed()), highSmoothed (f.getHighCutSmoothed()),
-          highPass (f.getHighPass()), lowPass (f.getLowPass())
+          lowSmoothed (probe.lowCutSmoothed()), highSmoothed (probe.highCutSmoothed()),
+          highPass (probe.highPass()), lowPass (probe.lowPass())
     {
     }
 
-    void frame (const CutFilter& f, const float* x, float* y)
+    void frame (const CutFilterProbe& probe, const float* x, float* y)
     {
-        if (f.isLowCutOn() && f.getLowCutTarget() != lowSmoothed)
-            glide (f, f.getLowCutTarget(), lowSmoothed, highPass, true);
-        if (f.isHighCutOn() && f.getHighCutTarget() != highSmoothed)
-            glide (f, f.getHighCutTarget(), highSmoothed, lowPass, false);
+        if (probe.lowCutOn() && probe.lowCutTarget() != lowSmoothed)
+            glide (probe, probe.lowCutTarget(), lowSmoothed, highPass, true);
+        if (probe.highCutOn() && probe.highCutTarget() != highSmoothed)
+            glide (probe, probe.highCutTarget(), highSmoothed, lowPass, false);
         for (int32_t c = 0; c < channels; ++c)
         {
             y[c] = x[c];
-            if (f.isLowCutOn())
+            if (probe.lowCutOn())
                 y[c] = side (highPass, 0, c, y[c]);
-            if (f.isHighCutOn())
+            if (probe.highCutOn())
                 y[c] = side (lowPass, 1, c, y[c]);
         }
     }
@@ -85,16 +87,16 @@ public:
     }
 
 private:
-    static void glide (const CutFilter& f, float target, float& smoothed, BiquadCoefficients& c,
-                       bool highPassSide)
+    static void glide (const CutFilterProbe& probe, float target, float& smoothed,
+                       BiquadCoefficients& c, bool highPassSide)
     {
-        float cutoff = (1.0f - f.getSmoothing()) * target + f.getSmoothing() * smoothed;
+        float cutoff = (1.0f - probe.smoothing()) * target + probe.smoothing() * smoothed;
         smoothed = cutoff;
         if (!(std::fabs (1.0 - static_cast<double> (target / cutoff)) >=
               static_cast<double> (0.031622775f)))
             smoothed = cutoff = target;
         const double warped = std::tan (static_cast<double> (cutoff) * 3.141592653589793 /
-                                        static_cast<double> (f.getSampleRate()));
+                                        static_cast<double> (probe.sampleRate()));
         if (highPassSide)
             designHighPassSection (warped, makeButterworthPoles(), c);
         else
@@ -144,11 +146,12 @@ float runFrame (CutFilter& f, int32_t channels, float x)
 TEST (CutFilter, BothSidesOffPassTheInputBitForBit)
 {
     CutFilter f;
+    const CutFilterProbe probe{f};
     f.setSampleRate (48000.0);
     f.setChannels (2);
     f.setLowCutTarget (500.0f, false); // targets move, flags stay off: no fade, no filtering
     f.setHighCutTarget (2000.0f, false);
-    EXPECT_FALSE (f.isCrossfading());
+    EXPECT_FALSE (probe.crossfading());
 
     const float inputs[] = {
         0.0f, -0.0f, 1.0f, -0.75f, 1e-40f, 3.4e38f, std::numeric_limits<float>::infinity()};
@@ -180,9 +183,10 @@ TEST (CutFilter, EachSideAttenuatesItsCutoffByTwelveDb)
         SCOPED_TRACE (testing::Message()
                       << tc.hz << " Hz at " << tc.fs << " Hz, side " << int (tc.side));
         CutFilter f;
+        const CutFilterProbe probe{f};
         prepare (f, tc.fs, 1, tc.side, tc.hz);
         const bool highPass = tc.side == Side::kLow;
-        expectSection (highPass ? f.getHighPass() : f.getLowPass(),
+        expectSection (highPass ? probe.highPass() : probe.lowPass(),
                        butterworth (tc.hz, tc.fs, highPass));
 
         const std::size_t length = static_cast<std::size_t> (tc.fs);
@@ -202,9 +206,10 @@ TEST (CutFilter, CutoffGlidesOncePerFrameAndSnapsToTheTarget)
     {
         SCOPED_TRACE (testing::Message() << fs << " Hz");
         CutFilter f;
+        const CutFilterProbe probe{f};
         prepare (f, fs, 2, Side::kLow, 100.0f);
         f.setLowCutTarget (1000.0f, true);
-        EXPECT_FALSE (f.isCrossfading()); // a cutoff change alone never fades
+        EXPECT_FALSE (probe.crossfading()); // a cutoff change alone never fades
 
         // Remaining distance shrinks by the factor that takes it to -30 dB in 50 ms.
         const double smoothing = std::pow (0.031622775, 20.0 / fs);
@@ -217,7 +222,7 @@ TEST (CutFilter, CutoffGlidesOncePerFrameAndSnapsToTheTarget)
         for (int n = 1; n <= expectedSnap + 10; ++n)
         {
             runFrame (f, 2, 0.5f);
-            const float c = f.getLowCutSmoothed();
+            const float c = probe.lowCutSmoothed();
             if (snap == 0 && c == 1000.0f)
                 snap = n;
             // float steps of about 6e-5 Hz, damped by the glide: far below 0.1 Hz in all
@@ -226,11 +231,11 @@ TEST (CutFilter, CutoffGlidesOncePerFrameAndSnapsToTheTarget)
                 ASSERT_NEAR (c, 1000.0 - 900.0 * std::pow (smoothing, n), 0.1) << "frame " << n;
             }
             if (n == 1 || n == 500 || n == snap)
-                expectSection (f.getHighPass(), butterworth (c, fs, true));
+                expectSection (probe.highPass(), butterworth (c, fs, true));
         }
         EXPECT_NEAR (snap, expectedSnap, 1);
-        EXPECT_EQ (f.getLowCutSmoothed(), 1000.0f);
-        EXPECT_FALSE (f.isCrossfading());
+        EXPECT_EQ (probe.lowCutSmoothed(), 1000.0f);
+        EXPECT_FALSE (probe.crossfading());
     }
 }
 
@@ -246,24 +251,25 @@ TEST (CutFilter, SwitchingASideCrossfadesTheInputDownAndBackUp)
     {
         SCOPED_TRACE (testing::Message() << tc.fs << " Hz, " << tc.channels << " channels");
         CutFilter f;
+        const CutFilterProbe probe{f};
         f.setSampleRate (tc.fs);
         f.setChannels (tc.channels);
         f.setLowCutTarget (200.0f, false);
         f.selectPath();
         f.setLowCutTarget (200.0f, true);
-        ASSERT_TRUE (f.isCrossfading());
+        ASSERT_TRUE (probe.crossfading());
 
         // 60 dB in fs / 10 calls, one call per channel and sample.
         const double factor = std::pow (0.001, 9.999999 / tc.fs);
         const int downCalls = static_cast<int> (std::ceil (std::log (0.001) / std::log (factor)));
         int calls = 0;
         int bottom = 0;
-        while (f.getCrossfadeState() == -1 && calls < 2 * downCalls)
+        while (probe.crossfadeState() == -1 && calls < 2 * downCalls)
         {
             // Until the bottom the old path (bypass) runs, so the output is the fade gain itself.
             const float y = f.filterSample (1.0f, calls % tc.channels);
             ++calls;
-            if (f.getCrossfadeState() == -1)
+            if (probe.crossfadeState() == -1)
             {
                 ASSERT_NEAR (y, std::pow (factor, calls), 1e-3 * std::pow (factor, calls))
                     << "call " << calls;
@@ -273,20 +279,20 @@ TEST (CutFilter, SwitchingASideCrossfadesTheInputDownAndBackUp)
         EXPECT_NEAR (bottom, downCalls, 1);
         EXPECT_NEAR (static_cast<double> (bottom) / tc.channels, tc.fs / 10.0 / tc.channels, 1.0);
         // The new side is designed at the bottom, from where it last was.
-        expectSection (f.getHighPass(), butterworth (200.0, tc.fs, true));
+        expectSection (probe.highPass(), butterworth (200.0, tc.fs, true));
 
-        const double startDistance = 1.0 - f.getCrossfadeGain();
+        const double startDistance = 1.0 - probe.crossfadeGain();
         const int upCalls =
             static_cast<int> (std::ceil (std::log (0.001 / startDistance) / std::log (factor)));
-        while (f.isCrossfading() && calls < 4 * downCalls)
+        while (probe.crossfading() && calls < 4 * downCalls)
         {
             f.filterSample (1.0f, calls % tc.channels);
             ++calls;
         }
-        EXPECT_FALSE (f.isCrossfading());
+        EXPECT_FALSE (probe.crossfading());
         EXPECT_NEAR (calls - bottom, upCalls, 1);
-        EXPECT_EQ (f.getCrossfadeState(), 0);
-        EXPECT_TRUE (f.isLowCutOn());
+        EXPECT_EQ (probe.crossfadeState(), 0);
+        EXPECT_TRUE (probe.lowCutOn());
     }
 }
 
@@ -306,6 +312,7 @@ TEST (CutFilter, MemoryRestartsFromRestAfterEveryClearingEvent)
     {
         SCOPED_TRACE (testing::Message() << "event " << int (event));
         CutFilter f;
+        const CutFilterProbe probe{f};
         prepare (f, 44100.0, 2, Side::kLow, 200.0f);
         f.setHighCutTarget (3000.0f, true);
         f.selectPath();
@@ -319,9 +326,9 @@ TEST (CutFilter, MemoryRestartsFromRestAfterEveryClearingEvent)
         case Event::kCrossfadeBottom:
             f.setLowCutTarget (200.0f, false);
             f.setLowCutTarget (200.0f, true);
-            while (f.getCrossfadeState() == -1)
+            while (probe.crossfadeState() == -1)
                 f.filterSample (0.0f, 0);
-            EXPECT_TRUE (f.isCrossfading());
+            EXPECT_TRUE (probe.crossfading());
             break;
         case Event::kSelectPath:
             f.selectPath();
@@ -340,27 +347,28 @@ TEST (CutFilter, MemoryRestartsFromRestAfterEveryClearingEvent)
         for (int n = 0; n < 500; ++n)
             for (int32_t c = 0; c < channels; ++c)
                 ASSERT_EQ (f.filterSample (0.0f, c), 0.0f) << "frame " << n << ", channel " << c;
-        EXPECT_TRUE (f.isLowCutOn());
-        EXPECT_TRUE (f.isHighCutOn());
+        EXPECT_TRUE (probe.lowCutOn());
+        EXPECT_TRUE (probe.highCutOn());
     }
 }
 
 TEST (CutFilter, ANewChannelCountSnapsTheCutoffsAndEndsAFade)
 {
     CutFilter f;
+    const CutFilterProbe probe{f};
     prepare (f, 48000.0, 2, Side::kLow, 100.0f);
     f.setLowCutTarget (1000.0f, true);
     f.setHighCutTarget (5000.0f, true); // starts a fade
     for (int n = 0; n < 50; ++n)
         runFrame (f, 2, 0.25f);
-    ASSERT_TRUE (f.isCrossfading());
-    ASSERT_NE (f.getLowCutSmoothed(), 1000.0f);
+    ASSERT_TRUE (probe.crossfading());
+    ASSERT_NE (probe.lowCutSmoothed(), 1000.0f);
 
     f.setChannels (1);
-    EXPECT_FALSE (f.isCrossfading());
-    EXPECT_EQ (f.getLowCutSmoothed(), 1000.0f);
-    EXPECT_EQ (f.getHighCutSmoothed(), 5000.0f);
-    expectSection (f.getLowPass(), butterworth (5000.0, 48000.0, false));
+    EXPECT_FALSE (probe.crossfading());
+    EXPECT_EQ (probe.lowCutSmoothed(), 1000.0f);
+    EXPECT_EQ (probe.highCutSmoothed(), 5000.0f);
+    expectSection (probe.lowPass(), butterworth (5000.0, 48000.0, false));
 }
 
 TEST (CutFilter, StaysStableWithCutoffsAtAndAboveNyquist)
@@ -414,9 +422,10 @@ TEST (CutFilter, StaysStableWithCutoffsAtAndAboveNyquist)
 
     // The design stops at 0.49 fs; the stored target keeps the value handed in.
     CutFilter f;
+    const CutFilterProbe probe{f};
     prepare (f, 22050.0, 1, Side::kHigh, 20000.1f);
-    EXPECT_EQ (f.getHighCutTarget(), 20000.1f);
-    expectSection (f.getLowPass(), butterworth (0.49 * 22050.0, 22050.0, false));
+    EXPECT_EQ (probe.highCutTarget(), 20000.1f);
+    expectSection (probe.lowPass(), butterworth (0.49 * 22050.0, 22050.0, false));
 }
 
 namespace
@@ -437,12 +446,13 @@ void expectPlainCascadesBits (bool low, bool high, int32_t channels, bool chunke
     const float lowCutoffs[] = {1000.0f, 40.0f, 300.0f, 3000.0f};
     const float highCutoffs[] = {3000.0f, 9000.0f, 700.0f, 100.0f};
     CutFilter f;
+    const CutFilterProbe probe{f};
     f.setSampleRate (48000.0);
     f.setChannels (channels);
     f.setLowCutTarget (120.0f, low);
     f.setHighCutTarget (5000.0f, high);
     f.selectPath();
-    PlainCascade plain (f, channels);
+    PlainCascade plain (probe, channels);
     Noise noise (static_cast<uint32_t> (channels + 40));
     const std::vector<int> runs = runLengths (chunked);
     int frame = 0;
@@ -480,13 +490,13 @@ void expectPlainCascadesBits (bool low, bool high, int32_t channels, bool chunke
             for (int32_t c = 0; c < channels; ++c)
                 y[c][t] = column[c];
         }
-        ASSERT_FALSE (f.isCrossfading());
+        ASSERT_FALSE (probe.crossfading());
         for (std::size_t t = 0; t < n; ++t, ++frame)
         {
             float column[5], want[5];
             for (int32_t c = 0; c < channels; ++c)
                 column[c] = x[c][t];
-            plain.frame (f, column, want);
+            plain.frame (probe, column, want);
             for (int32_t c = 0; c < channels; ++c)
                 ASSERT_TRUE (sameBits (y[c][t], want[c]))
                     << "frame " << frame << ", channel " << c << ", call " << int (call) << ": "
@@ -496,19 +506,19 @@ void expectPlainCascadesBits (bool low, bool high, int32_t channels, bool chunke
             for (int32_t c = 0; c < channels; ++c)
                 for (int32_t k = 0; k < CutFilter::kSections; ++k)
                     for (int32_t which = 0; which < 2; ++which)
-                        ASSERT_TRUE (sameBits (f.getSectionState (side, c, k, which),
+                        ASSERT_TRUE (sameBits (probe.sectionState (side, c, k, which),
                                                plain.state (side, c, k, which)))
                             << "after frame " << frame << ": side " << side << ", channel " << c
                             << ", section " << k << ", s" << which + 1;
     }
     // The glides ran: the cutoffs of the sides that are on moved, and in one whole block the
     // glide settled.
-    EXPECT_EQ (low, f.getLowCutSmoothed() != 120.0f);
-    EXPECT_EQ (high, f.getHighCutSmoothed() != 5000.0f);
+    EXPECT_EQ (low, probe.lowCutSmoothed() != 120.0f);
+    EXPECT_EQ (high, probe.highCutSmoothed() != 5000.0f);
     if (!chunked)
     {
-        EXPECT_EQ (f.getLowCutSmoothed(), low ? lowCutoffs[0] : 120.0f);
-        EXPECT_EQ (f.getHighCutSmoothed(), high ? highCutoffs[0] : 5000.0f);
+        EXPECT_EQ (probe.lowCutSmoothed(), low ? lowCutoffs[0] : 120.0f);
+        EXPECT_EQ (probe.highCutSmoothed(), high ? highCutoffs[0] : 5000.0f);
     }
 }
 } // namespace
@@ -550,6 +560,8 @@ TEST (CutFilter, BlocksAndFramesThroughCrossfadesMatchCallsChannelByChannel)
         SCOPED_TRACE (testing::Message() << channels << " channels");
         CutFilter fast; // filterBlock and filterFrame, run by run in turn
         CutFilter calls;
+        const CutFilterProbe fastProbe{fast};
+        const CutFilterProbe callsProbe{calls};
         for (CutFilter* f : {&fast, &calls})
         {
             f->setSampleRate (48000.0);
@@ -594,7 +606,7 @@ TEST (CutFilter, BlocksAndFramesThroughCrossfadesMatchCallsChannelByChannel)
                 for (int32_t c = 0; c < channels; ++c)
                     column[c] = y[c][t];
                 fast.filterFrame (column, channels);
-                faded = faded || fast.isCrossfading();
+                faded = faded || fastProbe.crossfading();
                 for (int32_t c = 0; c < channels; ++c)
                     y[c][t] = column[c];
             }
@@ -606,20 +618,20 @@ TEST (CutFilter, BlocksAndFramesThroughCrossfadesMatchCallsChannelByChannel)
                         << "frame " << frame << ", channel " << c << ": " << y[c][t]
                         << " instead of " << want;
                 }
-            ASSERT_TRUE (sameBits (fast.getCrossfadeGain(), calls.getCrossfadeGain()))
+            ASSERT_TRUE (sameBits (fastProbe.crossfadeGain(), callsProbe.crossfadeGain()))
                 << "frame " << frame;
-            ASSERT_EQ (fast.isCrossfading(), calls.isCrossfading()) << "frame " << frame;
+            ASSERT_EQ (fastProbe.crossfading(), callsProbe.crossfading()) << "frame " << frame;
             for (int32_t side = 0; side < 2; ++side)
                 for (int32_t c = 0; c < channels; ++c)
                     for (int32_t k = 0; k < CutFilter::kSections; ++k)
-                        ASSERT_TRUE (sameBits (fast.getSectionState (side, c, k, 0),
-                                               calls.getSectionState (side, c, k, 0)) &&
-                                     sameBits (fast.getSectionState (side, c, k, 1),
-                                               calls.getSectionState (side, c, k, 1)))
+                        ASSERT_TRUE (sameBits (fastProbe.sectionState (side, c, k, 0),
+                                               callsProbe.sectionState (side, c, k, 0)) &&
+                                     sameBits (fastProbe.sectionState (side, c, k, 1),
+                                               callsProbe.sectionState (side, c, k, 1)))
                             << "frame " << frame << ": side " << side << ", channel " << c
                             << ", section " << k;
         }
         EXPECT_TRUE (faded);
-        EXPECT_FALSE (fast.isCrossfading());
+        EXPECT_FALSE (fastProbe.crossfading());
     }
 }

@@ -1,6 +1,7 @@
 // Display history: geometry per sample rate and span, point gating and wrap, publish cadence,
 // published levels, rescale, and the elapsed-time hand-over between threads.
 #include "DisplayHistory.h"
+#include "DisplayHistoryProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using namespace Dsp;
 
 namespace
 {
@@ -77,15 +80,16 @@ TEST (DisplayHistory, GeometryFollowsSampleRateAndSpan)
             h.setSampleRate (tc.fs);
         if (!(tc.span < 0.0f && std::isfinite (tc.span)))
             h.setSpan (tc.span);
-        EXPECT_EQ (h.getPublishInterval(), tc.publishInterval);
-        EXPECT_EQ (h.getSamplesPerPoint(), tc.samplesPerPoint);
+        const DisplayHistoryProbe probe{h};
+        EXPECT_EQ (probe.publishInterval(), tc.publishInterval);
+        EXPECT_EQ (probe.samplesPerPoint(), tc.samplesPerPoint);
     }
 
     // A span set before the rate takes effect with it.
     DisplayHistory h;
     h.setSpan (4.0f);
     h.setSampleRate (48000.0f);
-    EXPECT_EQ (h.getSamplesPerPoint(), 666);
+    EXPECT_EQ (DisplayHistoryProbe{h}.samplesPerPoint(), 666);
 }
 
 TEST (DisplayHistory, PointsAreWrittenWhenLoudOrForced)

@@ -33,7 +33,7 @@ inline Section butterworth (double hz, double fs, bool highPass)
     return {k * k / d, 2.0 * k * k / d, k * k / d, a1, a2};
 }
 
-inline Section asSection (const BiquadCoefficients& c)
+inline Section asSection (const Dsp::BiquadCoefficients& c)
 {
     return {c.b0, c.b1, c.b2, c.a1, c.a2};
 }

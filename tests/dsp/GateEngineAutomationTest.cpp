@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace Dsp;
+
 namespace
 {
 constexpr float kRate = 48000.0f;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 
+using namespace Dsp;
 using namespace GateEngineTestKit;
 
 namespace

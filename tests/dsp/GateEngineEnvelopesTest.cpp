@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace Dsp;
+
 namespace
 {
 constexpr float kRate = 48000.0f;

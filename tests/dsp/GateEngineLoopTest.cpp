@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace Dsp;
 using namespace GateEngineTestKit;
 
 namespace

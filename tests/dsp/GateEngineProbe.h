@@ -4,6 +4,9 @@
 
 #include "GateEngine.h"
 
+namespace Dsp
+{
+
 struct GateEngineProbe
 {
     GateEngine& e;
@@ -52,3 +55,5 @@ struct GateEngineProbe
     void closeHook() { e.closeHook (e, 0); }
     float stateToGain (float p) const { return e.stateToGain (p); }
 };
+
+} // namespace Dsp

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace Dsp;
+
 namespace
 {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+using namespace Dsp;
 using GateEngineTestKit::Channels;
 
 namespace

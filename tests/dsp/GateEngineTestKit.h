@@ -37,7 +37,7 @@ struct Channels
 // Runs all frames (the longest of the three sets; a set without channels
 // has none) through the engine in blocks of blockSize. beforeBlock sees
 // each block's first frame, as the processor's per-block calls would.
-inline void runBlocks (GateEngine& engine, const Channels* sideChain, const Channels& input,
+inline void runBlocks (Dsp::GateEngine& engine, const Channels* sideChain, const Channels& input,
                        Channels& output, int32_t blockSize,
                        const std::function<void (int32_t)>& beforeBlock = {})
 {
@@ -63,7 +63,7 @@ inline void runBlocks (GateEngine& engine, const Channels* sideChain, const Chan
     }
 }
 
-inline void run (GateEngine& engine, const Channels& input, Channels& output)
+inline void run (Dsp::GateEngine& engine, const Channels& input, Channels& output)
 {
     runBlocks (engine, nullptr, input, output, input.frames());
 }
@@ -80,7 +80,7 @@ inline float dbToGain (float db)
 // 0.01 ms, so the gain settles in one sample and an output sample is exactly
 // its input (open) or its input times the range gain (closed). Range -60 dB,
 // both thresholds -20 dB, no hold, delay, force release, lookahead or skip.
-inline void setUpLinearGate (GateEngine& engine, int32_t inputs, int32_t outputs)
+inline void setUpLinearGate (Dsp::GateEngine& engine, int32_t inputs, int32_t outputs)
 {
     engine.setTempo (120.0f);
     engine.setSampleRate (48000.0f);

@@ -6,6 +6,8 @@
 
 #include <cfloat>
 
+using namespace Dsp;
+
 namespace
 {
 // volatile keeps the compiler from folding the arithmetic at build time.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace ParamIds;
+
 namespace ProcessorTests
 {
 namespace

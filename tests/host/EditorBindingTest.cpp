@@ -8,6 +8,7 @@
 #include "vstgui/uidescription/uiviewswitchcontainer.h"
 
 using namespace EditorTests;
+using namespace ParamIds;
 using TestHost::EditRecord;
 using VSTGUI::CPoint;
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <xcb/xcb.h>
 
+using namespace ParamIds;
 using namespace Steinberg;
 using TestHost::EditRecord;
 using namespace std::chrono_literals;

@@ -13,6 +13,7 @@
 #include <vector>
 
 using namespace ControllerTests;
+using namespace ParamIds;
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 using namespace ControllerTests;
+using namespace ParamIds;
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 using namespace ControllerTests;
+using namespace ParamIds;
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+using namespace ParamIds;
+
 namespace ProcessorTests
 {
 namespace

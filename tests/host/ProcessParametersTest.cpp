@@ -4,6 +4,8 @@
 
 #include <limits>
 
+using namespace ParamIds;
+
 namespace ProcessorTests
 {
 namespace

@@ -111,7 +111,7 @@ TEST (ParamTable, NonFiniteInputsGiveDefinedResults)
     EXPECT_TRUE (std::isinf (table.toNormalized (16, 0.f))); // log of 0, left as the law gives it
 
     ParamTable unclamped;
-    unclamped.setEntry (2, 0.f, 0.f, 10.f, kCurveIntegerUnclamped);
+    unclamped.setEntry (2, 0.f, 0.f, 10.f, CurveKind::kIntegerUnclamped);
     EXPECT_EQ (unclamped.toPlain (2, 1.55f), 15.f);
     EXPECT_EQ (unclamped.toPlain (2, nan), 0.f);
     EXPECT_EQ (unclamped.toPlain (2, 1e30f), 2147483520.f);
@@ -121,7 +121,7 @@ TEST (ParamTable, EveryWholeNumberOfAnIntegerSlotRoundTripsExactly)
 {
     for (int32_t slot = 0; slot < ParamTable::kSlotCount; ++slot)
     {
-        if (table.getKind (slot) != kCurveInteger)
+        if (table.getKind (slot) != CurveKind::kInteger)
             continue;
         for (float k = table.getMinimum (slot); k <= table.getMaximum (slot); k += 1.f)
             ASSERT_EQ (table.toPlain (slot, table.toNormalized (slot, k)), k) << "slot " << slot;
@@ -131,8 +131,8 @@ TEST (ParamTable, EveryWholeNumberOfAnIntegerSlotRoundTripsExactly)
 TEST (ParamTable, ContinuousLawsRoundTripAcrossTheirRange)
 {
     ParamTable roots;
-    roots.setEntry (2, 0.f, 1.f, 100.f, kCurveSquareRoot);
-    roots.setEntry (7, 0.f, 1.f, 1000.f, kCurveCubeRoot);
+    roots.setEntry (2, 0.f, 1.f, 100.f, CurveKind::kSquareRoot);
+    roots.setEntry (7, 0.f, 1.f, 1000.f, CurveKind::kCubeRoot);
     for (int32_t slot : {2, 7, 11, 16, 28, 29, 30, 31, 33, 34, 35})
     {
         const ParamTable& t = (slot == 2 || slot == 7) ? roots : table;

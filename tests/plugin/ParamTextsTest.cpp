@@ -11,6 +11,7 @@
 #include <vector>
 
 using namespace MyCompanyName;
+using namespace ParamIds;
 
 namespace
 {

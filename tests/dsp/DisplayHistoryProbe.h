@@ -1,0 +1,17 @@
+// White-box view of a DisplayHistory for its unit tests: read access to its geometry.
+#pragma once
+
+#include "DisplayHistory.h"
+
+namespace Dsp
+{
+
+struct DisplayHistoryProbe
+{
+    const DisplayHistory& h;
+
+    int32_t samplesPerPoint() const { return h.samplesPerPoint; }
+    int32_t publishInterval() const { return h.publishInterval; }
+};
+
+} // namespace Dsp
