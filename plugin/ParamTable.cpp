@@ -1,12 +1,15 @@
 // The range rows and the conversions, all in single precision.
 #include "ParamTable.h"
 
+#include "ParamIds.h"
+
 #include <cmath>
 #include <limits>
 
 namespace
 {
 
+using namespace ParamIds;
 using enum CurveKind; // the rows below name their laws unqualified
 
 struct RangeRow
@@ -22,58 +25,58 @@ struct RangeRow
 // displays' spans.
 // clang-format off
 constexpr RangeRow kRangeRows[] = {
-    { 0,  0.f,      0.f,    1.f,       kLinear      }, // AB
-    { 1,  0.f,      0.f,    1.f,       kLinear      }, // Bypass
-    { 3,  0.f,      0.f,    1.f,       kLinear      }, // Monitor Trigger
-    { 4,  0.f,      0.f,    1.f,       kLinear      }, // Suppress Clicks
-    { 5,  1.f,      0.f,    1.f,       kLinear      }, // Link Channels
-    { 6,  0.f,      0.f,    1.f,       kLinear      }, // Duck
-    { 8,  1.f,      0.f,    3.f,       kLinear      }, // Attack Shape
-    { 9,  1.f,      0.f,    3.f,       kLinear      }, // Release Shape
-    { 11, 0.f,      -40.f,  40.f,      kLinear      }, // Output Gain, dB
-    { 12, 0.f,      -20.f,  60.f,      kLinear      }, // Trigger Level, dB
-    { 13, -20.f,    -60.f,  0.f,       kLinear      }, // Attack Thresh, dB
-    { 14, -20.f,    -60.f,  0.f,       kLinear      }, // Release Thresh, dB
-    { 15, -60.f,    -120.f, 0.f,       kLinear      }, // Range, dB
-    { 16, 9.9f,     9.9f,   20000.1f,  kLog         }, // Lo-Cut Freq, Hz
-    { 17, 20000.5f, 9.9f,   20000.1f,  kLog         }, // Hi-Cut Freq, Hz
-    { 18, 0.f,      0.f,    1.f,       kLinear      }, // Beat Skip
-    { 19, 574.f,    0.f,    999.f,     kInteger     }, // Skip Pattern
-    { 20, 0.f,      0.f,    1.f,       kInteger     }, // Sync Attack
-    { 21, 0.f,      0.f,    1.f,       kInteger     }, // Sync Release
-    { 22, 0.f,      0.f,    1.f,       kInteger     }, // Sync Hold Open
-    { 23, 0.f,      0.f,    1.f,       kInteger     }, // Sync Hold Closed
-    { 24, 0.f,      0.f,    1.f,       kInteger     }, // Sync Delay Att
-    { 25, 0.f,      0.f,    1.f,       kInteger     }, // Sync Force Rel
-    { 26, 0.f,      0.f,    1.f,       kInteger     }, // Sync Lookahead
-    { 27, 0.f,      0.f,    1.f,       kInteger     }, // Sync Scroll
-    { 28, 10.f,     0.01f,  3000.f,    kLogOffset1  }, // Attack Time, ms
-    { 29, 50.f,     0.01f,  4000.f,    kLogOffset1  }, // Release Time, ms
-    { 30, 35.f,     1.f,    1000.f,    kLog         }, // Hold Open Time, ms
-    { 31, 0.f,      0.f,    4000.f,    kLogOffset15 }, // Hold Closed Time, ms
-    { 32, 0.f,      0.01f,  1000.f,    kLogOffset1  }, // Delay Att Time, ms
-    { 33, 10.f,     10.f,   1000.f,    kLogOffset1  }, // Force Rel Time, ms
-    { 34, 0.f,      0.f,    1000.f,    kLogOffset1  }, // Lookahead Time, ms
-    { 35, 4.f,      0.25f,  20.f,      kLog         }, // Scroll Time, s
-    { 36, 11.f,     0.f,    20.f,      kInteger     }, // Attack Notes Menu
-    { 37, 11.f,     0.f,    20.f,      kInteger     }, // Release Notes Menu
-    { 38, 5.f,      0.f,    20.f,      kInteger     }, // Hold Open Notes Menu
-    { 39, 0.f,      0.f,    19.f,      kInteger     }, // Hold Closed Notes Menu
-    { 40, 0.f,      0.f,    19.f,      kInteger     }, // Delay Att Notes Menu
-    { 41, 0.f,      0.f,    19.f,      kInteger     }, // Force Rel Notes Menu
-    { 42, 0.f,      0.f,    19.f,      kInteger     }, // Lookahead Notes Menu
-    { 43, 12.f,     0.f,    18.f,      kInteger     }, // Scroll Notes Menu
-    { 44, 11.f,     0.f,    20.f,      kInteger     }, // Attack Notes
-    { 45, 11.f,     0.f,    20.f,      kInteger     }, // Release Notes
-    { 46, 5.f,      0.f,    20.f,      kInteger     }, // Hold Open Notes
-    { 47, 0.f,      0.f,    19.f,      kInteger     }, // Hold Closed Notes
-    { 48, 0.f,      0.f,    19.f,      kInteger     }, // Delay Att Notes
-    { 49, 0.f,      0.f,    19.f,      kInteger     }, // Force Rel Notes
-    { 50, 0.f,      0.f,    19.f,      kInteger     }, // Lookahead Notes
-    { 51, 12.f,     0.f,    18.f,      kInteger     }, // Scroll Notes
-    { 53, -60.f,    -60.f,  0.f,       kDecibel     }, // input and output meters
-    { 54, -120.f,   -120.f, 0.f,       kDecibel     }, // gate meters
-    { 55, -60.f,    -60.f,  0.f,       kDecibel     }, // level display
+    { kTagAB,                  0.f,      0.f,    1.f,      kLinear      },
+    { kTagBypass,              0.f,      0.f,    1.f,      kLinear      },
+    { kTagMonitorTrigger,      0.f,      0.f,    1.f,      kLinear      },
+    { kTagSuppressClicks,      0.f,      0.f,    1.f,      kLinear      },
+    { kTagLinkChannels,        1.f,      0.f,    1.f,      kLinear      },
+    { kTagDuck,                0.f,      0.f,    1.f,      kLinear      },
+    { kTagAttackShape,         1.f,      0.f,    3.f,      kLinear      },
+    { kTagReleaseShape,        1.f,      0.f,    3.f,      kLinear      },
+    { kTagOutputGain,          0.f,      -40.f,  40.f,     kLinear      }, // dB
+    { kTagTriggerLevel,        0.f,      -20.f,  60.f,     kLinear      }, // dB
+    { kTagAttackThresh,        -20.f,    -60.f,  0.f,      kLinear      }, // dB
+    { kTagReleaseThresh,       -20.f,    -60.f,  0.f,      kLinear      }, // dB
+    { kTagRange,               -60.f,    -120.f, 0.f,      kLinear      }, // dB
+    { kTagLoCutFreq,           9.9f,     9.9f,   20000.1f, kLog         }, // Hz
+    { kTagHiCutFreq,           20000.5f, 9.9f,   20000.1f, kLog         }, // Hz
+    { kTagBeatSkip,            0.f,      0.f,    1.f,      kLinear      },
+    { kTagSkipPattern,         574.f,    0.f,    999.f,    kInteger     },
+    { kTagSyncAttack,          0.f,      0.f,    1.f,      kInteger     },
+    { kTagSyncRelease,         0.f,      0.f,    1.f,      kInteger     },
+    { kTagSyncHoldOpen,        0.f,      0.f,    1.f,      kInteger     },
+    { kTagSyncHoldClosed,      0.f,      0.f,    1.f,      kInteger     },
+    { kTagSyncDelayAtt,        0.f,      0.f,    1.f,      kInteger     },
+    { kTagSyncForceRel,        0.f,      0.f,    1.f,      kInteger     },
+    { kTagSyncLookahead,       0.f,      0.f,    1.f,      kInteger     },
+    { kTagSyncScroll,          0.f,      0.f,    1.f,      kInteger     },
+    { kTagAttackTime,          10.f,     0.01f,  3000.f,   kLogOffset1  }, // ms
+    { kTagReleaseTime,         50.f,     0.01f,  4000.f,   kLogOffset1  }, // ms
+    { kTagHoldOpenTime,        35.f,     1.f,    1000.f,   kLog         }, // ms
+    { kTagHoldClosedTime,      0.f,      0.f,    4000.f,   kLogOffset15 }, // ms
+    { kTagDelayAttTime,        0.f,      0.01f,  1000.f,   kLogOffset1  }, // ms
+    { kTagForceRelTime,        10.f,     10.f,   1000.f,   kLogOffset1  }, // ms
+    { kTagLookaheadTime,       0.f,      0.f,    1000.f,   kLogOffset1  }, // ms
+    { kTagScrollTime,          4.f,      0.25f,  20.f,     kLog         }, // s
+    { kTagAttackNotesMenu,     11.f,     0.f,    20.f,     kInteger     },
+    { kTagReleaseNotesMenu,    11.f,     0.f,    20.f,     kInteger     },
+    { kTagHoldOpenNotesMenu,   5.f,      0.f,    20.f,     kInteger     },
+    { kTagHoldClosedNotesMenu, 0.f,      0.f,    19.f,     kInteger     },
+    { kTagDelayAttNotesMenu,   0.f,      0.f,    19.f,     kInteger     },
+    { kTagForceRelNotesMenu,   0.f,      0.f,    19.f,     kInteger     },
+    { kTagLookaheadNotesMenu,  0.f,      0.f,    19.f,     kInteger     },
+    { kTagScrollNotesMenu,     12.f,     0.f,    18.f,     kInteger     },
+    { kTagAttackNotes,         11.f,     0.f,    20.f,     kInteger     },
+    { kTagReleaseNotes,        11.f,     0.f,    20.f,     kInteger     },
+    { kTagHoldOpenNotes,       5.f,      0.f,    20.f,     kInteger     },
+    { kTagHoldClosedNotes,     0.f,      0.f,    19.f,     kInteger     },
+    { kTagDelayAttNotes,       0.f,      0.f,    19.f,     kInteger     },
+    { kTagForceRelNotes,       0.f,      0.f,    19.f,     kInteger     },
+    { kTagLookaheadNotes,      0.f,      0.f,    19.f,     kInteger     },
+    { kTagScrollNotes,         12.f,     0.f,    18.f,     kInteger     },
+    { 53,                      -60.f,    -60.f,  0.f,      kDecibel     }, // input and output meters
+    { 54,                      -120.f,   -120.f, 0.f,      kDecibel     }, // gate meters
+    { 55,                      -60.f,    -60.f,  0.f,      kDecibel     }, // level display
 };
 // clang-format on
 static_assert (sizeof (kRangeRows) / sizeof (kRangeRows[0]) == ParamTable::kSlotCount - 4,
