@@ -12,6 +12,9 @@ namespace VSTGUI
 // are; a platform without Arial draws them with a family of the same metrics.
 std::string platformFontFamily (const std::string& name);
 
+// Whether the platform's font system knows the family (each platform answers this one).
+bool isFontFamilyInstalled (const std::string& family);
+
 // The first of the families that is installed, else the fallback.
 std::string firstInstalledFontFamily (const std::vector<std::string>& families,
                                       const std::string& fallback);

@@ -7,10 +7,7 @@
 namespace VSTGUI
 {
 
-namespace
-{
-
-bool isInstalled (const std::string& family)
+bool isFontFamilyInstalled (const std::string& family)
 {
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
@@ -25,17 +22,6 @@ bool isInstalled (const std::string& family)
         FcObjectSetDestroy (objects);
     FcPatternDestroy (pattern);
     return found;
-}
-
-} // namespace
-
-std::string firstInstalledFontFamily (const std::vector<std::string>& families,
-                                      const std::string& fallback)
-{
-    for (const auto& family : families)
-        if (isInstalled (family))
-            return family;
-    return fallback;
 }
 
 std::string platformFontFamily (const std::string& name)

@@ -19,7 +19,9 @@ int CALLBACK noteFound (const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found
     return 0; // one is enough
 }
 
-bool isInstalled (const std::string& family)
+} // namespace
+
+bool isFontFamilyInstalled (const std::string& family)
 {
     LOGFONTW font{};
     font.lfCharSet = DEFAULT_CHARSET;
@@ -34,17 +36,6 @@ bool isInstalled (const std::string& family)
     EnumFontFamiliesExW (dc, &font, noteFound, reinterpret_cast<LPARAM> (&found), 0);
     ReleaseDC (nullptr, dc);
     return found;
-}
-
-} // namespace
-
-std::string firstInstalledFontFamily (const std::vector<std::string>& families,
-                                      const std::string& fallback)
-{
-    for (const auto& family : families)
-        if (isInstalled (family))
-            return family;
-    return fallback;
 }
 
 std::string platformFontFamily (const std::string& name)
