@@ -3,6 +3,7 @@
 #include "EditorDelegate.h"
 
 #include "EffUIMessageController.h"
+#include "LookAheadMessage.h"
 #include "ParamIds.h"
 #include "ParamTexts.h"
 #include "ProcessorState.h"
@@ -330,10 +331,10 @@ tresult PLUGIN_API EffController::notify (IMessage* message)
 
     IAttributeList* attributes = message->getAttributes();
     FIDString id = message->getMessageID();
-    if (id && attributes && std::strcmp (id, "Look Ahead") == 0)
+    if (id && attributes && std::strcmp (id, kLookAheadMessageId) == 0)
     {
         double value = 0.;
-        if (attributes->getFloat ("Value", value) == kResultOk)
+        if (attributes->getFloat (kLookAheadValueAttribute, value) == kResultOk)
         {
             // The processor may announce it from the audio thread; the host is asked on the UI
             // thread only.

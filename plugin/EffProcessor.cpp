@@ -4,6 +4,7 @@
 
 #include "BufferRoutines.h"
 #include "ClassIds.h"
+#include "LookAheadMessage.h"
 #include "MeterBlock.h"
 #include "SharedValues.h"
 #include "TextMessage.h"
@@ -334,9 +335,10 @@ void EffProcessor::sendLookAheadIfChanged()
     IMessage* message = allocateMessage();
     if (!message)
         return; // the flag stays set: the next check tries again
-    message->setMessageID ("Look Ahead");
+    message->setMessageID (MyCompanyName::kLookAheadMessageId);
     if (IAttributeList* attributes = message->getAttributes())
-        attributes->setFloat ("Value", static_cast<double> (currentValue (kTagLookaheadTime)));
+        attributes->setFloat (MyCompanyName::kLookAheadValueAttribute,
+                              static_cast<double> (currentValue (kTagLookaheadTime)));
     sendMessage (message);
     message->release();
     engine.latencyChanged = false;
