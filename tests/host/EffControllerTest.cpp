@@ -2,12 +2,14 @@
 // MIDI mapping, component and controller state, interfaces and latency restarts.
 #include "CommaLocale.h"
 #include "ControllerFixture.h"
+#include "ParamGolden.h"
 #include "ParamIds.h"
 
 #include "base/source/fstreamer.h"
 #include "pluginterfaces/vst/ivstunits.h"
 #include "public.sdk/source/common/memorystream.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <future>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
@@ -113,46 +116,44 @@ TEST_F (ControllerTest, parameterListInHostOrder)
         const char* title;
         int32 flags;
         int32 steps;
-        double defaultValue;
     };
-    // Lists and genParameters default to the processor's start value of their slot.
     const Row rows[] = {
-        {0, 0, "AB", kAuto, 1, 0.},
-        {1, 1, "Bypass", kAuto | ParameterInfo::kIsBypass, 1, 0.},
-        {3, 63, "Side Chain Status", kReadOnly, 1, 0.},
-        {4, 62, "Thresholds Locked", kReadOnly, 1, 1.},
-        {5, 26, "Sync Lookahead", kAuto, 1, 0.},
-        {6, 34, "Lookahead Time", kAuto, 0, 0.},
-        {7, 42, "Lookahead Notes Menu", kAuto, 19, 0.},
-        {8, 50, "Lookahead Notes", kAuto, 0, 0.},
-        {9, 27, "Sync Scroll", kAuto, 1, 0.},
-        {10, 35, "Scroll Time", kAuto, 0, 0.632718},
-        {11, 43, "Scroll Notes Menu", kAuto, 18, 12. / 18.},
-        {12, 51, "Scroll Notes", kAuto, 0, 12. / 18.},
-        {14, 5, "Link Channels", kAuto, 1, 1.},
-        {17, 16, "Lo-Cut Freq", kAuto, 0, 0.},
-        {18, 17, "Hi-Cut Freq", kAuto, 0, 1.},
-        {20, 14, "Release Thresh", kAuto, 0, 40. / 60.},
-        {21, 8, "Attack Shape", kAuto, 3, 1. / 3.},
-        {26, 36, "Attack Notes Menu", kAuto | kHidden, 20, 0.55},
-        {38, 39, "Hold Closed Notes Menu", kAuto | kHidden, 19, 0.},
-        {41, 32, "Delay Att Time", kAuto, 0, 0.},
-        {48, 18, "Beat Skip", kAuto, 0, 0.},
-        {49, 19, "Skip Pattern", kAuto, 0, 574. / 999.},
-        {50, 11, "Output Gain", kAuto, 0, 0.5},
-        {51, 57, "Next Pattern", kAuto | kHidden, 1, 0.},
-        {52, 58, "Previous Pattern", kAuto | kHidden, 1, 0.},
-        {53, 59, "Undo", kAuto | kHidden, 1, 0.},
-        {54, 60, "Redo", kAuto | kHidden, 1, 0.},
-        {55, 61, "Paste", kAuto | kHidden, 1, 0.},
-        {56, 65, "Max Gate", kReadOnly | kHidden, 0, 0.},
-        {58, 68, "Min Input", kReadOnly | kHidden, 0, 0.},
-        {62, 64, "Time Bar", kReadOnly | kHidden, 0, 0.},
-        {63, 1000, "~Max 000 Vu", kReadOnly | kHidden, 0, 0.},
-        {64, 2000, "~Min 000 Vu", kReadOnly | kHidden, 0, 0.},
-        {77, 1007, "~Max 007 Vu", kReadOnly | kHidden, 0, 0.},
-        {637, 1287, "~Max 287 Vu", kReadOnly | kHidden, 0, 0.},
-        {638, 2287, "~Min 287 Vu", kReadOnly | kHidden, 0, 0.},
+        {0, 0, "AB", kAuto, 1},
+        {1, 1, "Bypass", kAuto | ParameterInfo::kIsBypass, 1},
+        {3, 63, "Side Chain Status", kReadOnly, 1},
+        {4, 62, "Thresholds Locked", kReadOnly, 1},
+        {5, 26, "Sync Lookahead", kAuto, 1},
+        {6, 34, "Lookahead Time", kAuto, 0},
+        {7, 42, "Lookahead Notes Menu", kAuto, 19},
+        {8, 50, "Lookahead Notes", kAuto, 0},
+        {9, 27, "Sync Scroll", kAuto, 1},
+        {10, 35, "Scroll Time", kAuto, 0},
+        {11, 43, "Scroll Notes Menu", kAuto, 18},
+        {12, 51, "Scroll Notes", kAuto, 0},
+        {14, 5, "Link Channels", kAuto, 1},
+        {17, 16, "Lo-Cut Freq", kAuto, 0},
+        {18, 17, "Hi-Cut Freq", kAuto, 0},
+        {20, 14, "Release Thresh", kAuto, 0},
+        {21, 8, "Attack Shape", kAuto, 3},
+        {26, 36, "Attack Notes Menu", kAuto | kHidden, 20},
+        {38, 39, "Hold Closed Notes Menu", kAuto | kHidden, 19},
+        {41, 32, "Delay Att Time", kAuto, 0},
+        {48, 18, "Beat Skip", kAuto, 0},
+        {49, 19, "Skip Pattern", kAuto, 0},
+        {50, 11, "Output Gain", kAuto, 0},
+        {51, 57, "Next Pattern", kAuto | kHidden, 1},
+        {52, 58, "Previous Pattern", kAuto | kHidden, 1},
+        {53, 59, "Undo", kAuto | kHidden, 1},
+        {54, 60, "Redo", kAuto | kHidden, 1},
+        {55, 61, "Paste", kAuto | kHidden, 1},
+        {56, 65, "Max Gate", kReadOnly | kHidden, 0},
+        {58, 68, "Min Input", kReadOnly | kHidden, 0},
+        {62, 64, "Time Bar", kReadOnly | kHidden, 0},
+        {63, 1000, "~Max 000 Vu", kReadOnly | kHidden, 0},
+        {64, 2000, "~Min 000 Vu", kReadOnly | kHidden, 0},
+        {77, 1007, "~Max 007 Vu", kReadOnly | kHidden, 0},
+        {637, 1287, "~Max 287 Vu", kReadOnly | kHidden, 0},
+        {638, 2287, "~Min 287 Vu", kReadOnly | kHidden, 0},
     };
     for (const auto& row : rows)
     {
@@ -162,7 +163,6 @@ TEST_F (ControllerTest, parameterListInHostOrder)
         EXPECT_EQ (narrow (info.title), row.title) << row.index;
         EXPECT_EQ (info.flags, row.flags) << row.title;
         EXPECT_EQ (info.stepCount, row.steps) << row.title;
-        EXPECT_NEAR (info.defaultNormalizedValue, row.defaultValue, 1e-6) << row.title;
     }
 
     // Every row: a unique tag, no list flag, root unit, no units or short title, and a start
@@ -208,23 +208,29 @@ TEST_F (ControllerTest, aSecondInitializeAddsNothing)
     EXPECT_EQ (controller->getParameterCount(), kCount);
 }
 
-TEST_F (ControllerTest, startTextsAndResetToDefault)
+TEST_F (ControllerTest, startOfEveryParameter)
 {
-    struct Case
+    // Lists and genParameters default to the processor's start value of their slot, within the
+    // 0..1 a host takes; their start text is the one the golden row shows.
+    std::map<ParamID, ParameterInfo> infos;
+    for (int32 i = 0; i < kCount; ++i)
     {
-        ParamID tag;
-        const char* text;
-    };
-    const Case cases[] = {
-        {0, "A"},    {1, "No"},     {5, "Yes"},    {8, "S-Curve"}, {9, "S-Curve"}, {11, "0.0"},
-        {12, "0.0"}, {13, "-20.0"}, {14, "-20.0"}, {15, "-60.0"},  {16, "off"},    {17, "off"},
-        {18, "off"}, {19, "574"},   {28, "10.0"},  {29, "50.0"},   {30, "35.0"},   {31, "off"},
-        {32, "off"}, {33, "off"},   {34, "off"},   {35, "4.00"},   {36, "1/8"},    {38, "1/32"},
-        {39, "off"}, {43, "1/1"},   {44, "1/8"},   {46, "1/32"},   {47, "off"},    {51, "1/1"},
-        {62, "On"},  {63, "Off"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (currentText (c.tag), c.text) << "tag " << c.tag;
+        ParameterInfo info{};
+        ASSERT_EQ (controller->getParameterInfo (i, info), kResultTrue);
+        infos[info.id] = info;
+    }
+    for (const ParamGolden::Row& row : ParamGolden::kRows)
+    {
+        const std::string name = ParamGolden::nameOf (row);
+        auto found = infos.find (static_cast<ParamID> (row.tag));
+        ASSERT_NE (found, infos.end()) << name;
+        EXPECT_EQ (narrow (found->second.title), row.title) << name;
+        EXPECT_NEAR (found->second.defaultNormalizedValue, std::clamp (row.normalized, 0.f, 1.f),
+                     2e-6)
+            << name;
+        EXPECT_EQ (currentText (found->first), row.text) << name;
+    }
+    EXPECT_EQ (std::size (ParamGolden::kRows), 63u) << "every named parameter has a golden row";
 
     // A host's reset to default lands where the processor starts, not at the top of the range.
     for (int32 i = 0; i < 63; ++i)

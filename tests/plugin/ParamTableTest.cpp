@@ -1,6 +1,9 @@
 // The range table against its own numbers: defaults, conversions per law, round trips.
 #include "ParamTable.h"
 
+#include "ParamGolden.h"
+#include "ParamIds.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,31 +14,26 @@ namespace
 
 const ParamTable table;
 
-struct DefaultCase
+TEST (ParamTable, DefaultOfEveryParameter)
 {
-    int32_t slot;
-    float normalizedDefault;
-};
+    for (const ParamGolden::Row& row : ParamGolden::kRows)
+    {
+        if (!ParamGolden::hasSlot (row))
+            continue;
+        EXPECT_EQ (table.getDefault (row.tag), row.plain) << ParamGolden::nameOf (row);
+        EXPECT_NEAR (table.toNormalizedAt (row.tag, table.getDefaults()), row.normalized, 2e-6)
+            << ParamGolden::nameOf (row);
+    }
+    for (int32_t slot = 0; slot < ParamIds::kStoredParamCount; ++slot)
+        EXPECT_EQ (ParamIds::hasParameter (slot), ParamGolden::rowOf (slot) != nullptr)
+            << "slot " << slot << ": a parameter has a golden row, and only a parameter";
+}
 
-// Normalized defaults, rounded to six digits as the table gives them.
-// clang-format off
-const DefaultCase kDefaults[] = {
-    {0, 0.f}, {1, 0.f}, {3, 0.f}, {4, 0.f}, {5, 1.f}, {6, 0.f}, {8, 0.333333f}, {9, 0.333333f},
-    {11, 0.5f}, {12, 0.25f}, {13, 0.666667f}, {14, 0.666667f}, {15, 0.5f}, {16, 0.f},
-    {17, 1.0000026f}, {18, 0.f}, {19, 0.574575f}, {20, 0.f}, {21, 0.f}, {22, 0.f}, {23, 0.f},
-    {24, 0.f}, {25, 0.f}, {26, 0.f}, {27, 0.f}, {28, 0.298614f}, {29, 0.473408f},
-    {30, 0.514689f}, {31, 0.f}, {32, -0.00144233f}, {33, 0.f}, {34, 0.f}, {35, 0.632718f},
-    {36, 0.55f}, {37, 0.55f}, {38, 0.25f}, {39, 0.f}, {40, 0.f}, {41, 0.f}, {42, 0.f},
-    {43, 0.666667f}, {44, 0.55f}, {45, 0.55f}, {46, 0.25f}, {47, 0.f}, {48, 0.f}, {49, 0.f},
-    {50, 0.f}, {51, 0.666667f}, {53, 0.f}, {54, 0.f}, {55, 0.f},
-};
-// clang-format on
-
-TEST (ParamTable, NormalizedDefaultOfEverySlot)
+// The level displays' spans start at their floor, which is 0 on their law.
+TEST (ParamTable, DisplaySpansStartAtTheirFloor)
 {
-    for (const DefaultCase& c : kDefaults)
-        EXPECT_NEAR (table.toNormalizedAt (c.slot, table.getDefaults()), c.normalizedDefault, 2e-6)
-            << "slot " << c.slot;
+    for (int32_t slot : {53, 54, 55})
+        EXPECT_EQ (table.toNormalizedAt (slot, table.getDefaults()), 0.f) << "slot " << slot;
 }
 
 TEST (ParamTable, SlotsWithoutAParameterAreEmpty)

@@ -1,5 +1,6 @@
 // Value texts, the typed-number reader and the note-value lists of the controller.
 #include "ParamTexts.h"
+#include "ParamGolden.h"
 #include "ParamIds.h"
 
 #include <gtest/gtest.h>
@@ -62,51 +63,59 @@ float firstNormalizedReaching (int32_t slot, float plain)
     return hi;
 }
 
-// Every continuous parameter with its formatter, its reader and its text at its start value
-// ("off" where the default lies at, or beyond, the end that means off).
+// Every continuous parameter with its formatter and its reader; its title and its start text
+// are the golden row's.
 struct Continuous
 {
-    const char* title;
+    int32_t slot;
     ToTextFunc toText;
     FromTextFunc fromText;
-    int32_t slot;
-    const char* startText;
 };
 
 const Continuous kContinuous[] = {
-    {"Output Gain", formatOneDecimal, parsePlain, kTagOutputGain, "0.0"},
-    {"Trigger Level", formatOneDecimal, parsePlain, kTagTriggerLevel, "0.0"},
-    {"Attack Thresh", formatOneDecimal, parsePlain, kTagAttackThresh, "-20.0"},
-    {"Release Thresh", formatOneDecimal, parsePlain, kTagReleaseThresh, "-20.0"},
-    {"Range", formatOneDecimal, parsePlain, kTagRange, "-60.0"},
-    {"Skip Pattern", formatWhole, parsePlain, kTagSkipPattern, "574"},
-    {"Scroll Time", formatTwoDecimals, parsePlain, kTagScrollTime, "4.00"},
-    {"Attack Time", formatTime, parsePlain, kTagAttackTime, "10.0"},
-    {"Release Time", formatTime, parsePlain, kTagReleaseTime, "50.0"},
-    {"Hold Open Time", formatTime, parsePlain, kTagHoldOpenTime, "35.0"},
-    {"Hold Closed Time", formatTimeOrOff, parsePlain, kTagHoldClosedTime, "off"},
-    {"Delay Att Time", formatTimeOrOff, parsePlain, kTagDelayAttTime, "off"}, // below the range
-    {"Force Rel Time", formatTimeOrOff, parsePlain, kTagForceRelTime, "off"},
-    {"Lookahead Time", formatTimeOrOff, parsePlain, kTagLookaheadTime, "off"},
-    {"Lo-Cut Freq", formatLoCut, parsePlain, kTagLoCutFreq, "off"},
-    {"Hi-Cut Freq", formatHiCut, parsePlain, kTagHiCutFreq, "off"}, // above the range
-    {"Beat Skip", formatPercentOrOff, parsePercent, kTagBeatSkip, "off"},
-    {"Attack Notes", formatNoteValue, parsePlain, kTagAttackNotes, "1/8"},
-    {"Release Notes", formatNoteValue, parsePlain, kTagReleaseNotes, "1/8"},
-    {"Hold Open Notes", formatNoteValue, parsePlain, kTagHoldOpenNotes, "1/32"},
-    {"Hold Closed Notes", formatNoteValueOrOff, parsePlain, kTagHoldClosedNotes, "off"},
-    {"Delay Att Notes", formatNoteValueOrOff, parsePlain, kTagDelayAttNotes, "off"},
-    {"Force Rel Notes", formatNoteValueOrOff, parsePlain, kTagForceRelNotes, "off"},
-    {"Lookahead Notes", formatNoteValueOrOff, parsePlain, kTagLookaheadNotes, "off"},
-    {"Scroll Notes", formatScrollNoteValue, parsePlain, kTagScrollNotes, "1/1"},
+    {kTagOutputGain, formatOneDecimal, parsePlain},
+    {kTagTriggerLevel, formatOneDecimal, parsePlain},
+    {kTagAttackThresh, formatOneDecimal, parsePlain},
+    {kTagReleaseThresh, formatOneDecimal, parsePlain},
+    {kTagRange, formatOneDecimal, parsePlain},
+    {kTagSkipPattern, formatWhole, parsePlain},
+    {kTagScrollTime, formatTwoDecimals, parsePlain},
+    {kTagAttackTime, formatTime, parsePlain},
+    {kTagReleaseTime, formatTime, parsePlain},
+    {kTagHoldOpenTime, formatTime, parsePlain},
+    {kTagHoldClosedTime, formatTimeOrOff, parsePlain},
+    {kTagDelayAttTime, formatTimeOrOff, parsePlain},
+    {kTagForceRelTime, formatTimeOrOff, parsePlain},
+    {kTagLookaheadTime, formatTimeOrOff, parsePlain},
+    {kTagLoCutFreq, formatLoCut, parsePlain},
+    {kTagHiCutFreq, formatHiCut, parsePlain},
+    {kTagBeatSkip, formatPercentOrOff, parsePercent},
+    {kTagAttackNotes, formatNoteValue, parsePlain},
+    {kTagReleaseNotes, formatNoteValue, parsePlain},
+    {kTagHoldOpenNotes, formatNoteValue, parsePlain},
+    {kTagHoldClosedNotes, formatNoteValueOrOff, parsePlain},
+    {kTagDelayAttNotes, formatNoteValueOrOff, parsePlain},
+    {kTagForceRelNotes, formatNoteValueOrOff, parsePlain},
+    {kTagLookaheadNotes, formatNoteValueOrOff, parsePlain},
+    {kTagScrollNotes, formatScrollNoteValue, parsePlain},
 };
+
+std::string nameOf (int32_t slot)
+{
+    const ParamGolden::Row* row = ParamGolden::rowOf (slot);
+    return row ? ParamGolden::nameOf (*row) : "tag " + std::to_string (slot);
+}
 
 } // namespace
 
 TEST (ParamTexts, startValuesOfEveryContinuousParameter)
 {
     for (const auto& c : kContinuous)
-        EXPECT_EQ (textOf (c.toText, c.slot, startValue (c.slot)), c.startText) << c.title;
+    {
+        const ParamGolden::Row* row = ParamGolden::rowOf (c.slot);
+        ASSERT_NE (row, nullptr) << "tag " << c.slot << " has no golden row";
+        EXPECT_EQ (textOf (c.toText, c.slot, startValue (c.slot)), row->text) << nameOf (c.slot);
+    }
 }
 
 TEST (ParamTexts, valuesAcrossTheRanges)
@@ -408,10 +417,10 @@ TEST (ParamTexts, everyTextReadsBackToItself)
             double back = -99.;
             auto typed = units (u16 (shown.c_str()));
             ASSERT_TRUE (parseValueText (typed.c_str(), c.toText, c.fromText, c.slot, back))
-                << c.title << ": " << shown;
+                << nameOf (c.slot) << ": " << shown;
             EXPECT_EQ (textOf (c.toText, c.slot, static_cast<float> (clampNormalized (back))),
                        shown)
-                << c.title << " at " << v;
+                << nameOf (c.slot) << " at " << v;
         }
     }
 }
