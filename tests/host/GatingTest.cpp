@@ -18,34 +18,47 @@ namespace
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-// At the defaults: thresholds at -20 dB, range -60 dB.
+// The gate these tests hear: thresholds at -20 dB, between the quiet (-40 dBFS) and the loud
+// (-10 dBFS) tones, and what it closes to; set, not taken from the defaults.
+constexpr double kRange = -60.0;
+
+void setGate (Processor& p)
+{
+    p.set (kTagAttackThresh, threshDb (-20.0));
+    p.set (kTagReleaseThresh, threshDb (-20.0));
+    p.set (kTagRange, rangeDb (kRange));
+}
+
 TEST (Gating, ABurstOpensAndQuietClosesToTheRange)
 {
     Processor p;
     ASSERT_TRUE (p.ok());
+    setGate (p);
     p.runFor (0.5, tone (-40.0));
-    EXPECT_NEAR (p.gainOverLast (0.2), -60.0, 0.5) << "quiet input, closed";
+    EXPECT_NEAR (p.gainOverLast (0.2), kRange, 0.5) << "quiet input, closed";
     p.runFor (0.5, tone (-10.0));
     EXPECT_NEAR (p.gainOverLast (0.3), 0.0, 0.1) << "a burst at -10 dBFS opens";
     p.runFor (0.5, tone (-40.0));
-    EXPECT_NEAR (p.gainOverLast (0.2), -60.0, 0.5) << "closed again after hold and release";
+    EXPECT_NEAR (p.gainOverLast (0.2), kRange, 0.5) << "closed again after hold and release";
 }
 
 TEST (Gating, DuckInverts)
 {
     Processor p;
     ASSERT_TRUE (p.ok());
+    setGate (p);
     p.set (kTagDuck, 1.0);
     p.runFor (0.5, tone (-40.0));
     EXPECT_NEAR (p.gainOverLast (0.2), 0.0, 0.1) << "quiet input passes";
     p.runFor (0.5, tone (-10.0));
-    EXPECT_NEAR (p.gainOverLast (0.3), -60.0, 0.5) << "a burst is ducked by the range";
+    EXPECT_NEAR (p.gainOverLast (0.3), kRange, 0.5) << "a burst is ducked by the range";
 }
 
 TEST (Gating, TheSideChainDrivesTheGateWhenActive)
 {
     Processor p (true, 48000.0, 256, TestHost::BusLayout{2, 2, 2});
     ASSERT_TRUE (p.ok());
+    setGate (p);
     auto loud = tone (-10.0);
     auto quiet = tone (-40.0, 311.0);
     // Main input loud throughout; the side chain decides.
@@ -73,13 +86,13 @@ TEST (Gating, TheSideChainDrivesTheGateWhenActive)
         }
     };
     run (0.5, false);
-    EXPECT_NEAR (p.gainOverLast (0.2), -60.0, 0.5) << "quiet side chain keeps the gate closed";
+    EXPECT_NEAR (p.gainOverLast (0.2), kRange, 0.5) << "quiet side chain keeps the gate closed";
     ASSERT_FALSE (p.meters().empty());
     EXPECT_EQ (p.meters().back().sideChainActive(), 1.f);
     run (0.5, true);
     EXPECT_NEAR (p.gainOverLast (0.3), 0.0, 0.1) << "loud side chain opens it";
     run (0.5, false);
-    EXPECT_NEAR (p.gainOverLast (0.2), -60.0, 0.5);
+    EXPECT_NEAR (p.gainOverLast (0.2), kRange, 0.5);
 
     // Once the host switches the side-chain bus off, the main input is the detector again.
     p.plug->component()->activateBus (kAudio, kInput, 1, false);
@@ -93,6 +106,7 @@ TEST (Gating, ASideChainTheHostDoesNotPassIsNoSideChain)
     // The bus is active, but the host passes the main input alone: the main input detects.
     Processor p (true, 48000.0, 256, TestHost::BusLayout{2, 2, 2});
     ASSERT_TRUE (p.ok());
+    setGate (p);
     auto& session = *p.session;
     auto loud = tone (-10.0);
     for (int32 b = 0; b < 100; ++b)
@@ -152,6 +166,7 @@ TEST (Gating, BypassReturnsTheInputExactlyAfterItsFade)
 {
     Processor p;
     ASSERT_TRUE (p.ok());
+    setGate (p);
     p.runFor (0.3, tone (-40.0));
     p.set (kTagBypass, 1.0);
     p.runFor (0.5, tone (-40.0));
@@ -162,7 +177,7 @@ TEST (Gating, BypassReturnsTheInputExactlyAfterItsFade)
             ASSERT_EQ (p.outputs[c][k], p.inputs[c][k]) << "channel " << c << " sample " << k;
     p.set (kTagBypass, 0.0);
     p.runFor (0.5, tone (-40.0));
-    EXPECT_NEAR (p.gainOverLast (0.2), -60.0, 0.5) << "gating again";
+    EXPECT_NEAR (p.gainOverLast (0.2), kRange, 0.5) << "gating again";
 }
 
 // Seconds from the end of a burst until the gate gain falls below one half, over a constant
@@ -316,6 +331,7 @@ TEST (Gating, SixAutomationPointsKeepTheGainBetweenTheRangeAndUnity)
         SCOPED_TRACE (c.name);
         Processor p (true, 48000.0, 256);
         ASSERT_TRUE (p.ok());
+        setGate (p);
         if (c.suppressClicks)
             p.set (kTagSuppressClicks, 1.0);
         uint32_t noise = 12345;
@@ -333,7 +349,8 @@ TEST (Gating, SixAutomationPointsKeepTheGainBetweenTheRangeAndUnity)
                        noise = noise * 1664525u + 1013904223u;
                        return level * (static_cast<float> (noise >> 8) / 8388608.f - 1.f);
                    });
-            const float rangeDb = block >= 26 ? -120.f + asFloat (kRangePoint) * 120.f : -60.f;
+            const float rangeDb =
+                block >= 26 ? -120.f + asFloat (kRangePoint) * 120.f : asFloat (kRange);
             const float floor = std::pow (10.f, rangeDb / 20.f);
             for (int32 ch = 0; ch < 2; ++ch)
                 for (size_t k = p.outputs[ch].size() - 256; k < p.outputs[ch].size(); ++k)
