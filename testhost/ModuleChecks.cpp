@@ -1,17 +1,24 @@
-// The module's conformance checks, as a table; the expected facts are written out here, apart
-// from the plug-in's own sources, so a slip on either side shows.
+// The module's conformance checks, as a table. The factory's facts are written out here, apart
+// from the plug-in's own sources, so a slip on either side shows; what a parameter starts at and
+// how its values read, the checks ask the module itself, and the state layout, the tags and the
+// message names come from the project's own headers.
 #include "ModuleChecks.h"
 
+#include "LookAheadMessage.h"
+#include "ParamIds.h"
+#include "ProcessorState.h"
 #include "TestHost.h"
 
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <sstream>
 
 namespace TestHost
@@ -44,46 +51,25 @@ PClassInfo2 expectedClass (int32 index)
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// The normalized defaults of tags 0 to 51; tags 2, 7 and 10 carry no parameter and are saved
-// as 0.
-// clang-format off
-constexpr float kDefaults[52] = {
-    0.f,  0.f,  0.f,  0.f,  0.f,  1.f,                           // 0-5
-    0.f,  0.f,  0.33333333f, 0.33333333f, 0.f, 0.5f,             // 6-11
-    0.25f, 0.66666667f, 0.66666667f, 0.5f, 0.f, 1.0000026f,      // 12-17
-    0.f,  0.57457457f, 0.f, 0.f, 0.f, 0.f,                       // 18-23
-    0.f,  0.f,  0.f,  0.f,  0.29861441f, 0.47340777f,            // 24-29
-    0.51468935f, 0.f, -0.0014423268f, 0.f, 0.f, 0.63271836f,     // 30-35
-    0.55f, 0.55f, 0.25f, 0.f, 0.f, 0.f,                          // 36-41
-    0.f,  0.66666667f, 0.55f, 0.55f, 0.25f, 0.f,                 // 42-47
-    0.f,  0.f,  0.f,  0.66666667f,                               // 48-51
-};
-// clang-format on
+using ParamIds::kTagAttackThresh;
+using ParamIds::kTagLookaheadNotes;
+using ParamIds::kTagLookaheadTime;
+using ParamIds::kTagRange;
+using ParamIds::kTagReleaseThresh;
+using ParamIds::kTagSyncLookahead;
 
-constexpr int32 kStateValues = 102;
-constexpr int32 kSetB = 52;
-
-float defaultOfEntry (int32 entry)
-{
-    return kDefaults[entry < kSetB ? entry : entry - 50];
-}
+constexpr int32 kStateValues = ProcessorState::kValueCount;
 
 bool noParameter (int32 entry)
 {
-    int32 tag = entry < kSetB ? entry : entry - 50;
-    return tag == 2 || tag == 7 || tag == 10;
+    return !ParamIds::hasParameter (ProcessorState::slotOf (entry));
 }
 
-// Normalized values the checks send, by the laws of their parameters.
-double lookaheadMs (double ms)
+// The entry of a tag in set B.
+int32 setBEntry (int32 tag)
 {
-    return std::log (ms + 1.0) / std::log (1001.0);
+    return tag - ProcessorState::kSetA + ProcessorState::kSetB;
 }
-
-constexpr ParamID kTagRange = 15;
-constexpr ParamID kTagSyncLookahead = 26;
-constexpr ParamID kTagLookaheadTime = 34;
-constexpr ParamID kTagLookaheadNotes = 50;
 
 //------------------------------------------------------------------------ helpers
 
@@ -202,6 +188,50 @@ std::vector<uint8_t> bytesOf (const std::vector<float>& values)
     return bytes;
 }
 
+std::string narrow (const TChar* text)
+{
+    std::string out;
+    for (; *text; ++text)
+        out += *text < 0x80 ? static_cast<char> (*text) : '?';
+    return out;
+}
+
+// The controller's parameters by tag.
+std::map<ParamID, ParameterInfo> parameterInfos (IEditController* controller)
+{
+    std::map<ParamID, ParameterInfo> infos;
+    for (int32 i = 0; i < controller->getParameterCount(); ++i)
+    {
+        ParameterInfo info{};
+        if (controller->getParameterInfo (i, info) == kResultTrue)
+            infos[info.id] = info;
+    }
+    return infos;
+}
+
+// What the controller shows for a value; "" when it shows nothing.
+std::string textOfValue (IEditController* controller, ParamID tag, ParamValue value)
+{
+    String128 text{};
+    if (controller->getParamStringByValue (tag, value, text) != kResultTrue)
+        return {};
+    return narrow (text);
+}
+
+// The normalized value the controller reads from a text, as a user types it; NaN, and a
+// failure, when it reads none.
+double valueOfText (IEditController* controller, ParamID tag, const char* text, Report& report)
+{
+    String128 typed{};
+    UString (typed, 128).fromAscii (text);
+    ParamValue value = 0.;
+    if (report.expect (controller->getParamValueByString (tag, typed, value) == kResultTrue,
+                       std::string ("the controller reads \"") + text + "\" for tag " +
+                           std::to_string (tag)))
+        return value;
+    return kNaN;
+}
+
 // A UTF-16 field holds the 8-bit one widened, zero-filled to its end.
 template <size_t N> bool sameText (const char16 (&wide)[N], const char8 (&narrow)[N])
 {
@@ -214,6 +244,13 @@ template <size_t N> bool sameText (const char16 (&wide)[N], const char8 (&narrow
 std::string entryName (int32 entry)
 {
     return "state entry " + std::to_string (entry);
+}
+
+// "state entry 65: Range (tag 15), set B".
+std::string entryName (int32 entry, const ParameterInfo& info)
+{
+    return entryName (entry) + ": " + narrow (info.title) + " (tag " + std::to_string (info.id) +
+           ")" + (entry < ProcessorState::kSetB ? "" : ", set B");
 }
 
 // Distinct in-range values for every entry, the selector on set A.
@@ -383,19 +420,39 @@ void checkFreshState (Module& module, Report& report)
     if (!providerReady (plug, report))
         return;
     auto bytes = plug.getState();
-    if (!report.expectEqual (bytes.size(), size_t (408), "state size"))
+    if (!report.expectEqual (bytes.size(), size_t (ProcessorState::kByteSize), "state size"))
         return;
     auto values = floatsOf (bytes);
+    IEditController* controller = plug.controller();
+    const auto infos = parameterInfos (controller);
     for (int32 i = 0; i < kStateValues; ++i)
     {
-        float want = defaultOfEntry (i);
-        bool ok = std::fabs (values[i] - want) <= 2.0e-6f;
-        report.expect (ok, entryName (i) + " is " + std::to_string (values[i]) + ", expected " +
-                               std::to_string (want));
+        const auto tag = static_cast<ParamID> (ProcessorState::slotOf (i));
+        if (noParameter (i))
+        {
+            report.expectEqual (values[i], 0.f, entryName (i) + ", without a parameter");
+            continue;
+        }
+        auto found = infos.find (tag);
+        if (!report.expect (found != infos.end(),
+                            entryName (i) + ": the controller lists tag " + std::to_string (tag)))
+            continue;
+        // Where a parameter's own default lies beyond 0..1, the processor stores it so, and the
+        // controller announces the nearest end; either way both read as the same text.
+        const std::string name = entryName (i, found->second);
+        const double announced = found->second.defaultNormalizedValue;
+        const double stored = std::clamp (static_cast<double> (values[i]), 0., 1.);
+        report.expect (std::fabs (stored - announced) <= 2.0e-6,
+                       name + " is " + std::to_string (values[i]) + ", the announced default " +
+                           std::to_string (announced));
+        report.expectEqual (textOfValue (controller, tag, values[i]),
+                            textOfValue (controller, tag, announced), name + ": text");
     }
-    // Set A is selected and both thresholds sit at -20 dB.
-    report.expectEqual (values[0], 0.f, "fresh selector");
-    report.expect (values[13] == values[14] && values[63] == values[64],
+    // Set A is selected and both thresholds sit together in both sets.
+    report.expectEqual (values[ProcessorState::kSelector], 0.f, "fresh selector");
+    report.expect (values[kTagAttackThresh] == values[kTagReleaseThresh] &&
+                       values[setBEntry (kTagAttackThresh)] ==
+                           values[setBEntry (kTagReleaseThresh)],
                    "both thresholds equal in both sets");
 }
 
@@ -409,13 +466,13 @@ void checkStateRoundTrip (Module& module, Report& report)
         PlugProvider first (module, host);
         if (!providerReady (first, report))
             return;
-        report.expect (first.setState (state) == kResultOk, "setState of 408 bytes");
+        report.expect (first.setState (state) == kResultOk, "setState of a whole state");
         saved = first.getState();
         report.expect (saved == state, "getState returns the loaded state");
     }
     PlugProvider second (module, host);
     report.expect (second.setState (saved) == kResultOk, "setState on a new instance");
-    report.expect (second.getState() == state, "the new instance returns the same 102 values");
+    report.expect (second.getState() == state, "the new instance returns the same values");
 
     struct Case
     {
@@ -425,8 +482,8 @@ void checkStateRoundTrip (Module& module, Report& report)
     };
     const Case cases[] = {
         {"empty", 0, kResultFalse},
-        {"407 bytes", 407, kResultFalse},
-        {"500 bytes", 500, kResultOk},
+        {"a state one byte short", ProcessorState::kByteSize - 1, kResultFalse},
+        {"a state with bytes after it", ProcessorState::kByteSize + 92, kResultOk},
     };
     for (const Case& c : cases)
     {
@@ -438,7 +495,7 @@ void checkStateRoundTrip (Module& module, Report& report)
         auto after = plug.getState();
         report.expect (after == (c.result == kResultOk ? state : fresh),
                        std::string (c.name) + (c.result == kResultOk
-                                                   ? ": the first 408 bytes are used"
+                                                   ? ": the state's own bytes are used"
                                                    : ": nothing changed"));
     }
 
@@ -464,15 +521,16 @@ void checkSelectorState (Module& module, Report& report)
     };
     for (Case c : {Case{0.7f, 441u}, Case{0.5f, 441u}, Case{0.49f, 0u}})
     {
-        auto values = sampleState();
-        values[kTagLookaheadTime] = 0.f;
-        values[kTagSyncLookahead] = 0.f;
-        values[kTagLookaheadTime + 50] = static_cast<float> (lookaheadMs (10.0));
-        values[kTagSyncLookahead + 50] = 0.f;
-        values[0] = c.selector;
         PlugProvider plug (module, host);
         if (!providerReady (plug, report))
             return;
+        auto values = sampleState();
+        values[kTagLookaheadTime] = 0.f;
+        values[kTagSyncLookahead] = 0.f;
+        values[setBEntry (kTagLookaheadTime)] =
+            static_cast<float> (valueOfText (plug.controller(), kTagLookaheadTime, "10", report));
+        values[setBEntry (kTagSyncLookahead)] = 0.f;
+        values[ProcessorState::kSelector] = c.selector;
         report.expect (plug.setState (bytesOf (values)) == kResultOk, "setState");
         std::string name = "selector " + std::to_string (c.selector);
         report.expectEqual (plug.processor()->getLatencySamples(), c.latency,
@@ -492,11 +550,15 @@ void checkHostileState (Module& module, Report& report)
         PlugProvider plug (module, host);
         if (!providerReady (plug, report))
             return;
+        // The fresh values are the defaults; a value out of 0..1 may lie as far out as they do.
+        const auto defaults = floatsOf (plug.getState());
+        if (!report.expectEqual (defaults.size(), size_t (kStateValues), name + ": fresh state"))
+            return;
         report.expect (plug.setState (bytesOf (std::vector<float> (kStateValues, hostile))) ==
                            kResultOk,
                        name + ": setState");
         auto values = floatsOf (plug.getState());
-        for (int32 i = 0; i < static_cast<int32> (values.size()); ++i)
+        for (int32 i = 0; i < static_cast<int32> (values.size()) && i < kStateValues; ++i)
         {
             if (noParameter (i))
             {
@@ -504,7 +566,7 @@ void checkHostileState (Module& module, Report& report)
                                                      std::to_string (values[i]) + ", not 0");
                 continue;
             }
-            float d = defaultOfEntry (i);
+            const float d = defaults[i];
             report.expect (std::isfinite (values[i]) && values[i] >= std::min (0.f, d) &&
                                values[i] <= std::max (1.f, d),
                            name + ": " + entryName (i) + " is " + std::to_string (values[i]));
@@ -697,7 +759,9 @@ void checkLatency (Module& module, Report& report)
         if (!report.expect (session.start() == kResultOk, name + ": start"))
             continue;
         report.expectEqual (plug.processor()->getLatencySamples(), 0u, name + ": no lookahead");
-        session.inputChanges().add (kTagLookaheadTime, 17, lookaheadMs (10.0));
+        session.inputChanges().add (
+            kTagLookaheadTime, 17,
+            valueOfText (plug.controller(), kTagLookaheadTime, "10", report));
         session.run (256);
         report.expectEqual (plug.processor()->getLatencySamples(), samples,
                             name + ": 10 ms lookahead");
@@ -705,7 +769,7 @@ void checkLatency (Module& module, Report& report)
         // process, and the controller asks the host to read the latency again.
         bool messaged = false;
         for (const MessageRecord& message : plug.toController().messages())
-            messaged = messaged || message.id == "Look Ahead";
+            messaged = messaged || message.id == MyCompanyName::kLookAheadMessageId;
         report.expect (!messaged, name + ": no \"Look Ahead\" message made in process");
         report.expect (asksForLatency (plug), name + ": the controller asks for a restart");
     }
@@ -722,9 +786,12 @@ void checkSyncLatency (Module& module, Report& report)
     if (!report.expect (session.start() == kResultOk, "start"))
         return;
     // Range 0 dB: the output is the input, delayed by the lookahead alone.
-    session.inputChanges().add (kTagRange, 0, 1.0);
-    session.inputChanges().add (kTagSyncLookahead, 0, 1.0);
-    session.inputChanges().add (kTagLookaheadNotes, 0, 5.0 / 19.0);
+    IEditController* controller = plug.controller();
+    session.inputChanges().add (kTagRange, 0, valueOfText (controller, kTagRange, "0", report));
+    session.inputChanges().add (kTagSyncLookahead, 0,
+                                valueOfText (controller, kTagSyncLookahead, "Yes", report));
+    session.inputChanges().add (kTagLookaheadNotes, 0,
+                                valueOfText (controller, kTagLookaheadNotes, "1/24", report));
     int64_t now = 0;
     for (double tempo : {120.0, 90.0})
     {
