@@ -356,49 +356,28 @@ void GateEngine::setSkipPattern (int32_t pattern)
     skipPattern = pattern;
 }
 
-// Synchronisation switches.
+// Synchronisation switches. All but the scroll's store the flag and take their time afresh from
+// the note value or the ms value, without forcing the coefficients.
 
-void GateEngine::setAttackSync (bool value)
+namespace
 {
-    attackSync = value;
-    updateAttack (false);
+template <bool GateEngine::*flag, void (GateEngine::*update) (bool)>
+void setSyncSwitch (GateEngine& engine, bool value)
+{
+    engine.*flag = value;
+    (engine.*update) (false);
 }
+} // namespace
 
-void GateEngine::setReleaseSync (bool value)
-{
-    releaseSync = value;
-    updateRelease (false);
-}
-
-void GateEngine::setHoldOpenSync (bool value)
-{
-    holdOpenSync = value;
-    updateHoldOpen (false);
-}
-
-void GateEngine::setHoldClosedSync (bool value)
-{
-    holdClosedSync = value;
-    updateHoldClosed (false);
-}
-
-void GateEngine::setDelayAttSync (bool value)
-{
-    delayAttSync = value;
-    updateDelayAttack (false);
-}
-
-void GateEngine::setForceRelSync (bool value)
-{
-    forceRelSync = value;
-    updateForceRelease (false);
-}
-
-void GateEngine::setLookaheadSync (bool value)
-{
-    lookaheadSync = value;
-    updateLookahead();
-}
+// clang-format off
+void GateEngine::setAttackSync (bool value)     { setSyncSwitch<&GateEngine::attackSync,     &GateEngine::updateAttack> (*this, value); }
+void GateEngine::setReleaseSync (bool value)    { setSyncSwitch<&GateEngine::releaseSync,    &GateEngine::updateRelease> (*this, value); }
+void GateEngine::setHoldOpenSync (bool value)   { setSyncSwitch<&GateEngine::holdOpenSync,   &GateEngine::updateHoldOpen> (*this, value); }
+void GateEngine::setHoldClosedSync (bool value) { setSyncSwitch<&GateEngine::holdClosedSync, &GateEngine::updateHoldClosed> (*this, value); }
+void GateEngine::setDelayAttSync (bool value)   { setSyncSwitch<&GateEngine::delayAttSync,   &GateEngine::updateDelayAttack> (*this, value); }
+void GateEngine::setForceRelSync (bool value)   { setSyncSwitch<&GateEngine::forceRelSync,   &GateEngine::updateForceRelease> (*this, value); }
+void GateEngine::setLookaheadSync (bool value)  { setSyncSwitch<&GateEngine::lookaheadSync,  &GateEngine::updateLookahead> (*this, value); }
+// clang-format on
 
 void GateEngine::setScrollSync (bool value)
 {
