@@ -17,6 +17,11 @@ constexpr float kFadeOutRate = std::bit_cast<float> (0x419FFFFFu);
 constexpr float kGainRate = std::bit_cast<float> (0x4147FFFFu);
 constexpr float kFadeInRate = std::bit_cast<float> (0x411FFFFFu);
 
+// The depths those times are measured to: the mute fade and a smoothed gain go 60 dB, where
+// each also snaps to its end, and the returning fade 80 dB.
+constexpr float kMinus60Db = 0.001f;
+constexpr float kMinus80Db = 0.0001f;
+
 int32_t nonNegative (int32_t count)
 {
     return count < 0 ? 0 : count;
@@ -55,13 +60,13 @@ void GateEngine::setSampleRate (float rate)
     updateTimes (true);
 
     const float r = 1.0f / sampleRate;
-    fadeFloor = 0.001f;
-    fadeOutFactor = std::pow (0.001f, r * kFadeOutRate);
+    fadeFloor = kMinus60Db;
+    fadeOutFactor = std::pow (kMinus60Db, r * kFadeOutRate);
     fadeGain = 1.0f;
-    gainSnap = 0.001f;
-    gainCoef = std::pow (0.001f, r * kGainRate);
-    fadeInSnap = 0.0001f;
-    fadeInCoef = std::pow (0.0001f, r * kFadeInRate);
+    gainSnap = kMinus60Db;
+    gainCoef = std::pow (kMinus60Db, r * kGainRate);
+    fadeInSnap = kMinus80Db;
+    fadeInCoef = std::pow (kMinus80Db, r * kFadeInRate);
 }
 
 void GateEngine::setTempo (float bpm)
