@@ -30,10 +30,16 @@ void ParamHistory::setTarget (float* liveValues)
         copyIn (position);
 }
 
+namespace
+{
+// Audio time between regular commits: edits closer together than this undo as one.
+constexpr float kCommitSeconds = 3.f;
+} // namespace
+
 void ParamHistory::setInterval (float sampleRate)
 {
     elapsedSamples = 0;
-    float samples = sampleRate * 3.f + 0.5f;
+    float samples = sampleRate * kCommitSeconds + 0.5f;
     if (!(samples > 0.f))
         commitInterval = 0;
     else if (samples >= static_cast<float> (std::numeric_limits<int32_t>::max()))
