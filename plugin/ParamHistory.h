@@ -26,7 +26,6 @@ public:
     int32_t getElapsedSamples() const { return elapsedSamples; }
     int32_t getPosition() const { return position; }
     int32_t getOldest() const { return oldest; }
-    int32_t getNewest() const { return newest; }
 
 private:
     bool usable() const { return liveSet != nullptr && rowsAllocated; }
