@@ -217,7 +217,6 @@ struct DataExchangeHandler::Impl
     IPtr<IConnectionPoint> peer;
     IPtr<FUnknown> hostContext;
     IPtr<IDataExchangeHandler> hostHandler;
-    bool enabled{true};
 
     DataExchangeQueueID queueID{InvalidDataExchangeQueueID};
 
@@ -402,8 +401,6 @@ void DataExchangeHandler::onDeactivate()
 
 DataExchangeBlock DataExchangeHandler::getCurrentOrNewBlock()
 {
-    if (!impl->enabled)
-        return kInvalidBlock;
     if (impl->current.blockID != InvalidDataExchangeBlockID)
         return impl->current;
 
@@ -465,16 +462,6 @@ bool DataExchangeHandler::discardCurrentBlock()
     if (impl->mailbox)
         impl->mailbox->states[block.blockID].store (kFree, std::memory_order_release);
     return true;
-}
-
-void DataExchangeHandler::enable (bool state)
-{
-    impl->enabled = state;
-}
-
-bool DataExchangeHandler::isEnabled() const
-{
-    return impl->enabled;
 }
 
 //------------------------------------------------------------------------ controller side

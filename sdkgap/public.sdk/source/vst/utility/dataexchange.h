@@ -49,8 +49,6 @@ public:
     DataExchangeBlock getCurrentOrNewBlock();
     bool sendCurrentBlock();
     bool discardCurrentBlock();
-    void enable (bool state);
-    bool isEnabled() const;
 
 private:
     struct Impl;
