@@ -49,14 +49,6 @@ bool CPluginFactory::registerClass (const PClassInfo2* info, InstanceCreateFunc 
     return true;
 }
 
-bool CPluginFactory::isClassRegistered (const FUID& cid) const
-{
-    for (const auto& entry : classes)
-        if (FUID::fromTUID (entry.info.cid) == cid)
-            return true;
-    return false;
-}
-
 const CPluginFactory::ClassEntry* CPluginFactory::entryAt (int32 index) const
 {
     if (index < 0 || index >= static_cast<int32> (classes.size()))

@@ -23,7 +23,6 @@ public:
     // Adds a class; false when the list cannot grow.
     bool registerClass (const PClassInfo2* info, InstanceCreateFunc createFunc,
                         void* context = nullptr);
-    bool isClassRegistered (const FUID& cid) const;
 
     // IPluginFactory
     tresult PLUGIN_API getFactoryInfo (PFactoryInfo* info) SMTG_OVERRIDE;
