@@ -144,7 +144,6 @@ public:
     explicit HostContext (bool offerDataExchange = false);
 
     HostDataExchange& dataExchange() { return exchange; }
-    bool offersDataExchange() const { return withDataExchange; }
 
     tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
 
@@ -257,7 +256,6 @@ public:
 
     // Messages the processor sent to the controller, and back.
     ConnectionProxy& toController() { return *processorSide; }
-    ConnectionProxy& toProcessor() { return *controllerSide; }
 
     void disconnect();
     bool connect();
