@@ -10,8 +10,6 @@ namespace VSTGUI
 
 namespace
 {
-CSlider::Mode gGlobalMode = CSlider::kFreeClickMode;
-
 // A rectangle in a view's parent coordinates, in the frame's.
 CRect toFrame (const CView& view, const CRect& r)
 {
@@ -41,16 +39,6 @@ template <typename Visit> bool visitInDrawingOrder (CView* view, Visit& visit)
     return false;
 }
 } // namespace
-
-void CSlider::setGlobalMode (Mode m)
-{
-    if (m != kUseGlobal)
-        gGlobalMode = m;
-}
-CSlider::Mode CSlider::getGlobalMode()
-{
-    return gGlobalMode;
-}
 
 CSlider::CSlider (const CRect& size, IControlListener* l, int32 t, int32 iMinPos, int32 iMaxPos,
                   CBitmapRef h, CBitmapRef background, const CPoint& off, int32 s)

@@ -44,10 +44,8 @@ public:
     bool isInverseStyle() const;
 
     void setMode (Mode m) { mode = m; }
+    // A slider in "use global" mode drags as in free click mode.
     Mode getMode() const { return mode; }
-    // Every slider in "use global" mode drags the way the global mode says (free click here).
-    static void setGlobalMode (Mode m);
-    static Mode getGlobalMode();
 
     void setHandle (const CBitmapRef& h);
     CBitmap* getHandle() const { return handle.get(); }
