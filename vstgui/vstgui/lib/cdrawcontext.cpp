@@ -77,13 +77,6 @@ void CDrawContext::setClipRect (const CRect& rect)
     cairo_clip (C (cr));
 }
 
-CRect CDrawContext::getClipRect() const
-{
-    CRect r = state.clip;
-    r.offset (-state.offset.x, -state.offset.y);
-    return r;
-}
-
 void CDrawContext::setGlobalAlpha (float alpha)
 {
     state.alpha = std::clamp (alpha, 0.f, 1.f);
@@ -191,14 +184,6 @@ CCoord CDrawContext::getStringWidth (const std::string& text)
     cairo_text_extents_t e;
     cairo_text_extents (C (cr), text.c_str(), &e);
     return e.x_advance;
-}
-
-CCoord CDrawContext::getFontHeight()
-{
-    applyFont();
-    cairo_font_extents_t fe;
-    cairo_font_extents (C (cr), &fe);
-    return fe.ascent + fe.descent;
 }
 
 void CDrawContext::drawString (const std::string& text, const CRect& rect, CHoriTxtAlign align)

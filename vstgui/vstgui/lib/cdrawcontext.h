@@ -35,7 +35,6 @@ public:
     void translate (const CPoint& offset);
     CPoint getOffset() const { return state.offset; }
     void setClipRect (const CRect& rect); // intersected with the current clip, in local coordinates
-    CRect getClipRect() const;
     void setGlobalAlpha (float alpha);
     float getGlobalAlpha() const { return state.alpha; }
 
@@ -53,7 +52,6 @@ public:
                      float alpha = 1.f);
     void drawString (const std::string& text, const CRect& rect, CHoriTxtAlign align = kCenterText);
     CCoord getStringWidth (const std::string& text);
-    CCoord getFontHeight();
 
 private:
     struct State
