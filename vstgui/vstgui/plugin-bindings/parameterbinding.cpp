@@ -212,20 +212,6 @@ std::vector<CControl*> ParameterBinding::getControls (uint32 tag) const
     return it == bindings.end() ? std::vector<CControl*>{} : it->second.controls;
 }
 
-bool ParameterBinding::isBound (const CControl* control) const
-{
-    for (auto& [tag, b] : bindings)
-        if (std::find (b.controls.begin(), b.controls.end(), control) != b.controls.end())
-            return true;
-    return false;
-}
-
-int32 ParameterBinding::openEdits (uint32 tag) const
-{
-    auto it = bindings.find (tag);
-    return it == bindings.end() ? 0 : it->second.editCount;
-}
-
 void ParameterBinding::viewWillDelete (CView* view)
 {
     // Called from the view's destructor: only the pointer may be used here.

@@ -43,9 +43,6 @@ public:
 
     // Bound controls of a tag, in creation order (for tests and tools).
     std::vector<CControl*> getControls (uint32 tag) const;
-    bool isBound (const CControl* control) const;
-    // Edits open towards the host, by tag; all zero once every gesture ended.
-    int32 openEdits (uint32 tag) const;
 
     void viewWillDelete (CView* view) override;
 
