@@ -322,11 +322,6 @@ bool UIDescription::load()
     return true;
 }
 
-bool UIDescription::hasTemplate (const std::string& name) const
-{
-    return templates.count (name) != 0;
-}
-
 std::vector<std::string> UIDescription::getTemplateNames() const
 {
     return templateOrder;

@@ -33,7 +33,6 @@ public:
     // Builds the named template with its children; null when it is missing or cannot be built.
     // The controller (may be null) is asked for sub-controllers and verifies every view.
     CView* createView (const std::string& templateName, IController* controller);
-    bool hasTemplate (const std::string& name) const;
     std::vector<std::string> getTemplateNames() const;
     bool getTemplateAttributes (const std::string& name, UIAttributes& out) const;
     const std::map<std::string, int32>& getControlTags() const { return controlTags; }
