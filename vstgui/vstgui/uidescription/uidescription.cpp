@@ -2,6 +2,7 @@
 #include "uidescription.h"
 #include "../lib/controls/ccontrol.h"
 #include "../lib/cviewcontainer.h"
+#include "../lib/platform/platformfiles.h"
 #include "../lib/platform/platformresources.h"
 #include "detail/uijsonreader.h"
 #include "icontroller.h"
@@ -9,18 +10,9 @@
 #include "uiviewswitchcontainer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#ifdef _WIN32
-#include <filesystem>
-#include <fstream>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace VSTGUI
 {
@@ -126,83 +118,10 @@ UIDescription::~UIDescription() = default;
 
 bool UIDescription::parseFile (const std::string& path)
 {
-#ifdef _WIN32
-    // The path is UTF-8; a narrow path would go through the system's code page. Only a regular
-    // file is read.
-    const std::filesystem::path file (std::u8string (path.begin(), path.end()));
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file (file, ec))
-    {
-        error = path + (ec ? ": cannot open" : " is not a regular file");
+    std::string data;
+    if (!readDescriptionFile (path, Detail::UIJsonLimits{}.maxBytes, data, error))
         return false;
-    }
-    const std::uintmax_t size = std::filesystem::file_size (file, ec);
-    if (ec || size == 0 || size > Detail::UIJsonLimits{}.maxBytes)
-    {
-        error = path + (ec          ? ": cannot read"
-                        : size == 0 ? ": empty description"
-                                    : ": description too large");
-        return false;
-    }
-    std::ifstream in (file, std::ios::binary);
-    std::string data (static_cast<std::size_t> (size), '\0');
-    if (!in.read (data.data(), static_cast<std::streamsize> (size)))
-    {
-        error = "cannot read " + path;
-        return false;
-    }
     return parse (data.data(), data.size());
-#else
-    // Opened without blocking and taken only when it is a regular file: a FIFO in its place
-    // would otherwise hold the host's UI thread in open until someone writes to it.
-    const int fd = ::open (path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-    {
-        error = "cannot open " + path + ": " + std::strerror (errno);
-        return false;
-    }
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close (fd); }
-    } closer{fd};
-    struct stat info
-    {
-    };
-    if (::fstat (fd, &info) != 0)
-    {
-        error = "cannot read " + path + ": " + std::strerror (errno);
-        return false;
-    }
-    if (!S_ISREG (info.st_mode))
-    {
-        error = path + (S_ISDIR (info.st_mode)    ? " is a folder, not a description file"
-                        : S_ISFIFO (info.st_mode) ? " is a FIFO, not a description file"
-                                                  : " is not a regular file");
-        return false;
-    }
-    if (info.st_size <= 0 ||
-        static_cast<std::uintmax_t> (info.st_size) > Detail::UIJsonLimits{}.maxBytes)
-    {
-        error = path + (info.st_size <= 0 ? ": empty description" : ": description too large");
-        return false;
-    }
-    std::string data (static_cast<std::size_t> (info.st_size), '\0');
-    std::size_t done = 0;
-    while (done < data.size())
-    {
-        const ssize_t n = ::read (fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            error = "cannot read " + path;
-            return false;
-        }
-        done += static_cast<std::size_t> (n);
-    }
-    return parse (data.data(), data.size());
-#endif
 }
 
 bool UIDescription::parse (const char* data, std::size_t size)
