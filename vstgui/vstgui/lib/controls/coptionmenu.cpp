@@ -150,18 +150,6 @@ int32 COptionMenu::getCurrentIndex() const
     return std::clamp (i, int32 (0), getNbEntries() - 1);
 }
 
-bool COptionMenu::setCurrent (int32 index, bool notify)
-{
-    if (index < 0 || index >= getNbEntries())
-        return false;
-    setValue (static_cast<float> (index));
-    if (notify)
-        reportIfDirty();
-    else
-        invalid();
-    return true;
-}
-
 bool COptionMenu::popup_open()
 {
     auto* frame = getFrame();

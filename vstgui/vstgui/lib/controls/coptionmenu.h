@@ -25,7 +25,6 @@ public:
     int32 getNbEntries() const { return static_cast<int32> (entries.size()); }
     const std::string& getEntry (int32 index) const;
     int32 getCurrentIndex() const;
-    bool setCurrent (int32 index, bool notify = false);
 
     bool isPopupOpen() const { return popup != nullptr; }
     // Opens the list as an overlay of the frame; picking an entry is one complete edit.
