@@ -242,11 +242,6 @@ int X11Frame::getFileDescriptor() const
     return impl->conn ? xcb_get_file_descriptor (impl->conn) : -1;
 }
 
-uint32 X11Frame::getWindow() const
-{
-    return impl->window;
-}
-
 void X11Frame::processEvents()
 {
     Impl& d = *impl;

@@ -26,7 +26,6 @@ public:
 
     // The connection's descriptor, readable when events wait.
     int getFileDescriptor() const;
-    uint32 getWindow() const;
     // Handles every queued event.
     void processEvents();
     // Idle of the frame (timers, fades, tooltips), then drawing of what changed.
