@@ -30,16 +30,6 @@ void UIAttributes::setAttribute (const std::string& name, const std::string& val
     items.emplace_back (name, value);
 }
 
-void UIAttributes::removeAttribute (const std::string& name)
-{
-    for (auto it = items.begin(); it != items.end(); ++it)
-        if (it->first == name)
-        {
-            items.erase (it);
-            return;
-        }
-}
-
 const std::string* UIAttributes::getAttributeValue (const std::string& name) const
 {
     for (auto& i : items)

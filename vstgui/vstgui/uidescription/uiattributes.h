@@ -13,7 +13,6 @@ class UIAttributes
 {
 public:
     void setAttribute (const std::string& name, const std::string& value);
-    void removeAttribute (const std::string& name);
     bool hasAttribute (const std::string& name) const
     {
         return getAttributeValue (name) != nullptr;

@@ -33,14 +33,6 @@ void UIViewFactory::registerViewCreator (const IViewCreator& c)
     r[c.getViewName()] = &c;
 }
 
-void UIViewFactory::unregisterViewCreator (const IViewCreator& c)
-{
-    Registry& r = registry();
-    auto it = r.find (c.getViewName());
-    if (it != r.end() && it->second == &c)
-        r.erase (it);
-}
-
 const IViewCreator* UIViewFactory::getViewCreator (const std::string& className)
 {
     Registry& r = registry();

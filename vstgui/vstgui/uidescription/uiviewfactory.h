@@ -12,7 +12,6 @@ class UIViewFactory
 public:
     // Files the creator under its view name; a later registration of the same name wins.
     static void registerViewCreator (const IViewCreator& viewCreator);
-    static void unregisterViewCreator (const IViewCreator& viewCreator);
     static const IViewCreator* getViewCreator (const std::string& className);
 
     // Creates the view of the "class" attribute and applies every attribute up its base chain.
