@@ -53,17 +53,6 @@ SharedPointer<CBitmap> CBitmap::fromPNGs (const std::vector<std::pair<Bytes, dou
     return bitmap;
 }
 
-bool CBitmap::addBitmap (std::unique_ptr<PlatformBitmap> variant)
-{
-    if (!variant ||
-        !fits (variant->getScaleFactor(), variant->getPixelWidth(), variant->getPixelHeight()))
-        return false;
-    Variant v{variant->getScaleFactor(), variant->getPixelWidth(), variant->getPixelHeight(),
-              nullptr, std::move (variant)};
-    variants.push_back (std::move (v));
-    return true;
-}
-
 const PlatformBitmap* CBitmap::getBestPlatformBitmapForScaleFactor (double scaleFactor) const
 {
     for (;;)

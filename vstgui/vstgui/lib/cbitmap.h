@@ -54,9 +54,6 @@ public:
     CCoord getWidth() const { return size.x; }
     CCoord getHeight() const { return size.y; }
 
-    // Adds a higher-resolution variant; refused unless its size matches the 1x size times its
-    // scale.
-    bool addBitmap (std::unique_ptr<PlatformBitmap> variant);
     const PlatformBitmap* getBestPlatformBitmapForScaleFactor (double scaleFactor) const;
     std::size_t getNumBitmaps() const { return variants.size(); }
 
