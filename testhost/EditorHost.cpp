@@ -74,11 +74,6 @@ FolderResources::~FolderResources()
     gFolder = nullptr;
 }
 
-std::size_t FolderResources::fileCount() const
-{
-    return gFolder ? gFolder->paths.size() : 0;
-}
-
 std::optional<Steinberg::Vst::ParamID>
 findParameterByTitle (Steinberg::Vst::IEditController* controller, const std::string& title)
 {

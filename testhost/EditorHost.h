@@ -23,7 +23,6 @@ public:
     ~FolderResources();
     FolderResources (const FolderResources&) = delete;
     FolderResources& operator= (const FolderResources&) = delete;
-    std::size_t fileCount() const;
 };
 
 // The parameter whose title is given, or none.
