@@ -356,8 +356,9 @@ void GateEngine::setSkipPattern (int32_t pattern)
     skipPattern = pattern;
 }
 
-// Synchronisation switches. All but the scroll's store the flag and take their time afresh from
-// the note value or the ms value, without forcing the coefficients.
+// Synchronisation switches, times and note values. All but the scroll's (and the force release
+// time, which has its on switch) store their value and take their time afresh from the note value
+// or the ms value, without forcing the coefficients.
 
 namespace
 {
@@ -365,6 +366,22 @@ template <bool GateEngine::*flag, void (GateEngine::*update) (bool)>
 void setSyncSwitch (GateEngine& engine, bool value)
 {
     engine.*flag = value;
+    (engine.*update) (false);
+}
+
+// A time in ms, the same way.
+template <float GateEngine::*time, void (GateEngine::*update) (bool)>
+void setTimeValue (GateEngine& engine, float ms)
+{
+    engine.*time = toTime (ms);
+    (engine.*update) (false);
+}
+
+// A note index into a list of count note values, the same way.
+template <int32_t GateEngine::*note, int32_t count, void (GateEngine::*update) (bool)>
+void setNoteValue (GateEngine& engine, float index)
+{
+    engine.*note = toNoteIndex (index, count);
     (engine.*update) (false);
 }
 } // namespace
@@ -387,47 +404,20 @@ void GateEngine::setScrollSync (bool value)
 
 // Times in ms (scroll in seconds).
 
-void GateEngine::setAttackTime (float ms)
-{
-    attackTime = toTime (ms);
-    updateAttack (false);
-}
-
-void GateEngine::setReleaseTime (float ms)
-{
-    releaseTime = toTime (ms);
-    updateRelease (false);
-}
-
-void GateEngine::setHoldOpenTime (float ms)
-{
-    holdOpenTime = toTime (ms);
-    updateHoldOpen (false);
-}
-
-void GateEngine::setHoldClosedTime (float ms)
-{
-    holdClosedTime = toTime (ms);
-    updateHoldClosed (false);
-}
-
-void GateEngine::setDelayAttTime (float ms)
-{
-    delayAttTime = toTime (ms);
-    updateDelayAttack (false);
-}
+// clang-format off
+void GateEngine::setAttackTime (float ms)     { setTimeValue<&GateEngine::attackTime,     &GateEngine::updateAttack> (*this, ms); }
+void GateEngine::setReleaseTime (float ms)    { setTimeValue<&GateEngine::releaseTime,    &GateEngine::updateRelease> (*this, ms); }
+void GateEngine::setHoldOpenTime (float ms)   { setTimeValue<&GateEngine::holdOpenTime,   &GateEngine::updateHoldOpen> (*this, ms); }
+void GateEngine::setHoldClosedTime (float ms) { setTimeValue<&GateEngine::holdClosedTime, &GateEngine::updateHoldClosed> (*this, ms); }
+void GateEngine::setDelayAttTime (float ms)   { setTimeValue<&GateEngine::delayAttTime,   &GateEngine::updateDelayAttack> (*this, ms); }
+void GateEngine::setLookaheadTime (float ms)  { setTimeValue<&GateEngine::lookaheadTime,  &GateEngine::updateLookahead> (*this, ms); }
+// clang-format on
 
 void GateEngine::setForceRelTime (float ms, float on)
 {
     forceRelOn = on;
     forceRelTime = on == 0.0f ? 0.0f : toTime (ms);
     updateForceRelease (false);
-}
-
-void GateEngine::setLookaheadTime (float ms)
-{
-    lookaheadTime = toTime (ms);
-    updateLookahead();
 }
 
 void GateEngine::setScrollTime (float seconds)
@@ -438,47 +428,15 @@ void GateEngine::setScrollTime (float seconds)
 
 // Note indices.
 
-void GateEngine::setAttackNotes (float index)
-{
-    attackNote = toNoteIndex (index, kNoteValues);
-    updateAttack (false);
-}
-
-void GateEngine::setReleaseNotes (float index)
-{
-    releaseNote = toNoteIndex (index, kNoteValues);
-    updateRelease (false);
-}
-
-void GateEngine::setHoldOpenNotes (float index)
-{
-    holdOpenNote = toNoteIndex (index, kNoteValues);
-    updateHoldOpen (false);
-}
-
-void GateEngine::setHoldClosedNotes (float index)
-{
-    holdClosedNote = toNoteIndex (index, kNoteValuesWithOff);
-    updateHoldClosed (false);
-}
-
-void GateEngine::setDelayAttNotes (float index)
-{
-    delayAttNote = toNoteIndex (index, kNoteValuesWithOff);
-    updateDelayAttack (false);
-}
-
-void GateEngine::setForceRelNotes (float index)
-{
-    forceRelNote = toNoteIndex (index, kNoteValuesWithOff);
-    updateForceRelease (false);
-}
-
-void GateEngine::setLookaheadNotes (float index)
-{
-    lookaheadNote = toNoteIndex (index, kNoteValuesWithOff);
-    updateLookahead();
-}
+// clang-format off
+void GateEngine::setAttackNotes (float index)     { setNoteValue<&GateEngine::attackNote,     kNoteValues,        &GateEngine::updateAttack> (*this, index); }
+void GateEngine::setReleaseNotes (float index)    { setNoteValue<&GateEngine::releaseNote,    kNoteValues,        &GateEngine::updateRelease> (*this, index); }
+void GateEngine::setHoldOpenNotes (float index)   { setNoteValue<&GateEngine::holdOpenNote,   kNoteValues,        &GateEngine::updateHoldOpen> (*this, index); }
+void GateEngine::setHoldClosedNotes (float index) { setNoteValue<&GateEngine::holdClosedNote, kNoteValuesWithOff, &GateEngine::updateHoldClosed> (*this, index); }
+void GateEngine::setDelayAttNotes (float index)   { setNoteValue<&GateEngine::delayAttNote,   kNoteValuesWithOff, &GateEngine::updateDelayAttack> (*this, index); }
+void GateEngine::setForceRelNotes (float index)   { setNoteValue<&GateEngine::forceRelNote,   kNoteValuesWithOff, &GateEngine::updateForceRelease> (*this, index); }
+void GateEngine::setLookaheadNotes (float index)  { setNoteValue<&GateEngine::lookaheadNote,  kNoteValuesWithOff, &GateEngine::updateLookahead> (*this, index); }
+// clang-format on
 
 void GateEngine::setScrollNotes (float index)
 {
