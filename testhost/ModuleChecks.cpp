@@ -438,14 +438,14 @@ void checkFreshState (Module& module, Report& report)
                             entryName (i) + ": the controller lists tag " + std::to_string (tag)))
             continue;
         // Where a parameter's own default lies beyond 0..1, the processor stores it so, and the
-        // controller announces the nearest end; either way both read as the same text.
+        // controller announces the nearest end; a host sees it there, with the same text.
         const std::string name = entryName (i, found->second);
         const double announced = found->second.defaultNormalizedValue;
         const double stored = std::clamp (static_cast<double> (values[i]), 0., 1.);
         report.expect (std::fabs (stored - announced) <= 2.0e-6,
                        name + " is " + std::to_string (values[i]) + ", the announced default " +
                            std::to_string (announced));
-        report.expectEqual (textOfValue (controller, tag, values[i]),
+        report.expectEqual (textOfValue (controller, tag, stored),
                             textOfValue (controller, tag, announced), name + ": text");
     }
     // Set A is selected and both thresholds sit together in both sets.
