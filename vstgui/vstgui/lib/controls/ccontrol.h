@@ -27,7 +27,6 @@ public:
     float getMax() const { return vmax; }
     float getRange() const { return vmax - vmin; }
     void setDefaultValue (float val) { defaultValue = val; }
-    float getDefaultValue() const { return defaultValue; }
     void setWheelInc (float val) { wheelInc = val; }
     float getWheelInc() const { return wheelInc; }
 

@@ -25,19 +25,16 @@ public:
         startAngle = a;
         invalid();
     }
-    float getStartAngle() const { return startAngle; }
     void setRangeAngle (float a)
     {
         rangeAngle = a;
         invalid();
     }
-    float getRangeAngle() const { return rangeAngle; }
     void setInsetValue (CCoord v) { inset = v; }
     void setZoomFactor (float f) { zoomFactor = f > 0.f ? f : 1.f; }
     float getZoomFactor() const { return zoomFactor; }
     // Mouse travel, in pixels, for the whole range in linear mode.
     void setKnobRange (CCoord r) { knobRange = r > 0 ? r : 200; }
-    CCoord getKnobRange() const { return knobRange; }
 
     static void setKnobMode (int32 mode);
     static int32 getKnobMode();
@@ -91,7 +88,6 @@ public:
         inverseBitmap = state;
         invalid();
     }
-    bool getInverseBitmap() const { return inverseBitmap; }
 
     // The strip frame shown for the current value.
     int32 getFrameIndex() const;

@@ -67,13 +67,11 @@ public:
         roundRectRadius = r;
         invalid();
     }
-    CCoord getRoundRectRadius() const { return roundRectRadius; }
     void setHoriAlign (CHoriTxtAlign a)
     {
         horiAlign = a;
         invalid();
     }
-    CHoriTxtAlign getHoriAlign() const { return horiAlign; }
     void setTextShadowOffset (const CPoint& p)
     {
         shadowOffset = p;
@@ -85,7 +83,6 @@ public:
         precision = std::clamp<int32> (p, 0, 12);
         invalid();
     }
-    int32 getPrecision() const { return precision; }
     virtual void setStyle (int32 s)
     {
         style = s;

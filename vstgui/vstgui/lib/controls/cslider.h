@@ -43,9 +43,8 @@ public:
     // A horizontal slider runs right to left with kRight, a vertical one top to bottom with kTop.
     bool isInverseStyle() const;
 
-    void setMode (Mode m) { mode = m; }
     // A slider in "use global" mode drags as in free click mode.
-    Mode getMode() const { return mode; }
+    void setMode (Mode m) { mode = m; }
 
     void setHandle (const CBitmapRef& h);
     CBitmap* getHandle() const { return handle.get(); }

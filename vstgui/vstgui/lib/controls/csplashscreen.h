@@ -20,11 +20,9 @@ public:
     const CRect& getSplashRect() const { return splashRect; }
     // Index 0 fades the picture in and out; the time is that of each fade.
     void setAnimationIndex (uint32 i) { animationIndex = i; }
-    uint32 getAnimationIndex() const { return animationIndex; }
     void setAnimationTime (uint32 ms) { animationTime = ms; }
     uint32 getAnimationTime() const { return animationTime; }
 
-    bool isSplashOpen() const { return splash != nullptr; }
     void openSplash();
     void closeSplash();
 

@@ -18,19 +18,16 @@ public:
     CVuMeter (const CRect& size, CBitmapRef onBitmap, CBitmapRef offBitmap, int32 nbLed,
               int32 style = kVertical);
 
-    void setOnBitmap (const CBitmapRef& b) { setBackground (b); }
     void setOffBitmap (const CBitmapRef& b)
     {
         offBitmap = b;
         invalid();
     }
-    CBitmap* getOffBitmap() const { return offBitmap.get(); }
     void setNbLed (int32 n)
     {
         nbLed = n > 0 ? n : 1;
         invalid();
     }
-    int32 getNbLed() const { return nbLed; }
     void setStyle (int32 s)
     {
         style = s;
@@ -39,7 +36,6 @@ public:
     int32 getStyle() const { return style; }
     // How far the shown value may fall in one update; 1 lets it fall at once.
     void setDecreaseStepValue (float v) { decreaseValue = v; }
-    float getDecreaseStepValue() const { return decreaseValue; }
 
     void setValue (float val) override;
     // Pixels lit for the current value along the meter's axis.
