@@ -27,16 +27,6 @@ public:
     CPoint getCenter() const { return {left + getWidth() / 2, top + getHeight() / 2}; }
     bool isEmpty() const { return right <= left || bottom <= top; }
 
-    CRect& setWidth (CCoord w)
-    {
-        right = left + w;
-        return *this;
-    }
-    CRect& setHeight (CCoord h)
-    {
-        bottom = top + h;
-        return *this;
-    }
     CRect& offset (CCoord dx, CCoord dy)
     {
         left += dx;

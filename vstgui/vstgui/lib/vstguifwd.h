@@ -54,7 +54,6 @@ class CButtonState
 {
 public:
     CButtonState (int32 s = 0) : state (s) {}
-    int32 getButtonState() const { return state & (kLButton | kMButton | kRButton); }
     int32 getModifierState() const { return state & (kShift | kControl | kAlt | kApple); }
     bool isLeftButton() const { return (state & kLButton) != 0; }
     bool isDoubleClick() const { return (state & kDoubleClick) != 0; }
