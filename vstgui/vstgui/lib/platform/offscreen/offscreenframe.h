@@ -30,9 +30,6 @@ public:
     // Premultiplied ARGB of one device pixel (0 outside).
     uint32 getPixel (int32 x, int32 y) const;
     bool writePNG (const std::string& path) const;
-    // Whether something asked to be drawn since the last render.
-    bool hasInvalidRect() const { return !dirty.isEmpty(); }
-
     // Convenience input in frame coordinates.
     void click (const CPoint& where, int32 buttons = kLButton);
     void drag (const CPoint& from, const CPoint& to, int32 steps = 4, int32 buttons = kLButton);
