@@ -26,7 +26,6 @@ public:
     bool build (std::shared_ptr<UIDescription> description, const std::string& templateName);
     CFrame* getFrame() const { return frame; }
     ParameterBinding& getBinding() { return binding; }
-    UIDescription* getDescription() const { return description.get(); }
 
     // Starts the frame on a backend and the sixty-per-second timer; the backend outlives this
     // until close.

@@ -76,7 +76,6 @@ public:
     bool hasDescription() const { return size.x > 0 && size.y > 0; }
     void setDelegate (std::unique_ptr<VST3EditorDelegate> d) { delegate = std::move (d); }
     CFrame* getFrame() const { return core ? core->getFrame() : nullptr; }
-    double getContentScaleFactor() const { return scale; }
 
     // IPlugView
     Steinberg::tresult PLUGIN_API isPlatformTypeSupported (Steinberg::FIDString type) override;
