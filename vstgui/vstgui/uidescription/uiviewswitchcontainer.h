@@ -27,7 +27,6 @@ public:
     void setSwitchControlTag (int32 t) { switchTag = t; }
     int32 getSwitchControlTag() const { return switchTag; }
     void setAnimationStyle (AnimationStyle s) { animationStyle = s; }
-    AnimationStyle getAnimationStyle() const { return animationStyle; }
     void setAnimationTime (uint32 ms) { animationTime = ms; }
     uint32 getAnimationTime() const { return animationTime; }
 
