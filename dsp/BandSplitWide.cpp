@@ -40,7 +40,8 @@ __attribute__ ((target ("avx"), always_inline)) inline __m256d join (__m128d low
     return _mm256_insertf128_pd (_mm256_castpd128_pd256 (low), high, 1);
 }
 
-__attribute__ ((target ("avx"), always_inline)) inline __m256d runWideSection (const WideCoefficients& c, __m256d x, WideState& s)
+__attribute__ ((target ("avx"), always_inline)) inline __m256d
+runWideSection (const WideCoefficients& c, __m256d x, WideState& s)
 {
     const __m256d b0x = _mm256_mul_pd (c.b0, x);
     const __m256d y = _mm256_add_pd (b0x, s.s1);
@@ -87,10 +88,10 @@ __attribute__ ((target ("avx"))) void wideSteps (const BandSplitWideBlock& block
     {
         // Crossover 0 takes frame j: the gained input into its low-pass, the input itself into its
         // high-pass, in the lanes of a crossover "below" it.
-        const __m128d in = Single ? widenPair (block.x0[j], 0.0f).v
-                                  : widenPair (block.x0[j], block.x1[j]).v;
-        const __m128d gain = Single ? widenPair (block.g0[j], 0.0f).v
-                                    : widenPair (block.g0[j], block.g1[j]).v;
+        const __m128d in =
+            Single ? widenPair (block.x0[j], 0.0f).v : widenPair (block.x0[j], block.x1[j]).v;
+        const __m128d gain =
+            Single ? widenPair (block.g0[j], 0.0f).v : widenPair (block.g0[j], block.g1[j]).v;
         const __m256d belowY = join (none, _mm_mul_pd (gain, in));
         const __m256d belowHigh = join (none, in);
         const __m256d belowGain = join (none, gain);
@@ -98,12 +99,12 @@ __attribute__ ((target ("avx"))) void wideSteps (const BandSplitWideBlock& block
 #pragma GCC unroll 4
         for (int32_t g = kGroups - 1; g >= 0; --g)
         {
-            const __m256d y = _mm256_permute2f128_pd (g > 0 ? handedY[g - 1] : belowY, handedY[g],
-                                                      0x21);
-            const __m256d high = _mm256_permute2f128_pd (
-                g > 0 ? handedHigh[g - 1] : belowHigh, handedHigh[g], 0x21);
-            const __m256d gains = _mm256_permute2f128_pd (
-                g > 0 ? handedGain[g - 1] : belowGain, handedGain[g], 0x21);
+            const __m256d y =
+                _mm256_permute2f128_pd (g > 0 ? handedY[g - 1] : belowY, handedY[g], 0x21);
+            const __m256d high =
+                _mm256_permute2f128_pd (g > 0 ? handedHigh[g - 1] : belowHigh, handedHigh[g], 0x21);
+            const __m256d gains =
+                _mm256_permute2f128_pd (g > 0 ? handedGain[g - 1] : belowGain, handedGain[g], 0x21);
             WideState* s = states[g];
             const WideCoefficients* c = coefficients[g];
             const __m256d low = runWideSection (c[1], runWideSection (c[0], y, s[0]), s[1]);
