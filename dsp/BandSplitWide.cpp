@@ -17,6 +17,7 @@ namespace Dsp
 bool bandSplitWideAvailable()
 {
     // The check for AVX includes the system's support for saving the wide registers.
+    __builtin_cpu_init();
     return __builtin_cpu_supports ("avx");
 }
 
