@@ -17,6 +17,13 @@ constexpr int32_t kStatesPerPair = CutFilter::kSections * kPairStateSize;
 // Designing at or above Nyquist would make tan() infinite or negative; the glide itself is left as
 // it is.
 constexpr double kHighestDesignRatio = 0.49;
+// A glide closes its distance to -30 dB, where it snaps, in 50 ms (1 / 50 ms as designed in
+// double).
+constexpr float kGlideSnap = 0.031622775f;
+constexpr double kGlidesPerSecond = 19.99999905005102;
+// A switching crossfade falls (or rises) by 60 dB in 100 ms.
+constexpr float kCrossfadeEnd = 0.001f;
+constexpr float kCrossfadesPerSecond = 9.999999f;
 
 int32_t stateCount (int32_t channels)
 {
@@ -27,8 +34,7 @@ int32_t stateCount (int32_t channels)
 
 CutFilter::CutFilter() : poles (makeButterworthPoles())
 {
-    smoothing = std::pow (0.031622775f, static_cast<float> (19.99999905005102 / kDesignRate));
-    crossfadeFactor = std::pow (0.001f, 9.999999f / sampleRate);
+    setRateFactors (kDesignRate);
 }
 
 CutFilter::~CutFilter()
@@ -38,13 +44,18 @@ CutFilter::~CutFilter()
 
 void CutFilter::setSampleRate (double fs)
 {
-    snapTolerance = 0.031622775f;
+    snapTolerance = kGlideSnap;
     sampleRate = static_cast<float> (fs);
-    smoothing = std::pow (0.031622775f, static_cast<float> (19.99999905005102 / fs));
-    crossfadeEnd = 0.001f;
-    crossfadeFactor = std::pow (0.001f, 9.999999f / sampleRate);
+    crossfadeEnd = kCrossfadeEnd;
+    setRateFactors (fs);
     crossfadeGain = 1.0f;
     selectPath();
+}
+
+void CutFilter::setRateFactors (double fs)
+{
+    smoothing = std::pow (kGlideSnap, static_cast<float> (kGlidesPerSecond / fs));
+    crossfadeFactor = std::pow (kCrossfadeEnd, kCrossfadesPerSecond / sampleRate);
 }
 
 void CutFilter::setChannels (int32_t n)

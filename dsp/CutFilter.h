@@ -45,6 +45,8 @@ private:
 
     using SampleFunction = float (*) (CutFilter&, float, int32_t);
 
+    // The glide's smoothing and the crossfade's factor for a rate (sampleRate already set).
+    void setRateFactors (double fs);
     SampleFunction directPath() const;
     void resetState();
     void designHighPass();
