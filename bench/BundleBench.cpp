@@ -1,10 +1,12 @@
 // Prints what the built bundle costs through the test host's process session, as a DAW runs it
-// (the VST 3 ABI, 48 kHz stereo, 512-frame blocks, on a thread of its own), beside LSP's gates
-// through lilv in the same run, and the worst process call while settings change.
+// (the VST 3 ABI, stereo, on a thread of its own), beside LSP's and Calf's gates through lilv in
+// the same run, and the worst process call while settings change.
 //
-//   bundle_bench [bundle [baseline-bundle...]]
+//   bundle_bench [--block N] [--rate HZ] [--no-changes] [bundle [baseline-bundle...]]
 //
-// The bundle defaults to the one built with this tree; baseline bundles are timed beside it.
+// The steady lines run at 48 kHz in 512-frame blocks unless told otherwise; the changes always at
+// 48 and 192 kHz, in blocks of that length. The bundle defaults to the one built with this tree;
+// baseline bundles are timed beside it.
 #include "LspGate.h"
 #include "TestHost.h"
 
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,23 +36,42 @@ using Steinberg::kResultOk;
 using Steinberg::Vst::ParamID;
 using Settings = std::vector<std::pair<std::string, std::string>>; // title, value text
 
-constexpr double kRate = 48000.0;
+// The steady lines' rate and every block's length; --rate and --block set them.
+double gRate = 48000.0;
+int32 gBlock = 512;
 // Changes also at a high rate, where a long lookahead needs the most memory.
 constexpr double kChangeRates[] = {48000.0, 192000.0};
-constexpr int32 kBlock = 512;
-constexpr int kRuns = 9;                       // steady timing: best of these
-constexpr int kBlocksPerRun = 940;             // about 10 s of audio
-constexpr int kPrerollBlocks = 188;            // 2 s: every fade and crossfade is over
+constexpr int kRuns = 9; // steady timing: best of these
+// Whole blocks for a stretch of audio at the steady rate, at least one.
+int blocksFor (double seconds)
+{
+    return std::max (1, static_cast<int> (std::lround (seconds * gRate / gBlock)));
+}
+int blocksPerRun()
+{
+    return blocksFor (10.0);
+}
+// Every fade and crossfade is over after 2 s.
+int prerollBlocks()
+{
+    return blocksFor (2.0);
+}
+// The test signal repeats after about 2 s.
+int signalBlocks()
+{
+    return blocksFor (2.0);
+}
 constexpr int kChangePasses = 3;               // changes: passes of kChanges each
 constexpr int kChanges = 8;                    // per pass
 constexpr double kSecondsBetweenChanges = 0.5; // at every rate
-constexpr int kSignalBlocks = 188;             // the test signal repeats after about 2 s
-constexpr double kDefaultsGoal = 0.7;          // ours / LSP at the defaults, at most
-constexpr double kHeaviestGoal = 2.0;          // ours / LSP at the heaviest setting, at most
+constexpr double kDefaultsGoal = 0.35;         // ours / LSP at the defaults, at most
+constexpr double kHeaviestGoal = 1.0;          // ours / a peer at the heaviest setting, at most
+constexpr double kAutomatedGoal = 1.3;         // automated cut filter / static, at most
+constexpr int kAutomationPeriod = 4;           // blocks from one cut-filter move to the next
 constexpr double kWorstCallGoal = 4.0;         // worst call / median call while changing, at most
 
-// Noise in bursts that open and close either gate at its defaults: at 48 kHz 150 ms with peaks of
-// -4 dBFS, then 350 ms with peaks of -40 dBFS. The side chain bursts on another beat: 120 ms loud
+// Noise in bursts that open and close either gate at its defaults: 150 ms with peaks of -4 dBFS,
+// then 350 ms with peaks of -40 dBFS. The side chain bursts on another beat: 120 ms loud
 // in every 400 ms. A steady signal is -6 dBFS throughout instead, which holds the gate open, so
 // that only a change moves the output.
 struct Signal
@@ -58,13 +80,17 @@ struct Signal
     explicit Signal (bool steady = false)
     {
         uint32_t state = 7;
-        const int32 frames = kBlock * kSignalBlocks;
+        const int32 frames = gBlock * signalBlocks();
+        const auto samples = [] (double seconds)
+        { return static_cast<int32> (std::lround (seconds * gRate)); };
+        const int32 period = samples (0.5), loud = samples (0.15);
+        const int32 sidePeriod = samples (0.4), sideLoud = samples (0.12);
         for (auto& row : data)
             row.resize (static_cast<size_t> (frames));
         for (int32 i = 0; i < frames; ++i)
         {
-            const float burst = i % 24000 < 7200 ? 0.6f : 0.01f;
-            const float sideBurst = i % 19200 < 5760 ? 0.5f : 0.01f;
+            const float burst = i % period < loud ? 0.6f : 0.01f;
+            const float sideBurst = i % sidePeriod < sideLoud ? 0.5f : 0.01f;
             for (int32 c = 0; c < 4; ++c)
             {
                 state = state * 1664525u + 1013904223u;
@@ -76,7 +102,7 @@ struct Signal
     }
     const float* block (int32 channel, int b) const
     {
-        return data[channel].data() + static_cast<size_t> ((b % kSignalBlocks) * kBlock);
+        return data[channel].data() + static_cast<size_t> ((b % signalBlocks()) * gBlock);
     }
 };
 
@@ -96,9 +122,9 @@ void feed (Subject& subject, const Signal& signal, int b)
 {
     for (int32 c = 0; c < 2; ++c)
     {
-        std::copy_n (signal.block (c, b), kBlock, subject.in (c));
+        std::copy_n (signal.block (c, b), gBlock, subject.in (c));
         if (float* side = subject.side (c))
-            std::copy_n (signal.block (2 + c, b), kBlock, side);
+            std::copy_n (signal.block (2 + c, b), gBlock, side);
     }
 }
 
@@ -106,7 +132,7 @@ void feed (Subject& subject, const Signal& signal, int b)
 class Bundle : public Subject
 {
 public:
-    Bundle (const std::string& path, bool sideChain, std::string& error, double rate = kRate)
+    Bundle (const std::string& path, bool sideChain, std::string& error, double rate = gRate)
         : host (true), withSideChain (sideChain)
     {
         module = TestHost::Module::load (path, error);
@@ -119,7 +145,7 @@ public:
             return;
         }
         session = std::make_unique<TestHost::ProcessSession> (
-            *plug, rate, kBlock, TestHost::BusLayout{2, sideChain ? 2 : 0, 2});
+            *plug, rate, gBlock, TestHost::BusLayout{2, sideChain ? 2 : 0, 2});
         if (session->start() != kResultOk)
         {
             error = "the plug-in refused the stereo set-up";
@@ -146,7 +172,7 @@ public:
         return withSideChain ? session->side (channel) : nullptr;
     }
     float* out (int32 channel) { return session->out (channel); }
-    void process() override { session->run (kBlock); }
+    void process() override { session->run (gBlock); }
     void between() override { host.dataExchange().dispatch(); }
     Steinberg::Vst::ProcessContext& context() { return session->context(); }
 
@@ -202,7 +228,7 @@ public:
     explicit Lsp (std::unique_ptr<LspGate> gate_) : gate (std::move (gate_)) {}
     float* in (int32 channel) override { return gate->in (channel); }
     float* side (int32 channel) override { return gate->side (channel); }
-    void process() override { gate->run (kBlock); }
+    void process() override { gate->run (gBlock); }
 
 private:
     std::unique_ptr<LspGate> gate;
@@ -272,6 +298,7 @@ struct Line
     double bestTotal = 1e300; // microseconds, the fastest run
     double median = 0.0;      // of the fastest run
     double calmestWorst = 1e300;
+    std::function<void (int)> before; // untimed, ahead of each block
 };
 
 const Settings kDefaults = {};
@@ -286,6 +313,14 @@ const Settings kHeaviest = {
 const LspGate::Controls kLspHeaviest = {{"sci", 1.0f},  {"shpm", 3.0f},    {"shpf", 120.0f},
                                         {"slpm", 3.0f}, {"slpf", 6000.0f}, {"sla", 20.0f}};
 
+// Calf's side-chain gate fed from its external side chain through its high-pass and low-pass
+// ("Bandpass #2"), peak detection.
+const LspGate::Controls kCalfHeaviest = {{"sc_route", 1.0f},
+                                         {"sc_mode", 9.0f},
+                                         {"f1_freq", 120.0f},
+                                         {"f2_freq", 6000.0f},
+                                         {"detection", 1.0f}};
+
 std::unique_ptr<Subject> openBundle (const std::string& path, bool sideChain,
                                      const Settings& settings, const Signal& signal,
                                      std::string& why)
@@ -293,18 +328,18 @@ std::unique_ptr<Subject> openBundle (const std::string& path, bool sideChain,
     auto bundle = std::make_unique<Bundle> (path, sideChain, why);
     if (!bundle->ok() || !bundle->set (settings, why))
         return nullptr;
-    runBlocks (*bundle, signal, 0, kPrerollBlocks);
+    runBlocks (*bundle, signal, 0, prerollBlocks());
     return bundle;
 }
 
 std::unique_ptr<Subject> openLsp (const char* uri, const LspGate::Controls& controls,
                                   const Signal& signal, std::string& why)
 {
-    auto gate = LspGate::open (uri, kRate, kBlock, controls, why);
+    auto gate = LspGate::open (uri, gRate, gBlock, controls, why);
     if (!gate)
         return nullptr;
     auto lsp = std::make_unique<Lsp> (std::move (gate));
-    runBlocks (*lsp, signal, 0, kPrerollBlocks);
+    runBlocks (*lsp, signal, 0, prerollBlocks());
     return lsp;
 }
 
@@ -312,19 +347,19 @@ void printLine (const Line& line)
 {
     if (!line.subject)
         return;
-    const double nsPerFrame = line.bestTotal * 1000.0 / (kBlocksPerRun * kBlock);
+    const double nsPerFrame = line.bestTotal * 1000.0 / (blocksPerRun() * gBlock);
     std::printf ("  %-44s %8.2f ns/frame %7.0fx real time   median call %6.1f us, worst %6.1f us\n",
-                 line.label.c_str(), nsPerFrame, 1e9 / kRate / nsPerFrame, line.median,
+                 line.label.c_str(), nsPerFrame, 1e9 / gRate / nsPerFrame, line.median,
                  line.calmestWorst);
 }
 
-void printRatio (const char* setting, const Line& ours, const Line& lsp, double goal)
+void printRatio (const char* what, const Line& ours, const Line& other, double goal)
 {
-    if (!ours.subject || !lsp.subject)
+    if (!ours.subject || !other.subject)
         return;
-    const double ratio = ours.bestTotal / lsp.bestTotal;
-    std::printf ("  %-44s %5.2fx  (goal at most %.1fx: %s)\n",
-                 (ours.label + " / LSP, " + setting).c_str(), ratio, goal,
+    const double ratio = ours.bestTotal / other.bestTotal;
+    std::printf ("  %-44s %5.2fx  (goal at most %.2fx: %s)\n",
+                 (ours.label.substr (0, ours.label.find (',')) + ", " + what).c_str(), ratio, goal,
                  ratio <= goal ? "met" : "not met");
 }
 
@@ -385,14 +420,14 @@ bool prepareChange (Bundle& bundle, double rate, const Change& change, const Sig
         ++b;
     }
     // 2 s at the rate, so that the silence a longer lookahead starts with is over too.
-    runBlocks (bundle, signal, b, static_cast<int> (std::lround (2.0 * rate / kBlock)));
+    runBlocks (bundle, signal, b, static_cast<int> (std::lround (2.0 * rate / gBlock)));
     return true;
 }
 
 // Blocks from one change to the next at a rate.
 int blocksBetweenChanges (double rate)
 {
-    return static_cast<int> (std::lround (kSecondsBetweenChanges * rate / kBlock));
+    return static_cast<int> (std::lround (kSecondsBetweenChanges * rate / gBlock));
 }
 
 // The change that a block of a pass carries: its index i, or -1 for none.
@@ -422,7 +457,7 @@ bool findEffectCalls (const std::string& path, double rate, const Change& change
     Bundle bundle (path, false, why, rate);
     if (!bundle.ok() || !prepareChange (bundle, rate, change, steady, why))
         return false;
-    const int first = kPrerollBlocks + 4;
+    const int first = prerollBlocks() + 4;
     const int period = blocksBetweenChanges (rate);
     std::vector<float> lowest; // per call; negative when its output stands still
     std::string error;
@@ -439,7 +474,7 @@ bool findEffectCalls (const std::string& path, double rate, const Change& change
             float low = std::fabs (start);
             bool still = true;
             for (int32 c = 0; c < 2; ++c)
-                for (int32 s = 0; s < kBlock; ++s)
+                for (int32 s = 0; s < gBlock; ++s)
                 {
                     const float v = bundle.out (c)[s];
                     still = still && v == start;
@@ -496,7 +531,7 @@ bool timeChange (const std::string& path, double rate, const Change& change, con
     if (!bundle.ok() || !prepareChange (bundle, rate, change, signal, why))
         return false;
     std::vector<double> all, landing, taking;
-    int first = kPrerollBlocks + 4;
+    int first = prerollBlocks() + 4;
     const int period = blocksBetweenChanges (rate);
     const int passBlocks = kChanges * period;
     for (int pass = 0; pass < kChangePasses; ++pass)
@@ -539,25 +574,50 @@ bool timeChange (const std::string& path, double rate, const Change& change, con
 
 int main (int argc, char** argv)
 {
-    if (argc > 1 && argv[1][0] == '-')
+    std::vector<std::string> paths;
+    bool changes = true;
+    for (int i = 1; i < argc; ++i)
     {
-        std::fprintf (stderr, "usage: bundle_bench [bundle [baseline-bundle...]]\n");
-        return 2;
+        const std::string arg = argv[i];
+        if ((arg == "--block" || arg == "--rate") && i + 1 < argc)
+        {
+            const double value = std::atof (argv[++i]);
+            if (arg == "--block" && value >= 1.0 && value <= 8192.0)
+                gBlock = static_cast<int32> (value);
+            else if (arg == "--rate" && value >= 8000.0 && value <= 384000.0)
+                gRate = value;
+            else
+            {
+                std::fprintf (stderr, "bundle_bench: --block takes 1 to 8192 frames, --rate 8000 "
+                                      "to 384000 Hz\n");
+                return 2;
+            }
+        }
+        else if (arg == "--no-changes")
+            changes = false;
+        else if (!arg.empty() && arg[0] == '-')
+        {
+            std::fprintf (stderr, "usage: bundle_bench [--block N] [--rate HZ] [--no-changes] "
+                                  "[bundle [baseline-bundle...]]\n");
+            return 2;
+        }
+        else
+            paths.push_back (arg);
     }
     std::vector<std::pair<std::string, std::string>> bundles = {
-        {"this build", argc > 1 ? argv[1] : KLARVINE_BUNDLE}};
-    for (int i = 2; i < argc; ++i)
-        bundles.emplace_back (argc > 3 ? "baseline " + std::to_string (i - 1) : "baseline",
-                              argv[i]);
+        {"this build", !paths.empty() ? paths[0] : KLARVINE_BUNDLE}};
+    for (size_t i = 1; i < paths.size(); ++i)
+        bundles.emplace_back (paths.size() > 2 ? "baseline " + std::to_string (i) : "baseline",
+                              paths[i]);
     // A fixed threshold: every large block comes from the system and goes back to it, as the first
     // ones of a session do, instead of the allocator's history deciding what a change costs.
     mallopt (M_MMAP_THRESHOLD, 128 * 1024);
     const Signal signal;
 
-    std::printf ("Cost per process call, 48 kHz stereo, 512-frame blocks of noise bursts that open "
-                 "and close\nthe gate, on a thread of its own. Best of %d runs of %.0f s; the "
+    std::printf ("Cost per process call, %.0f kHz stereo, %d-frame blocks of noise bursts that "
+                 "open and close\nthe gate, on a thread of its own. Best of %d runs of %.0f s; the "
                  "worst call is the lowest\nof the runs' worst.\n",
-                 kRuns, kBlocksPerRun * kBlock / kRate);
+                 gRate / 1000.0, gBlock, kRuns, blocksPerRun() * gBlock / gRate);
     // Other work on the machine moves every figure; the load says how much there was.
     double load = 0.0;
     if (FILE* file = std::fopen ("/proc/loadavg", "r"))
@@ -571,36 +631,65 @@ int main (int argc, char** argv)
     for (const auto& [label, path] : bundles)
         std::printf ("  %-10s %s\n", label.c_str(), path.c_str());
 
-    // Lines 0 .. n-1: the bundles at the defaults; n: LSP; then the same at the heaviest setting.
+    // Per bundle: defaults, heaviest, heaviest with the low cut moving; then the peers.
     std::vector<Line> lines;
-    std::string lspWhy;
-    for (int heavy = 0; heavy < 2; ++heavy)
-    {
+    const size_t n = bundles.size();
+    for (int kind = 0; kind < 3; ++kind)
         for (const auto& [label, path] : bundles)
         {
+            static const char* const kKinds[] = {", defaults", ", heaviest",
+                                                 ", heaviest, Lo-Cut moving"};
             Line line;
-            line.label = label + (heavy ? ", heaviest" : ", defaults");
+            line.label = label + kKinds[kind];
             std::string why;
             line.subject =
-                openBundle (path, heavy != 0, heavy ? kHeaviest : kDefaults, signal, why);
+                openBundle (path, kind != 0, kind != 0 ? kHeaviest : kDefaults, signal, why);
             if (!line.subject)
                 std::printf ("  %s was not timed: %s\n", line.label.c_str(), why.c_str());
-            line.position = kPrerollBlocks;
+            else if (kind == 2)
+            {
+                // A new cutoff every few blocks, between two an octave apart, so the glide never
+                // settles; set before the block, untimed, as a host's automation arrives.
+                auto* bundle = static_cast<Bundle*> (line.subject.get());
+                line.before = [bundle] (int b)
+                {
+                    std::string error;
+                    if (b % kAutomationPeriod == 0)
+                        bundle->set ({{"Lo-Cut Freq", b / kAutomationPeriod % 2 ? "240" : "120"}},
+                                     error);
+                };
+            }
+            line.position = prerollBlocks();
             lines.push_back (std::move (line));
         }
-        Line lsp;
-        lsp.label =
-            heavy ? "LSP Sidechain Gate Stereo, filters, lookahead" : "LSP Gate Stereo, defaults";
+    struct Peer
+    {
+        const char* label;
+        const char* uri;
+        const LspGate::Controls* controls;
+    };
+    static const LspGate::Controls kNone = {};
+    const Peer peers[] = {
+        {"LSP Gate Stereo, defaults", "http://lsp-plug.in/plugins/lv2/gate_stereo", &kNone},
+        {"LSP Sidechain Gate Stereo, filters, lookahead",
+         "http://lsp-plug.in/plugins/lv2/sc_gate_stereo", &kLspHeaviest},
+        {"Calf Sidechain Gate, filters", "http://calf.sourceforge.net/plugins/SidechainGate",
+         &kCalfHeaviest},
+    };
+    for (const Peer& peer : peers)
+    {
+        Line line;
+        line.label = peer.label;
         std::string why;
-        lsp.subject = heavy
-                          ? openLsp ("http://lsp-plug.in/plugins/lv2/sc_gate_stereo", kLspHeaviest,
-                                     signal, why)
-                          : openLsp ("http://lsp-plug.in/plugins/lv2/gate_stereo", {}, signal, why);
-        if (!lsp.subject && lspWhy.empty())
-            lspWhy = why;
-        lsp.position = kPrerollBlocks;
-        lines.push_back (std::move (lsp));
+        line.subject = openLsp (peer.uri, *peer.controls, signal, why);
+        if (!line.subject)
+            std::printf ("  %s was not timed: %s\n", peer.label, why.c_str());
+        line.position = prerollBlocks();
+        lines.push_back (std::move (line));
     }
+    const Line& lspDefaults = lines[3 * n];
+    const Line& lspHeaviest = lines[3 * n + 1];
+    const Line& calfHeaviest = lines[3 * n + 2];
 
     // Runs interleaved, so that a busy spell of the machine is shared out.
     for (int run = 0; run < kRuns; ++run)
@@ -608,8 +697,9 @@ int main (int argc, char** argv)
         {
             if (!line.subject)
                 continue;
-            const Calls calls = runBlocks (*line.subject, signal, line.position, kBlocksPerRun);
-            line.position += kBlocksPerRun;
+            const Calls calls =
+                runBlocks (*line.subject, signal, line.position, blocksPerRun(), line.before);
+            line.position += blocksPerRun();
             if (calls.total < line.bestTotal)
             {
                 line.bestTotal = calls.total;
@@ -621,22 +711,21 @@ int main (int argc, char** argv)
     std::printf ("\n");
     for (const Line& line : lines)
         printLine (line);
-    if (!lspWhy.empty())
-        std::printf ("  LSP was not timed: %s\n", lspWhy.c_str());
 
     std::printf ("  audio thread at %s\n",
                  realTime ? "real-time priority (SCHED_FIFO 70)"
                           : "normal priority (real-time refused): expect noisier figures");
 
-    std::printf ("\nOurs against LSP, by total time:\n");
-    const size_t n = bundles.size();
+    std::printf ("\nRatios by total time:\n");
     for (size_t i = 0; i < n; ++i)
     {
-        printRatio ("defaults", lines[i], lines[n], kDefaultsGoal);
-        printRatio ("heaviest", lines[n + 1 + i], lines[2 * n + 1], kHeaviestGoal);
+        printRatio ("defaults / LSP", lines[i], lspDefaults, kDefaultsGoal);
+        printRatio ("heaviest / LSP", lines[n + i], lspHeaviest, kHeaviestGoal);
+        printRatio ("heaviest / Calf", lines[n + i], calfHeaviest, kHeaviestGoal);
+        printRatio ("Lo-Cut moving / heaviest", lines[2 * n + i], lines[n + i], kAutomatedGoal);
     }
-    if (!lspWhy.empty())
-        std::printf ("  no ratios: LSP was not timed\n");
+    if (!changes)
+        return 0;
 
     std::printf (
         "\nWorst process call over the median call while a setting changes every 0.5 s (defaults\n"

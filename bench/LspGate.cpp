@@ -1,5 +1,6 @@
-// A minimal LV2 host for LSP's gates: lilv finds and instantiates the plug-in; the host gives it
-// a URID map and its block-length options, connects every port and keeps the atom ports empty.
+// A minimal LV2 host for LSP's and Calf's gates: lilv finds and instantiates the plug-in; the host
+// gives it a URID map and its block-length options, connects every port and keeps the atom ports
+// empty.
 #include "LspGate.h"
 
 #if KLARVINE_HAVE_LILV
@@ -73,7 +74,7 @@ public:
         lilv_node_free (uriNode);
         if (!plugin)
         {
-            why = "lsp-plugins-lv2 is not installed (no " + uri + ")";
+            why = "the plug-in is not installed (no " + uri + ")";
             return false;
         }
         LilvNode* nameNode = lilv_plugin_get_name (plugin);
@@ -163,7 +164,10 @@ private:
             {
                 audioBuffers.emplace_back (static_cast<std::size_t> (maxBlock), 0.0f);
                 std::vector<float>* buffer = &audioBuffers.back();
-                (input ? (symbol.rfind ("sc_", 0) == 0 ? sides : ins) : outs).push_back (buffer);
+                // LSP names its side-chain inputs sc_..., Calf sidechain...
+                const bool sideInput =
+                    symbol.rfind ("sc_", 0) == 0 || symbol.rfind ("sidechain", 0) == 0;
+                (input ? (sideInput ? sides : ins) : outs).push_back (buffer);
                 lilv_instance_connect_port (instance, i, buffer->data());
             }
             else if (lilv_port_is_a (plugin, port, controlClass))

@@ -1,4 +1,5 @@
-// One of LSP's LV2 gates loaded through lilv, as the peer that the bundle's cost is set against.
+// One of LSP's or Calf's LV2 gates loaded through lilv, as a peer that the bundle's cost is set
+// against.
 // Without lilv at build time, or without the plug-in installed, open() says why instead.
 #pragma once
 

@@ -1,6 +1,7 @@
 // Band-split filter bank: design, memory and the ladder for each number of crossovers in use.
 #include "BandSplitFilterBank.h"
 
+#include "BandSplitWide.h"
 #include "BufferRoutines.h"
 
 #include <cmath>
@@ -14,6 +15,8 @@ namespace
 constexpr double kPi = 3.141592653589793;
 // Memory per pair of channels; channel c lives in pair c / 2, lane c % 2.
 constexpr int32_t kStatesPerPair = BandSplitFilterBank::kSections * kPairStateSize;
+
+static_assert (BandSplitHanded::kMaxCrossovers == BandSplitFilterBank::kCrossovers);
 
 int32_t stateCount (int32_t channels)
 {
@@ -29,7 +32,7 @@ const double BandSplitFilterBank::crossoverFrequencies[kCrossovers] = {
 
 BandSplitFilterBank::BandSplitFilterBank()
     : stages (&runStages<0>), pairStages (&runPairStages<0>), blockStages (&runBlockStages<0>),
-      poles (makeButterworthPoles())
+      poles (makeButterworthPoles()), wide (bandSplitWideAvailable())
 {
     setSampleRate (kDesignRate);
 }
@@ -226,46 +229,61 @@ void BandSplitFilterBank::runPairBlock (int32_t first, const float* x0, const fl
     else
     {
         double* s = sectionStates + first / 2 * kStatesPerPair;
-        // What each stage handed on for the frame it took last: its output, its high-pass output
-        // before the gain, and the frame's gain.
-        DoublePair handedY[Crossovers];
-        DoublePair handedHigh[Crossovers];
-        DoublePair handedGain[Crossovers];
-        for (int32_t j = 0; j < n + Crossovers - 1; ++j)
+        BandSplitHanded handed;
+        // The steps from first to last - 1, each stage on its frame if it has one.
+        const auto steps = [&] (int32_t firstStep, int32_t lastStep)
         {
-            // Later stages first: each takes what the one below handed on at the step before.
-            for (int32_t k = Crossovers - 1; k >= 0; --k)
+            for (int32_t j = firstStep; j < lastStep; ++j)
             {
-                const int32_t t = j - k;
-                if (t < 0 || t >= n)
-                    continue;
-                double* u = s + k * kSectionsPerCrossover * kPairStateSize;
-                const PairedCoefficients& lp = pairedLowPass[k];
-                const PairedCoefficients& hp = pairedHighPass[k];
-                DoublePair low, high, g;
-                if (k == 0)
+                // Later stages first: each takes what the one below handed on at the step before.
+                for (int32_t k = Crossovers - 1; k >= 0; --k)
                 {
-                    g = gainAt (t);
-                    const DoublePair in = input (t);
-                    low = runSymmetricSectionPair (lp, runSymmetricSectionPair (lp, g * in, u),
-                                                   u + 4);
-                    high = runSymmetricSectionPair (hp, runSymmetricSectionPair (hp, in, u + 8),
-                                                    u + 12);
+                    const int32_t t = j - k;
+                    if (t < 0 || t >= n)
+                        continue;
+                    double* u = s + k * kSectionsPerCrossover * kPairStateSize;
+                    const PairedCoefficients& lp = pairedLowPass[k];
+                    const PairedCoefficients& hp = pairedHighPass[k];
+                    DoublePair low, high, g;
+                    if (k == 0)
+                    {
+                        g = gainAt (t);
+                        const DoublePair in = input (t);
+                        low = runSymmetricSectionPair (lp, runSymmetricSectionPair (lp, g * in, u),
+                                                       u + 4);
+                        high = runSymmetricSectionPair (hp, runSymmetricSectionPair (hp, in, u + 8),
+                                                        u + 12);
+                    }
+                    else
+                    {
+                        g = handed.gain[k - 1];
+                        low = runSymmetricSectionPair (
+                            lp, runSymmetricSectionPair (lp, handed.y[k - 1], u), u + 4);
+                        high = runSymmetricSectionPair (
+                            hp, runSymmetricSectionPair (hp, low + handed.high[k - 1], u + 8),
+                            u + 12);
+                    }
+                    handed.y[k] = g * high + low;
+                    handed.high[k] = high;
+                    handed.gain[k] = g;
+                    if (k == Crossovers - 1)
+                        output (t, handed.y[k]);
                 }
-                else
-                {
-                    g = handedGain[k - 1];
-                    low = runSymmetricSectionPair (
-                        lp, runSymmetricSectionPair (lp, handedY[k - 1], u), u + 4);
-                    high = runSymmetricSectionPair (
-                        hp, runSymmetricSectionPair (hp, low + handedHigh[k - 1], u + 8), u + 12);
-                }
-                handedY[k] = g * high + low;
-                handedHigh[k] = high;
-                handedGain[k] = g;
-                if (k == Crossovers - 1)
-                    output (t, handedY[k]);
             }
+        };
+        // The steps where every stage has a frame go two stages to a register where the processor
+        // has the room.
+        if (wide && n >= Crossovers)
+        {
+            steps (0, Crossovers - 1);
+            const BandSplitWideBlock block{
+                s, pairedLowPass, pairedHighPass, &handed, x0, x1, g0, g1, y0, y1};
+            runBandSplitWideSteps<Crossovers, Single> (block, Crossovers - 1, n);
+            steps (n, n + Crossovers - 1);
+        }
+        else
+        {
+            steps (0, n + Crossovers - 1);
         }
     }
 }

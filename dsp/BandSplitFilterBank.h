@@ -84,6 +84,7 @@ private:
     int32_t channelCount = 0;
     int32_t activeCrossovers = 0;
     ButterworthPoles poles;
+    bool wide; // the steady steps two stages to an AVX register
     std::complex<double> warpedFrequencies[kCrossovers]{};
     BiquadCoefficients lowPass[kCrossovers];
     BiquadCoefficients highPass[kCrossovers];

@@ -17,6 +17,13 @@ constexpr int32_t kStatesPerPair = CutFilter::kSections * kPairStateSize;
 // Designing at or above Nyquist would make tan() infinite or negative; the glide itself is left as
 // it is.
 constexpr double kHighestDesignRatio = 0.49;
+// A glide closes its distance to -30 dB, where it snaps, in 50 ms (1 / 50 ms as designed in
+// double).
+constexpr float kGlideSnap = 0.031622775f;
+constexpr double kGlidesPerSecond = 19.99999905005102;
+// A switching crossfade falls (or rises) by 60 dB in 100 ms.
+constexpr float kCrossfadeEnd = 0.001f;
+constexpr float kCrossfadesPerSecond = 9.999999f;
 
 int32_t stateCount (int32_t channels)
 {
@@ -27,8 +34,7 @@ int32_t stateCount (int32_t channels)
 
 CutFilter::CutFilter() : poles (makeButterworthPoles())
 {
-    smoothing = std::pow (0.031622775f, static_cast<float> (19.99999905005102 / kDesignRate));
-    crossfadeFactor = std::pow (0.001f, 9.999999f / sampleRate);
+    setRateFactors (kDesignRate);
 }
 
 CutFilter::~CutFilter()
@@ -38,13 +44,18 @@ CutFilter::~CutFilter()
 
 void CutFilter::setSampleRate (double fs)
 {
-    snapTolerance = 0.031622775f;
+    snapTolerance = kGlideSnap;
     sampleRate = static_cast<float> (fs);
-    smoothing = std::pow (0.031622775f, static_cast<float> (19.99999905005102 / fs));
-    crossfadeEnd = 0.001f;
-    crossfadeFactor = std::pow (0.001f, 9.999999f / sampleRate);
+    crossfadeEnd = kCrossfadeEnd;
+    setRateFactors (fs);
     crossfadeGain = 1.0f;
     selectPath();
+}
+
+void CutFilter::setRateFactors (double fs)
+{
+    smoothing = std::pow (kGlideSnap, static_cast<float> (kGlidesPerSecond / fs));
+    crossfadeFactor = std::pow (kCrossfadeEnd, kCrossfadesPerSecond / sampleRate);
 }
 
 void CutFilter::setChannels (int32_t n)
@@ -264,14 +275,24 @@ bool CutFilter::glidesOnPath() const
 
 void CutFilter::filterBlock (float* const* x, int32_t channels, int32_t n)
 {
-    // A frame in a crossfade or a glide has a fade gain or a design step of its own: those go a
-    // frame at a time, and the steady rest of the block all at once.
+    // A frame in a crossfade has a fade gain of its own and goes a frame at a time. A glide's
+    // design steps depend on nothing but the glide, so a stretch of them is designed first and
+    // then filtered with each frame's coefficients; the steady rest of the block goes all at once.
     int32_t t = 0;
-    for (; t < n && path != &filterBypass && (path == &processCrossfade || glidesOnPath()); ++t)
+    while (t < n && path != &filterBypass && (path == &processCrossfade || glidesOnPath()))
     {
-        if (!runDirectFrame ([x, t] (int32_t c) -> float& { return x[c][t]; }, channels))
+        if (path == &processCrossfade)
+        {
             for (int32_t c = 0; c < channels; ++c)
                 x[c][t] = filterSample (x[c][t], c);
+            ++t;
+        }
+        else if (path == &filterHighPass)
+            t = runGlide<true, false> (x, channels, t, n);
+        else if (path == &filterLowPass)
+            t = runGlide<false, true> (x, channels, t, n);
+        else
+            t = runGlide<true, true> (x, channels, t, n);
     }
     if (t == n || path == &filterBypass)
         return;
@@ -281,6 +302,39 @@ void CutFilter::filterBlock (float* const* x, int32_t channels, int32_t n)
         runSteadyBlock<false, true> (x, channels, t, n);
     else
         runSteadyBlock<true, true> (x, channels, t, n);
+}
+
+// The frames from from on while the glide lasts, at most kGlideStretch of them: each frame's design
+// steps in order, as runFrame takes them, then the frames through the sections with their own
+// coefficients. Returns the first frame after the stretch.
+template <bool HighPass, bool LowPass>
+int32_t CutFilter::runGlide (float* const* x, int32_t channels, int32_t from, int32_t n)
+{
+    // Without channels a frame takes no design step, as in runFrame.
+    if (channels <= 0)
+        return n;
+    PairedCoefficients hp[kGlideStretch];
+    PairedCoefficients lp[kGlideStretch];
+    int32_t to = from;
+    while (to < n && to - from < kGlideStretch && glidesOnPath())
+    {
+        if (HighPass && lowCutGliding())
+            designHighPass();
+        if (LowPass && highCutGliding())
+            designLowPass();
+        hp[to - from] = pairCoefficients (highPass);
+        lp[to - from] = pairCoefficients (lowPass);
+        ++to;
+    }
+    const Glide glide{hp, lp};
+    int32_t c = 0;
+    for (; c + 1 < channels; c += 2)
+        runPairBlock<HighPass, LowPass, false, true> (c, x[c] + from, x[c + 1] + from, to - from,
+                                                      &glide);
+    if (c < channels)
+        runPairBlock<HighPass, LowPass, true, true> (c, x[c] + from, x[c] + from, to - from,
+                                                     &glide);
+    return to;
 }
 
 // Pairs of channels; an odd last channel runs alone in the first lane of its pair, with silence in
@@ -301,12 +355,20 @@ void CutFilter::runSteadyBlock (float* const* x, int32_t channels, int32_t from,
 // operations as a frame at a time. The steps where every section has a frame run in a loop of
 // their own with the memory of every section held in locals, so that no section's state goes
 // through memory from one frame to the next.
-template <bool HighPass, bool LowPass, bool Single>
-void CutFilter::runPairBlock (int32_t first, float* a, float* b, int32_t n)
+template <bool HighPass, bool LowPass, bool Single, bool Gliding>
+void CutFilter::runPairBlock (int32_t first, float* a, float* b, int32_t n, const Glide* glide)
 {
     constexpr int32_t kChain = kSections * ((HighPass ? 1 : 0) + (LowPass ? 1 : 0));
     const PairedCoefficients hp = pairCoefficients (highPass);
     const PairedCoefficients lp = pairCoefficients (lowPass);
+    // Frame t's coefficients: the filter's own, or those of the glide's frame t.
+    auto coefficients = [&] (bool highSide, int32_t t) -> const PairedCoefficients&
+    {
+        if constexpr (Gliding)
+            return highSide ? glide->highPass[t] : glide->lowPass[t];
+        else
+            return highSide ? hp : lp;
+    };
     double* const highStates = pairStates (0, first);
     double* const lowStates = pairStates (1, first);
     auto memoryOf = [&] (int32_t i)
@@ -322,7 +384,7 @@ void CutFilter::runPairBlock (int32_t first, float* a, float* b, int32_t n)
         DoublePair in = i == 0 ? widenPair (a[t], Single ? 0.0f : b[t]) : handed[i - 1];
         if (HighPass && LowPass && i == kSections)
             in = roundToFloat (in); // the high-pass side hands on a float
-        handed[i] = runSymmetricSectionPair (HighPass && i < kSections ? hp : lp, in, s);
+        handed[i] = runSymmetricSectionPair (coefficients (HighPass && i < kSections, t), in, s);
         if (i == kChain - 1)
         {
             float unused = 0.0f;

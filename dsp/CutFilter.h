@@ -45,6 +45,8 @@ private:
 
     using SampleFunction = float (*) (CutFilter&, float, int32_t);
 
+    // The glide's smoothing and the crossfade's factor for a rate (sampleRate already set).
+    void setRateFactors (double fs);
     SampleFunction directPath() const;
     void resetState();
     void designHighPass();
@@ -63,8 +65,17 @@ private:
     template <typename Sample> bool runDirectFrame (Sample sample, int32_t channels);
     template <bool HighPass, bool LowPass>
     void runSteadyBlock (float* const* x, int32_t channels, int32_t from, int32_t to);
-    template <bool HighPass, bool LowPass, bool Single>
-    void runPairBlock (int32_t first, float* a, float* b, int32_t n);
+    // Each frame's coefficients while a glide lasts.
+    struct Glide
+    {
+        const PairedCoefficients* highPass;
+        const PairedCoefficients* lowPass;
+    };
+    static constexpr int32_t kGlideStretch = 64;
+    template <bool HighPass, bool LowPass>
+    int32_t runGlide (float* const* x, int32_t channels, int32_t from, int32_t n);
+    template <bool HighPass, bool LowPass, bool Single, bool Gliding = false>
+    void runPairBlock (int32_t first, float* a, float* b, int32_t n, const Glide* glide = nullptr);
 
     static float filterBypass (CutFilter& f, float x, int32_t channel);
     static float filterHighPass (CutFilter& f, float x, int32_t channel);

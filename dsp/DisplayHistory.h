@@ -11,6 +11,13 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__) || defined(_M_X64) || defined(__x86_64__)
+#include <emmintrin.h>
+#define KLARVINE_PEAKS_SSE 1
+#else
+#define KLARVINE_PEAKS_SSE 0
+#endif
+
 namespace Dsp
 {
 
@@ -152,7 +159,29 @@ private:
         {
             const float* x = buffers[c] + from;
             float peak = peaks[c];
-            for (int32_t s = 0; s < n; ++s)
+            int32_t s = 0;
+#if KLARVINE_PEAKS_SSE
+            // Sixteen running peaks side by side. max (v, peak) keeps peak unless v is greater, as
+            // the scalar step does (a NaN never is); over values that are never NaN or -0 the
+            // order of the steps does not change the largest, so the lanes give the same bits.
+            if (n >= 16)
+            {
+                const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+                __m128 p[4] = {_mm_set1_ps (peak), _mm_set1_ps (peak), _mm_set1_ps (peak),
+                               _mm_set1_ps (peak)};
+                for (; s + 16 <= n; s += 16)
+                    for (int32_t k = 0; k < 4; ++k)
+                        p[k] =
+                            _mm_max_ps (_mm_and_ps (_mm_loadu_ps (x + s + 4 * k), magnitude), p[k]);
+                alignas (16) float lanes[16];
+                for (int32_t k = 0; k < 4; ++k)
+                    _mm_store_ps (lanes + 4 * k, p[k]);
+                for (const float v : lanes)
+                    if (v > peak)
+                        peak = v;
+            }
+#endif
+            for (; s < n; ++s)
             {
                 const float v = std::fabs (x[s]);
                 if (v > peak)

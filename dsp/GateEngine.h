@@ -230,19 +230,23 @@ private:
     float smoothGain (float g, float b, float r) const;
     void updateAttack (bool force);
     void updateRelease (bool force);
-    static void attackLinear (GateEngine& e, int32_t k);
-    static void attackSCurve (GateEngine& e, int32_t k);
-    static void attackArched (GateEngine& e, int32_t k);
-    static void attackScooped (GateEngine& e, int32_t k);
-    static void releaseLinear (GateEngine& e, int32_t k);
-    static void releaseSCurve (GateEngine& e, int32_t k);
-    static void releaseArched (GateEngine& e, int32_t k);
-    static void releaseScooped (GateEngine& e, int32_t k);
-    static void attackUnity (GateEngine& e, int32_t k);
-    static void releaseUnity (GateEngine& e, int32_t k);
-    static void toLinearState (GateEngine& e, int32_t k);
-    static void toDbState (GateEngine& e, int32_t k);
-    static void keepState (GateEngine& e, int32_t k);
+    // The curve and hook functions the setters select: envelope k through the step of that kind.
+    template <CurveKind Kind> static void attackWith (GateEngine& e, int32_t k);
+    template <CurveKind Kind> static void releaseWith (GateEngine& e, int32_t k);
+    template <HookKind Hook> static void convertWith (GateEngine& e, int32_t k);
+    static constexpr EnvelopeFn attackLinear = &attackWith<CurveKind::kLinear>;
+    static constexpr EnvelopeFn attackSCurve = &attackWith<CurveKind::kSCurve>;
+    static constexpr EnvelopeFn attackArched = &attackWith<CurveKind::kArched>;
+    static constexpr EnvelopeFn attackScooped = &attackWith<CurveKind::kScooped>;
+    static constexpr EnvelopeFn attackUnity = &attackWith<CurveKind::kUnity>;
+    static constexpr EnvelopeFn releaseLinear = &releaseWith<CurveKind::kLinear>;
+    static constexpr EnvelopeFn releaseSCurve = &releaseWith<CurveKind::kSCurve>;
+    static constexpr EnvelopeFn releaseArched = &releaseWith<CurveKind::kArched>;
+    static constexpr EnvelopeFn releaseScooped = &releaseWith<CurveKind::kScooped>;
+    static constexpr EnvelopeFn releaseUnity = &releaseWith<CurveKind::kUnity>;
+    static constexpr EnvelopeFn toLinearState = &convertWith<HookKind::kToLinear>;
+    static constexpr EnvelopeFn toDbState = &convertWith<HookKind::kToDb>;
+    static constexpr EnvelopeFn keepState = &convertWith<HookKind::kKeep>;
 
     // Block loop, output modes, lookahead ring (GateEngineLoop.cpp).
     void selectOutputMode();
@@ -311,12 +315,12 @@ private:
     CurveKind releaseKind = CurveKind::kLinear;
     HookKind openHookKind = HookKind::kKeep;
     HookKind closeHookKind = HookKind::kKeep;
-    EnvelopeFn attackCurve = &attackLinear;
-    EnvelopeFn releaseCurve = &releaseLinear;
-    EnvelopeFn activeAttack = &attackLinear;
-    EnvelopeFn activeRelease = &releaseLinear;
-    EnvelopeFn openHook = &keepState;
-    EnvelopeFn closeHook = &keepState;
+    EnvelopeFn attackCurve = attackLinear;
+    EnvelopeFn releaseCurve = releaseLinear;
+    EnvelopeFn activeAttack = attackLinear;
+    EnvelopeFn activeRelease = releaseLinear;
+    EnvelopeFn openHook = keepState;
+    EnvelopeFn closeHook = keepState;
 
     // Envelope state scale; dbScale and dbOffset start as for a -60 dB range.
     float stateMax = 0.995f;

@@ -15,6 +15,14 @@
 namespace Dsp
 {
 
+namespace
+{
+// The float just below 1000: a time in ms over it, times the rate, is the time in samples.
+constexpr float kMsPerSecondBelow = 999.99994f;
+// The gain's smoothing settles eight times as fast as its curve moves.
+constexpr float kSmoothingSpeed = 8.0f;
+} // namespace
+
 float GateEngine::gainToState (float g) const
 {
     return (20.0f * std::log10 (g) - dbOffset) / dbScale;
@@ -24,7 +32,7 @@ using GateEngineClamps::clampState;
 
 float GateEngine::closedState() const
 {
-    return releaseCurve == &releaseLinear ? floorGain : stateMin;
+    return releaseCurve == releaseLinear ? floorGain : stateMin;
 }
 
 void GateEngine::convertStates (bool open, bool toLinear)
@@ -47,25 +55,25 @@ void GateEngine::convertStates (bool open, bool toLinear)
 
 void GateEngine::setAttackShape (int32_t shape)
 {
-    const bool wasLinear = attackCurve == &attackLinear;
+    const bool wasLinear = attackCurve == attackLinear;
     switch (shape)
     {
     case 0:
-        attackCurve = &attackLinear;
+        attackCurve = attackLinear;
         break;
     case 1:
-        attackCurve = &attackSCurve;
+        attackCurve = attackSCurve;
         break;
     case 2:
-        attackCurve = &attackArched;
+        attackCurve = attackArched;
         break;
     case 3:
-        attackCurve = &attackScooped;
+        attackCurve = attackScooped;
         break;
     default:
         break; // an unknown shape keeps the curve
     }
-    const bool linear = attackCurve == &attackLinear;
+    const bool linear = attackCurve == attackLinear;
     if (linear != wasLinear)
         convertStates (true, linear);
     selectTransitionHooks();
@@ -73,25 +81,25 @@ void GateEngine::setAttackShape (int32_t shape)
 
 void GateEngine::setReleaseShape (int32_t shape)
 {
-    const bool wasLinear = releaseCurve == &releaseLinear;
+    const bool wasLinear = releaseCurve == releaseLinear;
     switch (shape)
     {
     case 0:
-        releaseCurve = &releaseLinear;
+        releaseCurve = releaseLinear;
         break;
     case 1:
-        releaseCurve = &releaseSCurve;
+        releaseCurve = releaseSCurve;
         break;
     case 2:
-        releaseCurve = &releaseArched;
+        releaseCurve = releaseArched;
         break;
     case 3:
-        releaseCurve = &releaseScooped;
+        releaseCurve = releaseScooped;
         break;
     default:
         break;
     }
-    const bool linear = releaseCurve == &releaseLinear;
+    const bool linear = releaseCurve == releaseLinear;
     if (linear != wasLinear)
         convertStates (false, linear);
     selectTransitionHooks();
@@ -99,8 +107,8 @@ void GateEngine::setReleaseShape (int32_t shape)
 
 void GateEngine::selectTransitionHooks()
 {
-    const bool attackIsLinear = attackCurve == &attackLinear;
-    const bool releaseIsLinear = releaseCurve == &releaseLinear;
+    const bool attackIsLinear = attackCurve == attackLinear;
+    const bool releaseIsLinear = releaseCurve == releaseLinear;
     unityOpenState = attackIsLinear ? 1.0f : stateMax;
     unityClosedState = releaseIsLinear ? 1.0f : stateMin;
 
@@ -109,10 +117,10 @@ void GateEngine::selectTransitionHooks()
     wakeEnvelopes();
     if (floorGain >= 1.0f)
     {
-        activeAttack = &attackUnity;
-        activeRelease = &releaseUnity;
-        openHook = &keepState;
-        closeHook = &keepState;
+        activeAttack = attackUnity;
+        activeRelease = releaseUnity;
+        openHook = keepState;
+        closeHook = keepState;
     }
     else
     {
@@ -120,38 +128,38 @@ void GateEngine::selectTransitionHooks()
         activeRelease = releaseCurve;
         if (attackIsLinear == releaseIsLinear)
         {
-            openHook = &keepState;
-            closeHook = &keepState;
+            openHook = keepState;
+            closeHook = keepState;
         }
         else if (attackIsLinear)
         {
-            openHook = &toLinearState;
-            closeHook = &toDbState;
+            openHook = toLinearState;
+            closeHook = toDbState;
         }
         else
         {
-            openHook = &toDbState;
-            closeHook = &toLinearState;
+            openHook = toDbState;
+            closeHook = toLinearState;
         }
     }
     // The same choices as the block loop reads them.
     auto kindOf = [] (EnvelopeFn curve)
     {
-        if (curve == &attackLinear || curve == &releaseLinear)
+        if (curve == attackLinear || curve == releaseLinear)
             return CurveKind::kLinear;
-        if (curve == &attackSCurve || curve == &releaseSCurve)
+        if (curve == attackSCurve || curve == releaseSCurve)
             return CurveKind::kSCurve;
-        if (curve == &attackArched || curve == &releaseArched)
+        if (curve == attackArched || curve == releaseArched)
             return CurveKind::kArched;
-        if (curve == &attackScooped || curve == &releaseScooped)
+        if (curve == attackScooped || curve == releaseScooped)
             return CurveKind::kScooped;
         return CurveKind::kUnity;
     };
     auto hookOf = [] (EnvelopeFn hook)
     {
-        if (hook == &toLinearState)
+        if (hook == toLinearState)
             return HookKind::kToLinear;
-        return hook == &toDbState ? HookKind::kToDb : HookKind::kKeep;
+        return hook == toDbState ? HookKind::kToDb : HookKind::kKeep;
     };
     attackKind = kindOf (activeAttack);
     releaseKind = kindOf (activeRelease);
@@ -175,11 +183,11 @@ void GateEngine::updateAttack (bool force)
         return;
     attackMs = ms;
     wakeEnvelopes();
-    // 1 / (attack time in samples); 999.99994 is the float just below 1000.
-    const float power = 999.99994f / (ms * sampleRate);
+    // 1 / (attack time in samples).
+    const float power = kMsPerSecondBelow / (ms * sampleRate);
     attackStateStep = std::pow (stateMin / stateMax, power);
     attackFloorStep = std::pow (floorGain, power);
-    attackSmoothing = std::pow (floorGain, power * 8.0f);
+    attackSmoothing = std::pow (floorGain, power * kSmoothingSpeed);
 }
 
 void GateEngine::updateRelease (bool force)
@@ -189,10 +197,10 @@ void GateEngine::updateRelease (bool force)
         return;
     releaseMs = ms;
     wakeEnvelopes();
-    const float power = 999.99994f / (ms * sampleRate);
+    const float power = kMsPerSecondBelow / (ms * sampleRate);
     releaseStateStep = std::pow (stateMin / stateMax, power);
     releaseFloorStep = std::pow (floorGain, power);
-    releaseSmoothing = std::pow (floorGain, power * 8.0f);
+    releaseSmoothing = std::pow (floorGain, power * kSmoothingSpeed);
 }
 
 void GateEngine::setRange (float db)
@@ -212,66 +220,34 @@ void GateEngine::setRange (float db)
 
 // The curve functions the setters select; their steps are those the block loop inlines.
 
-void GateEngine::attackLinear (GateEngine& e, int32_t k)
+template <GateEngine::CurveKind Kind> void GateEngine::attackWith (GateEngine& e, int32_t k)
 {
-    e.attackStep<CurveKind::kLinear> (e.envelopes[k]);
+    e.attackStep<Kind> (e.envelopes[k]);
 }
 
-void GateEngine::attackSCurve (GateEngine& e, int32_t k)
+template <GateEngine::CurveKind Kind> void GateEngine::releaseWith (GateEngine& e, int32_t k)
 {
-    e.attackStep<CurveKind::kSCurve> (e.envelopes[k]);
+    e.releaseStep<Kind> (e.envelopes[k]);
 }
 
-void GateEngine::attackArched (GateEngine& e, int32_t k)
+// Keeping the state is the conversion that changes nothing.
+template <GateEngine::HookKind Hook> void GateEngine::convertWith (GateEngine& e, int32_t k)
 {
-    e.attackStep<CurveKind::kArched> (e.envelopes[k]);
+    e.convertState (e.envelopes[k], Hook);
 }
 
-void GateEngine::attackScooped (GateEngine& e, int32_t k)
-{
-    e.attackStep<CurveKind::kScooped> (e.envelopes[k]);
-}
-
-void GateEngine::releaseLinear (GateEngine& e, int32_t k)
-{
-    e.releaseStep<CurveKind::kLinear> (e.envelopes[k]);
-}
-
-void GateEngine::releaseSCurve (GateEngine& e, int32_t k)
-{
-    e.releaseStep<CurveKind::kSCurve> (e.envelopes[k]);
-}
-
-void GateEngine::releaseArched (GateEngine& e, int32_t k)
-{
-    e.releaseStep<CurveKind::kArched> (e.envelopes[k]);
-}
-
-void GateEngine::releaseScooped (GateEngine& e, int32_t k)
-{
-    e.releaseStep<CurveKind::kScooped> (e.envelopes[k]);
-}
-
-void GateEngine::attackUnity (GateEngine& e, int32_t k)
-{
-    e.attackStep<CurveKind::kUnity> (e.envelopes[k]);
-}
-
-void GateEngine::releaseUnity (GateEngine& e, int32_t k)
-{
-    e.releaseStep<CurveKind::kUnity> (e.envelopes[k]);
-}
-
-void GateEngine::toLinearState (GateEngine& e, int32_t k)
-{
-    e.convertState (e.envelopes[k], HookKind::kToLinear);
-}
-
-void GateEngine::toDbState (GateEngine& e, int32_t k)
-{
-    e.convertState (e.envelopes[k], HookKind::kToDb);
-}
-
-void GateEngine::keepState (GateEngine&, int32_t) {}
+template void GateEngine::attackWith<GateEngine::CurveKind::kLinear> (GateEngine&, int32_t);
+template void GateEngine::attackWith<GateEngine::CurveKind::kSCurve> (GateEngine&, int32_t);
+template void GateEngine::attackWith<GateEngine::CurveKind::kArched> (GateEngine&, int32_t);
+template void GateEngine::attackWith<GateEngine::CurveKind::kScooped> (GateEngine&, int32_t);
+template void GateEngine::attackWith<GateEngine::CurveKind::kUnity> (GateEngine&, int32_t);
+template void GateEngine::releaseWith<GateEngine::CurveKind::kLinear> (GateEngine&, int32_t);
+template void GateEngine::releaseWith<GateEngine::CurveKind::kSCurve> (GateEngine&, int32_t);
+template void GateEngine::releaseWith<GateEngine::CurveKind::kArched> (GateEngine&, int32_t);
+template void GateEngine::releaseWith<GateEngine::CurveKind::kScooped> (GateEngine&, int32_t);
+template void GateEngine::releaseWith<GateEngine::CurveKind::kUnity> (GateEngine&, int32_t);
+template void GateEngine::convertWith<GateEngine::HookKind::kToLinear> (GateEngine&, int32_t);
+template void GateEngine::convertWith<GateEngine::HookKind::kToDb> (GateEngine&, int32_t);
+template void GateEngine::convertWith<GateEngine::HookKind::kKeep> (GateEngine&, int32_t);
 
 } // namespace Dsp

@@ -14,6 +14,9 @@ namespace Dsp
 namespace
 {
 constexpr int32_t kChunk = 64;
+// A changed delay's first samples ramp up from -60 dB over 50 ms.
+constexpr double kRingFadeSeconds = 0.05;
+constexpr float kRingFadeFloor = 0.001f;
 // What a read of the ring gives while it is due to play silence.
 constexpr float kSilence[kChunk] = {};
 
@@ -99,14 +102,14 @@ void GateEngine::fadeInRing (int32_t kept, int32_t oldLength, int32_t newLength)
 {
     // Ramps the samples that are read first after a change up from -60 dB over 50 ms (at most the
     // new length), oldest first, so a longer or shorter delay does not start with a step.
-    const double fadeSamples = static_cast<double> (sampleRate) * 0.05;
+    const double fadeSamples = static_cast<double> (sampleRate) * kRingFadeSeconds;
     const int32_t d = fadeSamples < static_cast<double> (newLength)
                           ? static_cast<int32_t> (fadeSamples)
                           : newLength;
     if (oldLength < 1)
         return;
-    const float step = std::pow (0.001f, -1.0f / static_cast<float> (d));
-    float g = 0.001f;
+    const float step = std::pow (kRingFadeFloor, -1.0f / static_cast<float> (d));
+    float g = kRingFadeFloor;
     // The kept samples lie in order from ringPosition (kept) up to the one before the write,
     // wrapping at the capacity: a stretch at a time, each sample once through every row. The gain
     // steps are one chain, so the loop runs at its pace.

@@ -15,7 +15,7 @@ packages=(
     dpkg-dev meson fonts-liberation2
     libarchive-tools
     locales
-    lsp-plugins-lv2 liblilv-dev
+    lsp-plugins-lv2 calf-plugins liblilv-dev
 )
 # The real host for the scanner and headless session tests; its recommends pull in a desktop.
 norecommends=(ardour)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "BandSplitFilterBank.h"
+#include "BandSplitWide.h"
 
 namespace Dsp
 {
@@ -10,6 +11,12 @@ namespace Dsp
 struct BandSplitFilterBankProbe
 {
     const BandSplitFilterBank& bank;
+
+    // The steady steps on the AVX kernel (where the processor has it) or on the pair code.
+    static void setWide (BandSplitFilterBank& bank, bool wide)
+    {
+        bank.wide = wide && bandSplitWideAvailable();
+    }
 
     double sampleRate() const { return bank.sampleRate; }
     // Crossovers in use: those below 0.45 times the sample rate.

@@ -1,6 +1,7 @@
 // Band-split bank: crossover design against the closed form, the allpass sum of each pair, measured
 // sine gains of the whole ladder, memory rules, channel independence, stability at low sample
-// rates, and the paired channels against a plain ladder bit for bit.
+// rates, and the paired channels (on every kernel the processor offers) against a plain ladder bit
+// for bit.
 #include "BandSplitFilterBank.h"
 #include "BandSplitFilterBankProbe.h"
 #include "DspTestHelpers.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -313,9 +315,10 @@ enum class Call
 // Whole: every frame in one block. Chunked: runs of each length in turn, through the block, pair
 // and per-channel calls in turn, on the same memory. Outputs are compared at every frame, the
 // memory after every run.
-void expectPlainLaddersBits (double fs, int32_t channels, bool chunked)
+void expectPlainLaddersBits (double fs, int32_t channels, bool chunked, bool wide)
 {
     BandSplitFilterBank bank;
+    BandSplitFilterBankProbe::setWide (bank, wide);
     bank.setSampleRate (fs);
     bank.setChannels (channels);
     const BandSplitFilterBankProbe probe{bank};
@@ -386,20 +389,28 @@ void expectPlainLaddersBits (double fs, int32_t channels, bool chunked)
 }
 } // namespace
 
+// On the baseline pair code, and on every kernel chosen at run time that this processor offers.
 TEST (BandSplitFilterBank, BlocksAndPairsGiveThePlainLaddersBits)
 {
-    // 5, 4, 2 and no crossovers in use; odd counts leave a channel without a partner.
-    for (double fs : {48000.0, 8000.0, 1000.0, 100.0})
-        for (int32_t channels = 1; channels <= 5; ++channels)
-            for (bool flush : {false, true})
-                for (bool chunked : {false, true})
-                {
-                    SCOPED_TRACE (testing::Message() << fs << " Hz, " << channels << " channels"
-                                                     << (flush ? ", denormals flushed" : "")
-                                                     << (chunked ? ", chunked" : ", whole"));
-                    std::optional<ScopedFlushDenormals> guard;
-                    if (flush)
-                        guard.emplace();
-                    expectPlainLaddersBits (fs, channels, chunked);
-                }
+    std::vector<bool> kernels = {false};
+    if (bandSplitWideAvailable())
+        kernels.push_back (true);
+    else
+        std::printf ("No AVX here: only the pair code is checked.\n");
+    // 5, 4, 3, 2, 1 and no crossovers in use; odd counts leave a channel without a partner.
+    for (bool wide : kernels)
+        for (double fs : {48000.0, 8000.0, 2000.0, 1000.0, 300.0, 100.0})
+            for (int32_t channels = 1; channels <= 5; ++channels)
+                for (bool flush : {false, true})
+                    for (bool chunked : {false, true})
+                    {
+                        SCOPED_TRACE (testing::Message()
+                                      << (wide ? "AVX, " : "pairs, ") << fs << " Hz, " << channels
+                                      << " channels" << (flush ? ", denormals flushed" : "")
+                                      << (chunked ? ", chunked" : ", whole"));
+                        std::optional<ScopedFlushDenormals> guard;
+                        if (flush)
+                            guard.emplace();
+                        expectPlainLaddersBits (fs, channels, chunked, wide);
+                    }
 }

@@ -12,6 +12,12 @@ struct DisplayHistoryProbe
 
     int32_t samplesPerPoint() const { return h.samplesPerPoint; }
     int32_t publishInterval() const { return h.publishInterval; }
+
+    static void trackPeaks (float* peaks, int32_t channels, const float* const* buffers,
+                            int32_t from, int32_t n)
+    {
+        DisplayHistory::trackPeaks (peaks, channels, buffers, from, n);
+    }
 };
 
 } // namespace Dsp

@@ -2,12 +2,15 @@
 // published levels, rescale, and the elapsed-time hand-over between threads.
 #include "DisplayHistory.h"
 #include "DisplayHistoryProbe.h"
+#include "ScopedFlushDenormals.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -315,4 +318,48 @@ TEST (DisplayHistory, ElapsedTimeTakenByAnotherThreadLosesNoSample)
     reader.join();
     taken += DisplayHistory::takeElapsedTime (h.elapsedTimeAddress());
     EXPECT_EQ (taken, static_cast<double> (kBlocks));
+}
+
+// The peak meters run sixteen lanes at a time; they must give the bits of one sample after
+// another, also for NaN, infinities, denormals and signed zeros, at every length and offset.
+TEST (DisplayHistory, PeaksGiveTheBitsOfTheSampleBySampleMaximum)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> x (301);
+    uint32_t state = 5;
+    for (std::size_t i = 0; i < x.size(); ++i)
+    {
+        state = state * 1664525u + 1013904223u;
+        x[i] = static_cast<float> (static_cast<int32_t> (state)) * 4.6566e-10f * 0.1f;
+    }
+    const float specials[] = {nan, -0.0f, 1e-40f, -1e-39f, -inf, 0.75f, -nan};
+    for (std::size_t k = 0; k < std::size (specials); ++k)
+        x[7 + 41 * k] = specials[k];
+    for (bool flush : {false, true})
+    {
+        std::optional<ScopedFlushDenormals> guard;
+        if (flush)
+            guard.emplace();
+        for (const float start : {1e-25f, 0.0f, 0.5f, 1e-40f})
+            for (int32_t from : {0, 1, 3, 17})
+                for (int32_t n : {0, 1, 15, 16, 17, 31, 33, 64, 200, 280})
+                {
+                    const float* rows[1] = {x.data()};
+                    float peak = start;
+                    DisplayHistoryProbe::trackPeaks (&peak, 1, rows, from, n);
+                    float want = start;
+                    for (int32_t s = from; s < from + n; ++s)
+                    {
+                        volatile float v = std::fabs (x[static_cast<std::size_t> (s)]);
+                        if (v > want)
+                            want = v;
+                    }
+                    uint32_t got = 0, expected = 0;
+                    std::memcpy (&got, &peak, 4);
+                    std::memcpy (&expected, &want, 4);
+                    EXPECT_EQ (got, expected) << "from " << from << ", " << n << " samples, start "
+                                              << start << (flush ? ", flushed" : "");
+                }
+    }
 }
