@@ -1,6 +1,7 @@
 // The render command: the demo, a file rendered by the command against the same file driven
-// through the host library here, files whose headers lie, every kind of bad input, signals
-// mid-render and the progress bar on terminals of any width and on none.
+// through the host library here, files whose headers lie, short and corrupt files, every kind
+// of bad input and setting with what the refusal names, the params command, signals mid-render
+// and the progress bar on terminals of any width and on none.
 #include "Render.h"
 #include "TestHost.h"
 
