@@ -111,8 +111,8 @@ bool isNumber (const std::string& text, double& value)
 {
     if (text.empty() || (!isDigit (text.back()) && text.back() != '.'))
         return false;
-    auto result = std::from_chars (text.data(), text.data() + text.size(), value,
-                                   std::chars_format::fixed);
+    auto result =
+        std::from_chars (text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
@@ -165,8 +165,8 @@ bool firstNumber (std::string text, double& value, std::string& word)
     {
         size_t digits = text[p] == '-' || text[p] == '+' ? p + 1 : p;
         bool starts = digits < text.size() &&
-                      (isDigit (text[digits]) ||
-                       (text[digits] == '.' && digits + 1 < text.size() && isDigit (text[digits + 1])));
+                      (isDigit (text[digits]) || (text[digits] == '.' && digits + 1 < text.size() &&
+                                                  isDigit (text[digits + 1])));
         if (!starts)
             continue;
         if (text[digits] == '0' && digits + 1 < text.size() &&
@@ -379,10 +379,10 @@ std::vector<RenderParam> readRenderParams (IEditController& controller)
             readNames (param, distinctTexts (texts));
         }
         std::string shown = valueText (controller, info.id, info.defaultNormalizedValue);
-        param.defaultText = param.kind == RenderParam::Kind::kNumber && isNumber (shown)
-                                ? withoutTrailingZeros (shown) +
-                                      (param.unit.empty() ? "" : " " + param.unit)
-                                : shown;
+        param.defaultText =
+            param.kind == RenderParam::Kind::kNumber && isNumber (shown)
+                ? withoutTrailingZeros (shown) + (param.unit.empty() ? "" : " " + param.unit)
+                : shown;
         params.push_back (param);
     }
     return params;
@@ -466,8 +466,8 @@ bool readRenderSetting (IEditController& controller, const RenderParam& param,
         // A bare number is an index into the list; it must name one of its texts.
         auto count = static_cast<double> (param.entries.size() + (param.lowWord.empty() ? 0 : 1) +
                                           (param.highWord.empty() ? 0 : 1));
-        bool indexOutside =
-            read && !named && firstNumber (text, number, word) && !(number >= 0.0 && number < count);
+        bool indexOutside = read && !named && firstNumber (text, number, word) &&
+                            !(number >= 0.0 && number < count);
         if (!read && !named)
         {
             error = "cannot read \"" + text + "\" as a value of \"" + param.title + "\"" + accepted;
@@ -493,9 +493,8 @@ bool readRenderSetting (IEditController& controller, const RenderParam& param,
         // a value beyond the range with its end.
         double number = 0.0;
         std::string word;
-        double factor = firstNumber (text, number, word)
-                            ? unitFactor (controller, param, word)
-                            : std::numeric_limits<double>::quiet_NaN();
+        double factor = firstNumber (text, number, word) ? unitFactor (controller, param, word)
+                                                         : std::numeric_limits<double>::quiet_NaN();
         bool outside = std::isnan (factor)
                            ? value < 0.0 || value > 1.0
                            : number * factor < param.lowValue - param.lowSlack ||
@@ -535,8 +534,8 @@ std::string listRenderParams (const std::vector<RenderParam>& params)
             words.push_back ("note values " + joined (param.entries, " ", " "));
         }
         if (param.kind == RenderParam::Kind::kNumber)
-            row.range = param.low + " to " + param.high +
-                        (param.unit.empty() ? "" : " " + param.unit);
+            row.range =
+                param.low + " to " + param.high + (param.unit.empty() ? "" : " " + param.unit);
         if (param.kind == RenderParam::Kind::kChoice)
             for (const auto& entry : param.entries)
                 words.push_back ("\"" + entry + "\"");
@@ -544,8 +543,10 @@ std::string listRenderParams (const std::vector<RenderParam>& params)
         rows.push_back (row);
     }
     // Columns as wide as their widest text; the ellipsis is one column in three bytes.
-    auto width = [] (const std::string& text)
-    { return text.size() - 2 * static_cast<size_t> (std::count (text.begin(), text.end(), '\xE2')); };
+    auto width = [] (const std::string& text) {
+        return text.size() -
+               2 * static_cast<size_t> (std::count (text.begin(), text.end(), '\xE2'));
+    };
     size_t titleWidth = 0, rangeWidth = 0, defaultWidth = 0;
     for (const Row& row : rows)
     {
