@@ -2,6 +2,7 @@
 // test host as Render.h describes.
 #include "Render.h"
 
+#include "RenderParams.h"
 #include "TestHost.h"
 
 #include <sndfile.h>
@@ -9,17 +10,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <system_error>
-
-#if !defined(_WIN32)
-#include <csignal>
-#include <cstring>
 #include <unistd.h>
-#endif
 
 namespace TestHost
 {
@@ -38,15 +37,72 @@ struct SndFileCloser
 };
 using SndFile = std::unique_ptr<SNDFILE, SndFileCloser>;
 
+// The length in frames that a WAV or AIFF header gives, 0 when it gives none or the file is of
+// another kind. libsndfile answers the length of the audio that is there instead, so a
+// truncated file would otherwise go unnoticed.
+int64_t framesInHeader (const std::string& path, int format)
+{
+    const int major = format & SF_FORMAT_TYPEMASK;
+    const bool wav = major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX;
+    const bool aiff = major == SF_FORMAT_AIFF;
+    if (!wav && !aiff)
+        return 0;
+    std::ifstream file (path, std::ios::binary);
+    unsigned char head[12] = {};
+    if (!file.read (reinterpret_cast<char*> (head), sizeof head))
+        return 0;
+    auto number = [wav] (const unsigned char* b, int bytes)
+    {
+        uint64_t value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value |= uint64_t (b[i]) << (wav ? 8 * i : 8 * (bytes - 1 - i));
+        return value;
+    };
+    if (std::memcmp (head, wav ? "RIFF" : "FORM", 4) != 0)
+        return 0;
+    uint64_t blockAlign = 0;
+    // A header's chunks come before the audio; a few dozen at most.
+    for (int chunk = 0; chunk < 64; ++chunk)
+    {
+        unsigned char id[8] = {};
+        if (!file.read (reinterpret_cast<char*> (id), sizeof id))
+            return 0;
+        const uint64_t size = number (id + 4, 4);
+        unsigned char body[14] = {};
+        const auto start = file.tellg();
+        // "fmt ": format, channels, rate, bytes a second, then the bytes of a frame.
+        if (wav && std::memcmp (id, "fmt ", 4) == 0 && size >= 14 &&
+            file.read (reinterpret_cast<char*> (body), 14))
+            blockAlign = number (body + 12, 2);
+        if (wav && std::memcmp (id, "data", 4) == 0)
+            // The largest size also stands for "unknown", as a stream writes it.
+            return blockAlign > 0 && size != 0xFFFFFFFFu ? static_cast<int64_t> (size / blockAlign)
+                                                         : 0;
+        // "COMM": channels, then the frames.
+        if (aiff && std::memcmp (id, "COMM", 4) == 0)
+            return size >= 6 && file.read (reinterpret_cast<char*> (body), 6)
+                       ? static_cast<int64_t> (number (body + 2, 4))
+                       : 0;
+        file.clear();
+        file.seekg (start + static_cast<std::streamoff> (size + (size & 1)));
+        if (!file)
+            return 0;
+    }
+    return 0;
+}
+
 // Where samples come from: a file or memory, interleaved float frames.
 class Source
 {
 public:
     virtual ~Source() = default;
+    // Fewer frames than asked at the end of the audio, or when reading fails.
     virtual int64_t read (float* interleaved, int64_t frames) = 0;
+    // Why a read fell short before the end of the audio; empty when none did.
+    virtual std::string failure() const { return {}; }
     int32_t channels{0};
     double sampleRate{0.0};
-    int64_t frames{0};
+    int64_t frames{0}; // as the header gives it; 0 when it gives none
     int format{SF_FORMAT_WAV | SF_FORMAT_FLOAT};
 };
 
@@ -96,18 +152,31 @@ public:
         channels = info.channels;
         sampleRate = info.samplerate;
         // Only a hint: a stream may give 0 or a corrupt count, and reading goes on to the end.
-        frames = info.frames;
+        frames = std::max<int64_t> (info.frames, framesInHeader (path, info.format));
         format = info.format;
         return true;
     }
 
     int64_t read (float* interleaved, int64_t count) override
     {
-        return sf_readf_float (file.get(), interleaved, count);
+        sf_count_t got = sf_readf_float (file.get(), interleaved, count);
+        if (got < count && sf_error (file.get()) != SF_ERR_NO_ERROR && reason.empty())
+        {
+            reason = sf_strerror (file.get());
+            // libsndfile's decoder texts start with a label of their own.
+            if (reason.rfind ("Error : ", 0) == 0)
+                reason.erase (0, 8);
+            while (!reason.empty() && (reason.back() == '.' || reason.back() == '\n'))
+                reason.pop_back();
+        }
+        return got;
     }
+
+    std::string failure() const override { return reason; }
 
 private:
     SndFile file;
+    std::string reason;
 };
 
 class MemorySource : public Source
@@ -130,14 +199,6 @@ std::string lower (std::string text)
     for (char& c : text)
         c = static_cast<char> (std::tolower (static_cast<unsigned char> (c)));
     return text;
-}
-
-std::string narrow (const TChar* text)
-{
-    std::string s;
-    for (; text && *text; ++text)
-        s += *text < 0x80 ? static_cast<char> (*text) : '?';
-    return s;
 }
 
 // The output's container from its extension, its sample format the input's where the
@@ -174,51 +235,34 @@ bool outputFormat (const std::string& path, const Source& source, int& format, s
     return false;
 }
 
-// Each setting as a parameter change: the controller finds the title and reads the value.
+// Each setting as a parameter change: the controller's parameters find the title, its own text
+// conversion reads the value, checked against what the parameter takes.
 bool applySettings (PlugProvider& plug, ProcessSession& session, const RenderOptions& options,
                     std::string& error)
 {
     IEditController* controller = plug.controller();
+    if (options.settings.empty())
+        return true;
+    if (!controller)
+    {
+        error = "the plug-in has no controller to read settings with";
+        return false;
+    }
+    const std::vector<RenderParam> params = readRenderParams (*controller);
     for (const auto& [title, text] : options.settings)
     {
-        ParameterInfo found{};
-        bool known = false;
-        for (int32 i = 0; controller && i < controller->getParameterCount() && !known; ++i)
+        const RenderParam* param = findRenderParam (params, title, error);
+        if (!param)
+            return false;
+        if (param->readOnly)
         {
-            ParameterInfo info{};
-            if (controller->getParameterInfo (i, info) == kResultOk &&
-                lower (narrow (info.title)) == lower (title))
-            {
-                found = info;
-                known = true;
-            }
-        }
-        if (!known)
-        {
-            error = "unknown parameter \"" + title + "\"";
+            error = "\"" + param->title + "\" is read-only";
             return false;
         }
-        if (found.flags & ParameterInfo::kIsReadOnly)
-        {
-            error = "\"" + title + "\" is read-only";
+        double normalized = 0.0;
+        if (!readRenderSetting (*controller, *param, text, normalized, error))
             return false;
-        }
-        String128 wide{};
-        for (size_t i = 0; i < text.size() && i < 127; ++i)
-            wide[i] = static_cast<TChar> (static_cast<unsigned char> (text[i]));
-        ParamValue normalized = 0.0;
-        if (controller->getParamValueByString (found.id, wide, normalized) != kResultOk ||
-            !std::isfinite (normalized))
-        {
-            error = "cannot read \"" + text + "\" as a value of \"" + title + "\"";
-            return false;
-        }
-        if (normalized < -1e-9 || normalized > 1.0 + 1e-9)
-        {
-            error = "\"" + text + "\" is out of range for \"" + title + "\"";
-            return false;
-        }
-        session.inputChanges().add (found.id, 0, std::clamp (normalized, 0.0, 1.0));
+        session.inputChanges().add (param->id, 0, normalized);
     }
     return true;
 }
@@ -276,6 +320,9 @@ public:
         // The input runs until its first short read, whatever length its header gave; then as
         // many samples of silence as the latency.
         bool inputEnded = false;
+        int64_t inputRead = 0;
+        int64_t sideRead = 0;
+        bool sideEnded = false;
         int64_t tailLeft = latency;
         const bool showProgress = options.progress && input.frames > 10 * input.sampleRate &&
                                   input.frames < (int64_t (1) << 50);
@@ -289,6 +336,7 @@ public:
             {
                 int64_t got = std::clamp<int64_t> (input.read (in.data(), block), 0, block);
                 inputEnded = got < block;
+                inputRead += got;
                 n = static_cast<int32> (got);
                 std::fill (in.begin() + static_cast<std::ptrdiff_t> (got * input.channels),
                            in.end(), 0.f);
@@ -305,7 +353,11 @@ public:
                 for (int32 s = 0; s < n; ++s)
                     session.in (c)[s] = in[static_cast<size_t> (s) * input.channels + c];
             if (side)
-                fill (*side, sideIn, n, session, true);
+            {
+                int64_t got = sideEnded ? 0 : fill (*side, sideIn, n, session);
+                sideEnded = sideEnded || got < n;
+                sideRead += got;
+            }
             if (session.run (n) != kResultOk)
             {
                 error = "the plug-in failed to process a block";
@@ -334,6 +386,19 @@ public:
         if (showProgress)
             options.progress (1.0);
         session.stop();
+        warnOfShortReads (input, options.input, "input", inputRead, result.warnings);
+        if (side)
+        {
+            if (sideEnded)
+                warnOfShortReads (*side, options.sideChain, "side chain", sideRead,
+                                  result.warnings);
+            if (sideRead < inputRead)
+                result.warnings.push_back ("the side chain '" + options.sideChain +
+                                           "' ended after " + seconds (sideRead, side->sampleRate) +
+                                           " of the input's " +
+                                           seconds (inputRead, input.sampleRate) +
+                                           "; the gate heard silence from there on");
+        }
         result.frames = written;
         result.channels = input.channels;
         result.sampleRate = input.sampleRate;
@@ -342,17 +407,46 @@ public:
     }
 
 private:
-    // Reads n frames of a source into the session's channel buffers, silence past its end.
-    void fill (Source& source, std::vector<float>& scratch, int32 n, ProcessSession& session,
-               bool sideChain)
+    // Reads n frames of the side chain into the session's side buffers, silence past its end;
+    // answers the frames read.
+    int64_t fill (Source& source, std::vector<float>& scratch, int32 n, ProcessSession& session)
     {
-        int64_t got = source.read (scratch.data(), n);
+        int64_t got = std::clamp<int64_t> (source.read (scratch.data(), n), 0, n);
         for (int32 c = 0; c < source.channels; ++c)
         {
-            float* to = sideChain ? session.side (c) : session.in (c);
+            float* to = session.side (c);
             for (int32 s = 0; s < n; ++s)
                 to[s] = s < got ? scratch[static_cast<size_t> (s) * source.channels + c] : 0.f;
         }
+        return got;
+    }
+
+    static std::string seconds (int64_t frames, double rate)
+    {
+        char text[48];
+        std::snprintf (text, sizeof text, "%.2f s", static_cast<double> (frames) / rate);
+        return text;
+    }
+
+    // A file that ended before the length its header gives, or whose reading failed.
+    static void warnOfShortReads (const Source& source, const std::string& path, const char* what,
+                                  int64_t read, std::vector<std::string>& warnings)
+    {
+        if (path.empty())
+            return;
+        const std::string consequence =
+            std::string (what) == "input" ? "; the output holds what was read" : "";
+        std::string announced =
+            source.frames > 0
+                ? " of the " + seconds (source.frames, source.sampleRate) + " its header gives"
+                : std::string();
+        if (!source.failure().empty())
+            warnings.push_back (std::string ("reading the ") + what + " '" + path +
+                                "' failed after " + seconds (read, source.sampleRate) + announced +
+                                " (" + source.failure() + ")" + consequence);
+        else if (read < source.frames)
+            warnings.push_back (std::string ("the ") + what + " '" + path + "' ended after " +
+                                seconds (read, source.sampleRate) + announced + consequence);
     }
 
     const RenderOptions& options;
@@ -535,6 +629,12 @@ bool render (const RenderOptions& options, RenderResult& result, std::string& er
     std::string outputPath =
         options.output.empty() ? defaultOutput (options.input) : options.output;
     std::error_code failed;
+    if (fs::is_directory (outputPath, failed) || (!outputPath.empty() && outputPath.back() == '/'))
+    {
+        error = "the output '" + outputPath +
+                "' is a folder; name a file in it, ending in .wav, .flac or .aiff";
+        return false;
+    }
     if (!options.input.empty() &&
         fs::weakly_canonical (outputPath, failed) == fs::weakly_canonical (options.input, failed))
     {
@@ -546,10 +646,7 @@ bool render (const RenderOptions& options, RenderResult& result, std::string& er
         return false;
 
     // Written under a temporary name beside the output, renamed once complete.
-    std::string temporary = outputPath + ".partial";
-#if !defined(_WIN32)
-    temporary += "-" + std::to_string (getpid());
-#endif
+    std::string temporary = outputPath + ".partial-" + std::to_string (getpid());
     SF_INFO info{};
     info.channels = input->channels;
     info.samplerate = static_cast<int> (input->sampleRate);

@@ -8,13 +8,14 @@
 //    the side-chain bus activated, setActive, setProcessing.
 // 2. Each setting becomes a parameter change at offset 0 of the first block: the title finds
 //    the parameter in the controller's list, the controller's own text conversion reads the
-//    value.
+//    value, which must lie within what the parameter takes (RenderParams.h).
 // 3. A pre-roll of kPrerollSeconds of silence runs first (its output is not written), with the
 //    project time counting up to 0 at the file's first sample, so lookahead fades are over.
 // 4. Then the file, in blocks of the block size, until its first short read (whatever length
 //    its header gives), followed by as many samples of silence as the plug-in's latency; the
-//    output is written from the latency's sample on, so it lines up with the input. The
-//    process context carries the tempo (4/4) and the project time.
+//    output is written from the latency's sample on, so it lines up with the input. A side
+//    chain that ends first is followed by silence. The process context carries the tempo (4/4)
+//    and the project time.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +53,9 @@ struct RenderResult
     int32_t channels{0};
     double sampleRate{0.0};
     uint32_t latency{0};
+    // One line each: an input or side chain that ended before its header's length or whose
+    // reading failed, a side chain shorter than the input. The output holds what was read.
+    std::vector<std::string> warnings;
 };
 
 // Renders; false with a one-line reason in error. The output is written under a temporary

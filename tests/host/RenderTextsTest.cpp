@@ -1,11 +1,16 @@
 // Renders whose settings are value texts of every kind, read by the controller's own text
-// conversion: numbers in the parameters' units, a decimal comma, a percent, list entries.
+// conversion: numbers in the parameters' units, a decimal comma, a percent, list entries; and
+// the parameters as the render command reads them, against what the controller takes.
 #include "Render.h"
+#include "RenderParams.h"
+#include "TestHost.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -131,18 +136,115 @@ TEST_F (RenderTexts, textsOfEveryKindTakeEffect)
 
 TEST_F (RenderTexts, textsThatAreNoValueAreRefused)
 {
-    const Settings refused[] = {
-        {{"Duck", "yes"}},         // list entries compare whole and exactly
-        {{"Attack Notes", "1/5"}}, // no such note value
-        {{"Attack Thresh", "nan"}},  {{"Attack Thresh", "-inf"}},
-        {{"Attack Thresh", "0x10"}}, {{"Attack Thresh", "quiet"}},
+    struct Case
+    {
+        Settings settings;
+        const char* says;
     };
-    for (const auto& settings : refused)
+    const Case refused[] = {
+        {{{"Duck", "yes"}}, "cannot read"}, // list entries compare whole and exactly
+        {{{"Attack Notes", "1/5"}}, "is not a note value"}, // no such note value
+        {{{"Attack Thresh", "nan"}}, "cannot read"},
+        {{{"Attack Thresh", "-inf"}}, "cannot read"},
+        {{{"Attack Thresh", "0x10"}}, "cannot read"},
+        {{{"Attack Thresh", "quiet"}}, "cannot read"},
+    };
+    for (const auto& c : refused)
     {
         std::vector<float> out;
         std::string error;
-        EXPECT_FALSE (render (settings, out, error)) << settings[0].second;
-        EXPECT_NE (error.find ("cannot read"), std::string::npos) << error;
+        EXPECT_FALSE (render (c.settings, out, error)) << c.settings[0].second;
+        EXPECT_NE (error.find (c.says), std::string::npos) << error;
         EXPECT_FALSE (fs::exists (dir / "out.wav"));
+    }
+}
+
+// Every parameter's values as the params command reads them from the controller: what it lists
+// is what a setting takes, and a little beyond each end of a range is refused.
+TEST (RenderParams, whatIsListedIsWhatIsTaken)
+{
+    std::string error;
+    auto module = TestHost::Module::load (KLARVINE_BUNDLE, error);
+    ASSERT_TRUE (module) << error;
+    TestHost::HostContext host;
+    TestHost::PlugProvider plug (*module, host);
+    ASSERT_TRUE (plug.controller());
+    Steinberg::Vst::IEditController& controller = *plug.controller();
+    const auto params = TestHost::readRenderParams (controller);
+    ASSERT_EQ (static_cast<Steinberg::int32> (params.size()), controller.getParameterCount());
+
+    auto shows = [&] (const TestHost::RenderParam& param, double normalized)
+    {
+        Steinberg::Vst::String128 text{};
+        controller.getParamStringByValue (param.id, normalized, text);
+        std::string s;
+        for (const auto* t = text; *t; ++t)
+            s += static_cast<char> (*t);
+        return s;
+    };
+    auto takes = [&] (const TestHost::RenderParam& param, const std::string& text, double& value)
+    {
+        std::string why;
+        bool taken = TestHost::readRenderSetting (controller, param, text, value, why);
+        EXPECT_EQ (why.empty(), taken) << why;
+        return taken;
+    };
+    size_t settable = 0;
+    for (size_t i = 0; i < params.size(); ++i)
+    {
+        const auto& param = params[i];
+        Steinberg::Vst::ParameterInfo info{};
+        ASSERT_EQ (controller.getParameterInfo (static_cast<Steinberg::int32> (i), info),
+                   Steinberg::kResultOk);
+        ASSERT_EQ (info.id, param.id);
+        if (param.readOnly)
+            continue;
+        ++settable;
+        SCOPED_TRACE (param.title);
+        double value = -1.0;
+        // The default as listed, its unit with it, reads back as the default.
+        ASSERT_TRUE (takes (param, param.defaultText, value));
+        EXPECT_EQ (shows (param, value), shows (param, info.defaultNormalizedValue));
+        switch (param.kind)
+        {
+        case TestHost::RenderParam::Kind::kNumber:
+        {
+            const std::string unit = param.unit.empty() ? "" : " " + param.unit;
+            EXPECT_TRUE (takes (param, param.low + unit, value));
+            EXPECT_TRUE (takes (param, param.high + unit, value));
+            char beyond[64];
+            std::snprintf (beyond, sizeof beyond, "%.6f", param.lowValue - 4 * param.lowSlack);
+            EXPECT_FALSE (takes (param, beyond, value)) << beyond;
+            std::snprintf (beyond, sizeof beyond, "%.6f", param.highValue + 4 * param.highSlack);
+            EXPECT_FALSE (takes (param, beyond, value)) << beyond;
+            EXPECT_LT (param.lowValue, param.highValue);
+            break;
+        }
+        case TestHost::RenderParam::Kind::kNoteValue:
+        case TestHost::RenderParam::Kind::kChoice:
+            ASSERT_GE (param.entries.size(), 2u);
+            for (const auto& entry : param.entries)
+            {
+                ASSERT_TRUE (takes (param, entry, value)) << entry;
+                EXPECT_EQ (shows (param, value), entry);
+            }
+            break;
+        }
+        for (const std::string* word : {&param.lowWord, &param.highWord})
+            if (!word->empty())
+            {
+                ASSERT_TRUE (takes (param, *word, value)) << *word;
+                EXPECT_EQ (shows (param, value), *word);
+            }
+    }
+    EXPECT_GT (settable, 40u);
+
+    // Each unit named for a title is that of a parameter whose texts are numbers.
+    for (const auto& unit : TestHost::renderUnits())
+    {
+        auto found = std::find_if (params.begin(), params.end(),
+                                   [&] (const auto& p) { return p.title == unit.title; });
+        ASSERT_NE (found, params.end()) << unit.title;
+        EXPECT_EQ (found->kind, TestHost::RenderParam::Kind::kNumber) << unit.title;
     }
 }
