@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -174,6 +175,45 @@ bool outputFormat (const std::string& path, const Source& source, int& format, s
     return false;
 }
 
+// A number as the plug-in shows it, with no more than a unit word that does not scale it
+// ("dB", "Hz", "ms", "%"); the first comma counts as a decimal point. Also the half of a unit
+// in its last digit.
+bool plainNumber (std::string text, double& value, double& halfDigit)
+{
+    if (auto comma = text.find (','); comma != std::string::npos)
+        text[comma] = '.';
+    const char* begin = text.c_str();
+    while (*begin == ' ')
+        ++begin;
+    const char* end = text.c_str() + text.size();
+    auto read = std::from_chars (*begin == '+' ? begin + 1 : begin, end, value);
+    if (read.ec != std::errc() || !std::isfinite (value))
+        return false;
+    const char* point = std::find (begin, read.ptr, '.');
+    const auto decimals = point == read.ptr ? 0 : read.ptr - point - 1;
+    halfDigit = 0.5 * std::pow (10.0, -static_cast<double> (decimals));
+    std::string rest = lower (std::string (read.ptr, end));
+    rest.erase (std::remove (rest.begin(), rest.end(), ' '), rest.end());
+    return rest.empty() || rest == "db" || rest == "hz" || rest == "ms" || rest == "%";
+}
+
+// The controller gives a number beyond the range that end of it; the setting is refused when
+// its number lies further beyond the number shown there than the shown text rounds.
+bool beyondTheRange (IEditController* controller, ParamID id, const std::string& text,
+                     ParamValue normalized)
+{
+    constexpr double kNearEnd = 1e-5; // an end that shows "off" stops just inside it
+    if (normalized > kNearEnd && normalized < 1.0 - kNearEnd)
+        return false;
+    double typed = 0.0, shown = 0.0, typedHalf = 0.0, shownHalf = 0.0;
+    String128 string{};
+    if (!plainNumber (text, typed, typedHalf) ||
+        controller->getParamStringByValue (id, normalized, string) != kResultOk ||
+        !plainNumber (narrow (string), shown, shownHalf))
+        return false;
+    return std::fabs (typed - shown) > shownHalf * 1.0001;
+}
+
 // Each setting as a parameter change: the controller finds the title and reads the value.
 bool applySettings (PlugProvider& plug, ProcessSession& session, const RenderOptions& options,
                     std::string& error)
@@ -213,7 +253,8 @@ bool applySettings (PlugProvider& plug, ProcessSession& session, const RenderOpt
             error = "cannot read \"" + text + "\" as a value of \"" + title + "\"";
             return false;
         }
-        if (normalized < -1e-9 || normalized > 1.0 + 1e-9)
+        if (normalized < -1e-9 || normalized > 1.0 + 1e-9 ||
+            beyondTheRange (controller, found.id, text, normalized))
         {
             error = "\"" + text + "\" is out of range for \"" + title + "\"";
             return false;

@@ -325,6 +325,8 @@ TEST_F (Render, BadInputGivesOneLineAndNoFile)
         {"unknown title", "--set 'Attack Treshold=-30' " + good, 1, "unknown parameter"},
         {"value out of range", "--set 'Attack Thresh=50' " + good, 1, "out of range"},
         {"value below the range", "--set 'Range=-200' " + good, 1, "out of range"},
+        {"value beyond the range with its unit", "--set 'Beat Skip=150 %' " + good, 1,
+         "out of range"},
         {"value that is no number", "--set 'Attack Thresh=loud' " + good, 1,
          "cannot read \"loud\""},
         {"read-only parameter", "--set 'Max Gate=1' " + good, 1, "read-only"},
