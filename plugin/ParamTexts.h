@@ -5,16 +5,14 @@
 #include "ParamTable.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace MyCompanyName
 {
 
-// UTF-16 code unit as the host's strings hold it (char16_t, or wchar_t on Windows compilers).
-#if defined(_MSC_VER) || defined(__MINGW32__)
-using TextUnit = wchar_t;
-#else
-using TextUnit = char16_t;
-#endif
+// UTF-16 code unit as the host's strings hold it: wchar_t where the compiler's is 16 bits wide
+// (Windows), else char16_t; genParameter.cpp checks that this is the SDK's own unit.
+using TextUnit = std::conditional_t<sizeof (wchar_t) == 2, wchar_t, char16_t>;
 
 constexpr int32_t kValueTextSize = 32;  // bytes of a formatted value text, terminator included
 constexpr int32_t kHostTextUnits = 128; // units of a host string, terminator included
