@@ -73,7 +73,7 @@ EffController::EffController() : dataExchangeReceiver (static_cast<IDataExchange
 
 EffController::~EffController()
 {
-    detachRunLoop();
+    stopUiThreadTimer();
     // Sub-controllers that outlive the controller must not call back into it.
     for (auto* messageController : messageControllers)
         messageController->controllerGone();
@@ -121,13 +121,13 @@ tresult PLUGIN_API EffController::initialize (FUnknown* context)
         parameters.removeAll();
         return kOutOfMemory;
     }
-    attachRunLoop();
+    startUiThreadTimer();
     return kResultOk;
 }
 
 tresult PLUGIN_API EffController::terminate()
 {
-    detachRunLoop();
+    stopUiThreadTimer();
     dropQueuedBlocks();
     pendingLatencyRestart.store (false);
     return EditControllerEx1::terminate();

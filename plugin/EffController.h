@@ -9,10 +9,12 @@
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "public.sdk/source/vst/utility/dataexchange.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
+#include "vstgui/lib/platform/uithreadtimer.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -79,9 +81,11 @@ public:
     // Null for every name but "MessageController".
     IMessageSubController* createSubController (const char* name);
     // The controller's UI-thread time: queued meter blocks and latency restarts are handled
-    // here. The editor's idle calls it; so does the run-loop timer where the host offers a run
-    // loop.
+    // here. The editor's idle calls it, and so does the controller's own UI-thread timer where
+    // it has one (always on Windows; on Linux where the host context offers a run loop).
     void onUiThreadIdle();
+    // How often the UI-thread timer gives that time: within one of the host's display frames.
+    static constexpr Steinberg::uint32 kUiThreadTimerMs = 16;
     // How long the editor must hold a kick button's press for the host's processing to see it:
     // two of the host's blocks as the meter blocks report them (0 before the first).
     Steinberg::uint32 editHoldMs() const;
@@ -117,8 +121,6 @@ public:
     static constexpr Steinberg::uint32 kPendingBlockCapacity = 16;
 
 private:
-    class RunLoopTimer;
-
     bool buildParameters();
     bool onUiThread() const { return std::this_thread::get_id() == uiThread; }
     // Runs queued work when called on the UI thread; cheap when nothing is queued. Besides
@@ -135,8 +137,10 @@ private:
     void syncParameters (const MeterBlock& meter);
     void queueBlocks (Steinberg::uint32 numBlocks, const Steinberg::Vst::DataExchangeBlock* blocks);
     void dropQueuedBlocks();
-    void attachRunLoop();
-    void detachRunLoop();
+    // The timer on the thread that initialized the controller, from initialize to terminate.
+    void startUiThreadTimer();
+    void stopUiThreadTimer();
+    static void onTimerTick (void* controller);
     // Sets a value without the UI-thread check of the host-facing setParamNormalized.
     void setValue (Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue value)
     {
@@ -174,7 +178,7 @@ private:
     std::atomic_flag producerBusy = ATOMIC_FLAG_INIT;
     bool servicing = false;
 
-    RunLoopTimer* runLoopTimer = nullptr;
+    std::unique_ptr<VSTGUI::UIThreadTimer> uiThreadTimer;
 };
 
 } // namespace MyCompanyName

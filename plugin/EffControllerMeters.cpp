@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <new>
 
 using namespace ParamIds;
 
@@ -286,94 +285,23 @@ uint32 EffController::editHoldMs() const
                                             : kMaximumEditHoldMs;
 }
 
-//------------------------------------------------------------------------ the host's run loop
+//------------------------------------------------------------------------ the UI-thread timer
 
-#if SMTG_OS_LINUX
-
-} // namespace MyCompanyName
-
-// Debian's SDK subset declares the run-loop interfaces without defining their ids.
-namespace Steinberg
+void EffController::onTimerTick (void* controller)
 {
-DEF_CLASS_IID (Linux::IRunLoop)
-DEF_CLASS_IID (Linux::ITimerHandler)
-} // namespace Steinberg
-
-namespace MyCompanyName
-{
-
-// Gives the controller UI-thread time from the host's run loop, about sixty times a second.
-// The host may hold its reference longer than the controller lives: stop cuts the tie.
-class EffController::RunLoopTimer final : public FObject, public Linux::ITimerHandler
-{
-public:
-    static constexpr Linux::TimerInterval kIntervalMs = 16;
-
-    RunLoopTimer (EffController* controller_, Linux::IRunLoop* runLoop_)
-        : controller (controller_), runLoop (runLoop_)
-    {
-    }
-
-    bool start() { return runLoop->registerTimer (this, kIntervalMs) == kResultOk; }
-    void stop()
-    {
-        runLoop->unregisterTimer (this);
-        controller = nullptr;
-    }
-
-    void PLUGIN_API onTimer() override
-    {
-        if (controller)
-            controller->onUiThreadIdle();
-    }
-
-    OBJ_METHODS (RunLoopTimer, FObject)
-    DEFINE_INTERFACES
-    DEF_INTERFACE (Linux::ITimerHandler)
-    END_DEFINE_INTERFACES (FObject)
-    REFCOUNT_METHODS (FObject)
-
-private:
-    ~RunLoopTimer() override = default;
-
-    EffController* controller;
-    IPtr<Linux::IRunLoop> runLoop;
-};
-
-void EffController::attachRunLoop()
-{
-    detachRunLoop();
-    FUnknownPtr<Linux::IRunLoop> runLoop (getHostContext());
-    if (!runLoop)
-        return;
-    auto* timer = new (std::nothrow) RunLoopTimer (this, runLoop);
-    if (!timer)
-        return;
-    if (timer->start())
-        runLoopTimer = timer;
-    else
-        timer->release();
+    static_cast<EffController*> (controller)->onUiThreadIdle();
 }
 
-void EffController::detachRunLoop()
+void EffController::startUiThreadTimer()
 {
-    if (!runLoopTimer)
-        return;
-    runLoopTimer->stop();
-    runLoopTimer->release();
-    runLoopTimer = nullptr;
+    stopUiThreadTimer();
+    uiThreadTimer = VSTGUI::UIThreadTimer::start (getHostContext(), kUiThreadTimerMs,
+                                                  &EffController::onTimerTick, this);
 }
 
-#else
-
-class EffController::RunLoopTimer
+void EffController::stopUiThreadTimer()
 {
-};
-
-void EffController::attachRunLoop() {}
-
-void EffController::detachRunLoop() {}
-
-#endif
+    uiThreadTimer.reset();
+}
 
 } // namespace MyCompanyName

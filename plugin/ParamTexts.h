@@ -5,16 +5,14 @@
 #include "ParamTable.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace MyCompanyName
 {
 
-// UTF-16 code unit as the host's strings hold it (char16_t, or wchar_t on Windows compilers).
-#if defined(_MSC_VER) || defined(__MINGW32__)
-using TextUnit = wchar_t;
-#else
-using TextUnit = char16_t;
-#endif
+// UTF-16 code unit as the host's strings hold it: wchar_t where the compiler's is 16 bits wide
+// (Windows), else char16_t; genParameter.cpp checks that this is the SDK's own unit.
+using TextUnit = std::conditional_t<sizeof (wchar_t) == 2, wchar_t, char16_t>;
 
 constexpr int32_t kValueTextSize = 32;  // bytes of a formatted value text, terminator included
 constexpr int32_t kHostTextUnits = 128; // units of a host string, terminator included
@@ -60,9 +58,10 @@ void formatValueText (ToTextFunc toText, int32_t slot, double normalized, TextUn
 // - Otherwise the first number through `fromText`, scaled by a unit typed after it where the
 //   parameter's own unit has a larger or smaller one: "5 kHz" is 5000 Hz, "1 s" 1000 ms for the
 //   times, "500 ms" 0.5 s for the scroll time; "dB", "Hz", "ms" and "%" change nothing, and
-//   other words are ignored. A number never lands on an "off" end: it stops just inside it,
-//   where the text still shows a number. A number at or below a logarithmic law's pole gives
-//   the bottom of the range; on an integer slot the value reaches the typed whole number.
+//   other words are ignored. A number beyond either end of the range gives that end, and a
+//   number at or below a logarithmic law's pole the bottom, so the value is always within 0..1.
+//   A number never lands on an "off" end: it stops just inside it, where the text still shows a
+//   number. On an integer slot the value reaches the typed whole number.
 // False, and the output unchanged, when nothing in the text can be read.
 bool parseValueText (const TextUnit* text, ToTextFunc toText, FromTextFunc fromText, int32_t slot,
                      double& normalized);
@@ -74,7 +73,7 @@ int32_t readListEntry (const TextUnit* text, const char* const* names, int32_t c
 // Texts of a plain parameter with `steps` steps, as the SDK's own parameters show them but
 // without the locale: "On" or "Off" with one step, else the value with four decimals.
 void formatPlainValue (int32_t steps, double normalized, TextUnit* string);
-// Reads "On" or "Off" with one step, else the first number as the value.
+// Reads "On" or "Off" with one step, else the first number as the value, within 0..1.
 bool parsePlainValue (const TextUnit* text, int32_t steps, double& normalized);
 
 // `value` in fixed notation with `decimals` decimals into `text` of `capacity` bytes, always

@@ -332,12 +332,11 @@ bool parseValueText (const TextUnit* text, ToTextFunc toText, FromTextFunc fromT
     if (!std::isfinite (plain))
         return false;
     auto value = reachWhole (slot, fromText (plain, slot), std::trunc (plain));
-    // The log laws give -inf at their pole and NaN below it; out-of-range finite values are
-    // handed back as they are, for the parameter to clamp.
-    if (std::isnan (value) || value == -std::numeric_limits<float>::infinity())
+    // The log laws give -inf at their pole and NaN below it. A number beyond either end of the
+    // range gives that end: a host may store the answer as it is.
+    if (std::isnan (value))
         value = 0.f;
-    else if (value == std::numeric_limits<float>::infinity())
-        value = 1.f;
+    value = std::clamp (value, 0.f, 1.f);
     if (reading.off == OffEnd::kAtZero && !(value > 0.f))
         value = kInsideOff;
     else if (reading.off == OffEnd::kAtOne && !(value < 1.f))
@@ -373,7 +372,7 @@ bool parsePlainValue (const TextUnit* text, int32_t steps, double& normalized)
     float number = 0.f;
     if (!readFirstNumber (text, number))
         return false;
-    normalized = static_cast<double> (number);
+    normalized = clampNormalized (static_cast<double> (number));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "ParamIds.h"
 #include "ProcessorState.h"
 #include "TestHost.h"
+#include "UiThread.h"
 
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/base/ustring.h"
@@ -15,11 +16,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace TestHost
 {
@@ -813,6 +817,138 @@ void checkSyncLatency (Module& module, Report& report)
     }
 }
 
+// What a host without an open editor hears of the latency: each restart request, when it came,
+// on which thread, and the latency the host read at once, as hosts do.
+class LatencyWatcher : public IComponentHandler
+{
+public:
+    struct Restart
+    {
+        std::chrono::steady_clock::time_point at;
+        std::thread::id thread;
+        uint32 latency;
+    };
+    explicit LatencyWatcher (IAudioProcessor* audioProcessor) : processor (audioProcessor) {}
+
+    std::vector<Restart> restarts() const
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        return log;
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        log.clear();
+    }
+
+    tresult PLUGIN_API beginEdit (ParamID) SMTG_OVERRIDE { return kResultOk; }
+    tresult PLUGIN_API performEdit (ParamID, ParamValue) SMTG_OVERRIDE { return kResultOk; }
+    tresult PLUGIN_API endEdit (ParamID) SMTG_OVERRIDE { return kResultOk; }
+    tresult PLUGIN_API restartComponent (int32 flags) SMTG_OVERRIDE
+    {
+        if (flags & kLatencyChanged)
+        {
+            Restart restart{std::chrono::steady_clock::now(), std::this_thread::get_id(),
+                            processor->getLatencySamples()};
+            std::lock_guard<std::mutex> lock (mutex);
+            log.push_back (restart);
+        }
+        return kResultOk;
+    }
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) SMTG_OVERRIDE
+    {
+        QUERY_INTERFACE (queried, obj, FUnknown::iid, IComponentHandler)
+        QUERY_INTERFACE (queried, obj, IComponentHandler::iid, IComponentHandler)
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return 1; }
+    uint32 PLUGIN_API release() SMTG_OVERRIDE { return 1; }
+
+private:
+    IAudioProcessor* processor;
+    mutable std::mutex mutex;
+    std::vector<Restart> log;
+};
+
+// A host without an open editor and without a data-exchange queue: the audio thread processes
+// in real time, the UI thread does nothing but its idle work (Linux: its run loop; Windows: its
+// messages). Each lookahead change reaches the host within one UI-thread tick of the block that
+// applied it, on the UI thread, and the host then reads the new latency.
+void checkLatencyWithoutEditor (Module& module, Report& report)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kWithin = std::chrono::milliseconds (50);
+    constexpr auto kGiveUp = std::chrono::milliseconds (1000);
+    constexpr int32 frames = 256;
+
+    auto host = makeUiThreadHostContext();
+    PlugProvider plug (module, *host);
+    if (!providerReady (plug, report))
+        return;
+    LatencyWatcher watcher (plug.processor());
+    plug.controller()->setComponentHandler (&watcher);
+    ProcessSession session (plug, 48000.0, frames);
+    if (!report.expect (session.start() == kResultOk, "start"))
+        return;
+
+    // The audio thread takes a requested change into its next block and notes when that block
+    // began.
+    std::atomic<bool> stop{false};
+    std::atomic<double> requested{-1.0};
+    std::atomic<int64_t> appliedAt{0};
+    std::thread audio (
+        [&]
+        {
+            while (!stop.load())
+            {
+                const double change = requested.exchange (-1.0);
+                const auto began = Clock::now();
+                if (change >= 0.0)
+                    session.inputChanges().add (kTagLookaheadTime, 0, change);
+                session.run (frames);
+                if (change >= 0.0)
+                    appliedAt.store (began.time_since_epoch().count());
+                std::this_thread::sleep_until (began + std::chrono::microseconds (5333));
+            }
+        });
+
+    const auto uiThread = std::this_thread::get_id();
+    for (auto [ms, samples] :
+         {std::pair{10.0, 480u}, std::pair{5.0, 240u}, std::pair{0.0, 0u}, std::pair{20.0, 960u}})
+    {
+        const std::string name = std::to_string (static_cast<int> (ms)) + " ms lookahead";
+        // Whatever an earlier step left settles first.
+        for (auto settle = Clock::now() + std::chrono::milliseconds (60); Clock::now() < settle;)
+            pumpUiThread (*host, std::chrono::milliseconds (1));
+        watcher.clear();
+        appliedAt.store (0);
+        requested.store (lookaheadMs (ms));
+        const auto giveUp = Clock::now() + kGiveUp;
+        while (watcher.restarts().empty() && Clock::now() < giveUp)
+            pumpUiThread (*host, std::chrono::milliseconds (1));
+        // One tick more: a second request for the same change would come now.
+        for (auto more = Clock::now() + std::chrono::milliseconds (40); Clock::now() < more;)
+            pumpUiThread (*host, std::chrono::milliseconds (1));
+
+        const auto restarts = watcher.restarts();
+        if (!report.expectEqual (restarts.size(), 1u, name + ": restart requests"))
+            continue;
+        const Clock::time_point applied{Clock::duration (appliedAt.load())};
+        const auto after =
+            std::chrono::duration_cast<std::chrono::milliseconds> (restarts[0].at - applied);
+        report.expect (appliedAt.load() != 0 && after <= kWithin,
+                       name + ": the restart came " + std::to_string (after.count()) +
+                           " ms after the block that applied it, more than " +
+                           std::to_string (kWithin.count()));
+        report.expect (restarts[0].thread == uiThread, name + ": the restart is on the UI thread");
+        report.expectEqual (restarts[0].latency, samples, name + ": latency read at the restart");
+    }
+    stop.store (true);
+    audio.join();
+    plug.controller()->setComponentHandler (&plug.handler());
+}
+
 // A host that terminates the processor without disconnecting it first, while the controller
 // lives on: nothing of the processor may be left behind for the controller to reach.
 void checkTerminateWithoutDisconnect (Module& module, Report& report)
@@ -915,6 +1051,7 @@ const std::vector<ModuleCheck> kChecks = {
     {"SampleSizes", withModule<checkSampleSizes>},
     {"Latency", withModule<checkLatency>},
     {"SyncLatency", withModule<checkSyncLatency>},
+    {"LatencyWithoutEditor", withModule<checkLatencyWithoutEditor>},
     {"TerminateWithoutDisconnect", withModule<checkTerminateWithoutDisconnect>},
     {"TwoHostsAtOnce", checkTwoHostsAtOnce},
 };

@@ -312,7 +312,9 @@ TEST_F (ControllerTest, typedTexts)
     };
     const Case cases[] = {
         {13, "-30", true, 0.5},
-        {13, "10", true, 70. / 60.}, // above the range: handed back unclamped
+        {13, "10", true, 1.}, // beyond either end of the range: that end
+        {13, "12.25", true, 1.},
+        {12, "-20.5", true, 0.},
         {18, "50", true, 0.5},
         {18, "50 %", true, 0.5},
         {11, "2,5", true, 42.5 / 80.},
@@ -332,6 +334,10 @@ TEST_F (ControllerTest, typedTexts)
         {8, "Arched", true, 2. / 3.},
         {36, "1/4", true, 14. / 20.},
         {57, "1", true, 1.}, // the SDK's plain parameters
+        {57, "0.25", true, 0.25},
+        {62, "5", true, 1.},
+        {63, "-3", true, 0.},
+        {63, "1e30", true, 1.},
         {13, "nan", false, 0.},
         {13, "inf", false, 0.},
         {13, "0x10", false, 0.},
@@ -365,6 +371,28 @@ TEST_F (ControllerTest, typedTexts)
     TChar odd[] = {0xD800, TChar ('-'), TChar ('6'), 0xDFFF, 0};
     EXPECT_EQ (controller->getParamValueByString (kTagAttackThresh, odd, value), kResultTrue);
     EXPECT_NEAR (value, 0.9, 1e-6);
+}
+
+// Whatever number a host types into a named parameter, the answer is a normalized value.
+TEST_F (ControllerTest, typedNumbersGiveValuesWithinTheRange)
+{
+    const char* const numbers[] = {"-1e30", "-12345.5", "-20.5", "-1",  "0.5",
+                                   "2",     "12.25",    "1000",  "1e30"};
+    constexpr int32 kNamed = 63;
+    for (int32 index = 0; index < kNamed; ++index)
+    {
+        ParameterInfo info{};
+        ASSERT_EQ (controller->getParameterInfo (index, info), kResultOk);
+        for (const char* number : numbers)
+        {
+            ParamValue value = -7.;
+            auto typed = wide (number);
+            if (controller->getParamValueByString (info.id, typed.data(), value) != kResultTrue)
+                continue; // a list that names no such entry
+            EXPECT_GE (value, 0.) << number << " into " << narrow (info.title);
+            EXPECT_LE (value, 1.) << number << " into " << narrow (info.title);
+        }
+    }
 }
 
 // Every text the controller shows for a named parameter, typed back, gives a value that shows

@@ -290,8 +290,16 @@ TEST (ParamTexts, typedTextsBecomeNormalizedValues)
     };
     const Case cases[] = {
         {"-30", formatOneDecimal, parsePlain, kTagAttackThresh, 0.5, 1e-6},
-        // Above the range: not clamped.
-        {"10", formatOneDecimal, parsePlain, kTagAttackThresh, 70.0 / 60.0, 1e-6},
+        // Beyond either end of the range: that end.
+        {"10", formatOneDecimal, parsePlain, kTagAttackThresh, 1.0, 0.0},
+        {"12.25", formatOneDecimal, parsePlain, kTagAttackThresh, 1.0, 0.0},
+        {"-20.5", formatOneDecimal, parsePlain, kTagTriggerLevel, 0.0, 0.0},
+        {"-121", formatOneDecimal, parsePlain, kTagRange, 0.0, 0.0},
+        {"1200", formatWhole, parsePlain, kTagSkipPattern, 1.0, 0.0},
+        {"150 %", formatPercentOrOff, parsePercent, kTagBeatSkip, 1.0, 0.0},
+        {"5 s", formatTimeOrOff, parsePlain, kTagLookaheadTime, 1.0, 0.0},
+        {"25", formatNoteValue, parsePlain, kTagAttackNotes, 1.0, 0.0}, // an index past the list
+        {"-2", formatNoteValueOrOff, parsePlain, kTagHoldClosedNotes, 0.0, 0.0},
         {"50", formatPercentOrOff, parsePercent, kTagBeatSkip, 0.5, 1e-6},
         {"50 %", formatPercentOrOff, parsePercent, kTagBeatSkip, 0.5, 1e-6},
         {"2,5", formatOneDecimal, parsePlain, kTagOutputGain, 42.5 / 80.0, 1e-6},
@@ -349,6 +357,35 @@ TEST (ParamTexts, typedTextsBecomeNormalizedValues)
     double unchanged = 0.25;
     EXPECT_FALSE (parseValueText (nullptr, formatLoCut, parsePlain, kTagLoCutFreq, unchanged));
     EXPECT_EQ (unchanged, 0.25);
+}
+
+TEST (ParamTexts, typedNumbersBeyondTheRangeGiveItsEnds)
+{
+    // Every continuous parameter, typed numbers far and just beyond both ends: the value is that
+    // end, or just inside it where that end reads "off".
+    const char* const below[] = {"-1e30", "-99999", "-1000.5", "-121"};
+    const char* const above[] = {"1e30", "99999", "20000.5 kHz", "1e6 s"};
+    for (const auto& c : kContinuous)
+    {
+        double bottom = 0.0, top = 1.0;
+        if (c.toText == formatTimeOrOff || c.toText == formatLoCut ||
+            c.toText == formatPercentOrOff)
+            bottom = 1e-6;
+        if (c.toText == formatHiCut)
+            top = 1.0 - 1e-6;
+        auto expect = [&c] (const char* typed, double end)
+        {
+            double normalized = -99.;
+            auto text = units (u16 (typed));
+            ASSERT_TRUE (parseValueText (text.c_str(), c.toText, c.fromText, c.slot, normalized))
+                << c.title << ": " << typed;
+            EXPECT_NEAR (normalized, end, 1e-7) << c.title << ": " << typed;
+        };
+        for (const char* typed : below)
+            expect (typed, bottom);
+        for (const char* typed : above)
+            expect (typed, top);
+    }
 }
 
 TEST (ParamTexts, typedTextsAreReadAsTheTextsMeanThem)
