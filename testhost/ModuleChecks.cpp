@@ -923,7 +923,8 @@ void checkLatencyWithoutEditor (Module& module, Report& report)
             pumpUiThread (*host, std::chrono::milliseconds (1));
         watcher.clear();
         appliedAt.store (0);
-        requested.store (lookaheadMs (ms));
+        requested.store (valueOfText (plug.controller(), kTagLookaheadTime,
+                                      std::to_string (static_cast<int> (ms)).c_str(), report));
         const auto giveUp = Clock::now() + kGiveUp;
         while (watcher.restarts().empty() && Clock::now() < giveUp)
             pumpUiThread (*host, std::chrono::milliseconds (1));

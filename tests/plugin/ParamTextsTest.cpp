@@ -378,8 +378,8 @@ TEST (ParamTexts, typedNumbersBeyondTheRangeGiveItsEnds)
             double normalized = -99.;
             auto text = units (u16 (typed));
             ASSERT_TRUE (parseValueText (text.c_str(), c.toText, c.fromText, c.slot, normalized))
-                << c.title << ": " << typed;
-            EXPECT_NEAR (normalized, end, 1e-7) << c.title << ": " << typed;
+                << nameOf (c.slot) << ": " << typed;
+            EXPECT_NEAR (normalized, end, 1e-7) << nameOf (c.slot) << ": " << typed;
         };
         for (const char* typed : below)
             expect (typed, bottom);

@@ -22,9 +22,8 @@ public:
     // where the thread gets no timer: on Linux when the host context offers no run loop (the
     // timer then needs a window's run loop, which only an open editor has), or when the system
     // or the host refuses one.
-    static std::unique_ptr<UIThreadTimer> start (Steinberg::FUnknown* hostContext,
-                                                 uint32_t intervalMs, Callback callback,
-                                                 void* context);
+    static std::unique_ptr<UIThreadTimer>
+    start (Steinberg::FUnknown* hostContext, uint32_t intervalMs, Callback callback, void* context);
 
     // Stops the timer. On the thread that started it, the callback never runs again once this
     // returns, even where the host still holds on to what it was given. On another thread (a host

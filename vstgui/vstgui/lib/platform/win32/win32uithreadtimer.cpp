@@ -67,8 +67,7 @@ public:
     {
         {
             std::lock_guard<std::mutex> lock (registryLock);
-            registry.erase (std::remove (registry.begin(), registry.end(), state),
-                            registry.end());
+            registry.erase (std::remove (registry.begin(), registry.end(), state), registry.end());
         }
         {
             // Waits for a tick running on the timer's thread, unless this is that tick.
