@@ -56,7 +56,8 @@ public:
     {
         return Steinberg::kResultTrue;
     }
-    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID queried, void** obj) override
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID queried,
+                                                  void** obj) override
     {
         if (Steinberg::FUnknownPrivate::iidEqual (queried, IConnectionPoint::iid) ||
             Steinberg::FUnknownPrivate::iidEqual (queried, Steinberg::FUnknown::iid))

@@ -496,6 +496,7 @@ struct DataExchangeReceiverHandler::Impl
     Mailbox* mailbox{nullptr};
     std::vector<DataExchangeBlock> blocks;
     std::vector<uint64> order;
+    bool delivering{false};
     // Changes from other threads, in the order they came. The audio thread never takes the
     // lock: the one message it sends, the doorbell, touches nothing off the owner thread.
     std::mutex changesLock;
@@ -589,6 +590,12 @@ struct DataExchangeReceiverHandler::Impl
 
     uint32 deliver()
     {
+        // The receiver may come back in while it reads the blocks (a controller that services
+        // its UI-thread work there): the inner call delivers nothing and leaves the outer one's
+        // list alone, or the blocks in it would never be freed and a closing would wait for
+        // them for ever.
+        if (delivering)
+            return 0;
         Mailbox* box = mailbox;
         if (!box || !receiver)
             return 0;
@@ -610,9 +617,14 @@ struct DataExchangeReceiverHandler::Impl
         auto count = static_cast<uint32> (blocks.size());
         if (count == 0)
             return 0;
+        // Held while the blocks are out: a closing applied meanwhile must not free them.
+        box->addRef();
+        delivering = true;
         receiver->onDataExchangeBlocksReceived (box->userContextID, count, blocks.data(), false);
+        delivering = false;
         for (const auto& block : blocks)
             box->states[block.blockID].store (kFree, std::memory_order_release);
+        box->release();
         return count;
     }
 };
