@@ -497,6 +497,7 @@ struct DataExchangeReceiverHandler::Impl
     std::vector<DataExchangeBlock> blocks;
     std::vector<uint64> order;
     bool delivering{false};
+    bool applying{false};
     // Changes from other threads, in the order they came. The audio thread never takes the
     // lock: the one message it sends, the doorbell, touches nothing off the owner thread.
     std::mutex changesLock;
@@ -519,11 +520,13 @@ struct DataExchangeReceiverHandler::Impl
         changesWaiting.store (true, std::memory_order_release);
     }
 
-    // Owner thread: the changes other threads posted, in order.
+    // Owner thread: the changes other threads posted, in order. A receiver that comes back in
+    // from a change's callback leaves the later changes for the outer call.
     void applyPosted()
     {
-        if (!changesWaiting.load (std::memory_order_acquire))
+        if (applying || !changesWaiting.load (std::memory_order_acquire))
             return;
+        applying = true;
         std::vector<Change> taken;
         {
             std::lock_guard<std::mutex> lock (changesLock);
@@ -532,6 +535,7 @@ struct DataExchangeReceiverHandler::Impl
         }
         for (const Change& change : taken)
             apply (change);
+        applying = false;
         // Keep the capacity for the next ones, unless a change was posted meanwhile.
         taken.clear();
         std::lock_guard<std::mutex> lock (changesLock);
