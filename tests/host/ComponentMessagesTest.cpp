@@ -1,7 +1,8 @@
 // Messages that reach the two components through their connection points, as a careless or
-// hostile sender may make them: texts without an attribute list or longer than any buffer, and
-// data-exchange messages with forged mailbox numbers. Nothing crashes, reads out of bounds or
-// frees what it does not own (the sanitizer tree runs these), and the real exchange goes on.
+// hostile sender may make them: texts without an attribute list or longer than any buffer,
+// data-exchange messages with forged mailbox numbers, and genuine ones replayed. Nothing
+// crashes, reads out of bounds or frees what it does not own (the sanitizer tree runs these),
+// and the real exchange goes on.
 #include "ControllerFixture.h"
 #include "MailboxTap.h"
 #include "ParamIds.h"
