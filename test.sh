@@ -23,9 +23,10 @@ cmake --preset asan-ubsan >/dev/null
 cmake --build --preset asan-ubsan -j"$jobs"
 ctest --preset asan-ubsan -j"$jobs"
 
-step "thread sanitizer: component state while processing"
+step "thread sanitizer: state, meters and set-up beside processing"
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j"$jobs" --target state_threads_tests controller_threads_tests
+cmake --build --preset tsan -j"$jobs" --target state_threads_tests controller_threads_tests \
+    processor_threads_tests
 ctest --preset tsan -j"$jobs" -L tsan --no-tests=error
 
 step "Windows libraries from Debian's sources (once; cached outside the work tree)"

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <new>
+#include <thread>
 
 using namespace ParamIds;
 
@@ -37,6 +38,7 @@ EffProcessor::EffProcessor()
     setControllerClass (MyCompanyName::kEffControllerUID);
     processContextRequirements.needProjectTimeMusic().needTempo().needTimeSignature();
     createDataExchange();
+    offerExchange();
 
     lastSeen = Dsp::BufferRoutines::allocZeroed<float> (kStoredParamCount);
     paramValues = Dsp::BufferRoutines::allocZeroed<float> (ProcessorState::kValueCount);
@@ -114,8 +116,32 @@ tresult PLUGIN_API EffProcessor::initialize (FUnknown* context)
     return kResultOk;
 }
 
+void EffProcessor::waitForProcessCall() const
+{
+    // A process call takes at most about one block's time.
+    uint32 calls = processCalls.load (std::memory_order_seq_cst);
+    if ((calls & 1u) == 0)
+        return;
+    while (processCalls.load (std::memory_order_seq_cst) == calls)
+        std::this_thread::yield();
+}
+
+void EffProcessor::withdrawExchange()
+{
+    meterExchange.store (nullptr, std::memory_order_seq_cst);
+    waitForProcessCall();
+}
+
+void EffProcessor::offerExchange()
+{
+    meterExchange.store (dataExchange.get(), std::memory_order_seq_cst);
+}
+
 tresult PLUGIN_API EffProcessor::terminate()
 {
+    // The buses go with the base: a host still calling process finds the processor inactive.
+    active.store (false, std::memory_order_seq_cst);
+    withdrawExchange();
     // A host that terminates without disconnecting still gets the handler released.
     if (dataExchange)
     {
@@ -154,14 +180,19 @@ tresult PLUGIN_API EffProcessor::connect (IConnectionPoint* other)
     tresult result = AudioEffect::connect (other);
     if (result != kResultOk)
         return result;
+    withdrawExchange();
     createDataExchange();
     if (dataExchange)
         dataExchange->onConnect (other, getHostContext());
+    offerExchange();
     return kResultOk;
 }
 
 tresult PLUGIN_API EffProcessor::disconnect (IConnectionPoint* other)
 {
+    // A host may disconnect while it processes: the audio thread lets go of the handler
+    // before it goes.
+    withdrawExchange();
     if (dataExchange)
     {
         dataExchange->onDisconnect (other);
@@ -189,17 +220,26 @@ tresult PLUGIN_API EffProcessor::setActive (TBool state)
 {
     if (state)
     {
+        // Active already, process may be running: it does without the handler meanwhile.
+        bool wasActive = active.load (std::memory_order_acquire);
+        withdrawExchange();
+        currentBlock = {nullptr, 0, InvalidDataExchangeBlockID};
         if (dataExchange)
             dataExchange->onActivate (processSetup, false);
-        stateHandoff.publish (paramValues);
-        active.store (true, std::memory_order_release);
+        if (!wasActive)
+            stateHandoff.publish (paramValues);
+        offerExchange();
+        active.store (true, std::memory_order_seq_cst);
     }
     else
     {
-        active.store (false, std::memory_order_release);
+        // From here a process call leaves everything alone; the one under way is waited for.
+        active.store (false, std::memory_order_seq_cst);
+        withdrawExchange();
         if (dataExchange)
             dataExchange->onDeactivate();
         currentBlock = {nullptr, 0, InvalidDataExchangeBlockID};
+        offerExchange();
         // A state loaded while active that no block took is applied now.
         float loaded[ProcessorState::kValueCount];
         if (stateHandoff.take (loaded))
@@ -215,6 +255,10 @@ tresult PLUGIN_API EffProcessor::setActive (TBool state)
 
 tresult PLUGIN_API EffProcessor::setupProcessing (ProcessSetup& setup)
 {
+    // Hosts set up only while inactive; while active a new rate would replace the lookahead
+    // memory under the audio thread.
+    if (active.load (std::memory_order_acquire))
+        return kResultFalse;
     // Rates beyond any real interface are refused before they reach the engine (NaN too).
     if (!(setup.sampleRate >= kMinSampleRate && setup.sampleRate <= kMaxSampleRate))
         return kResultFalse;
@@ -230,6 +274,20 @@ tresult PLUGIN_API EffProcessor::setupProcessing (ProcessSetup& setup)
 tresult PLUGIN_API EffProcessor::setBusArrangements (SpeakerArrangement* inputs, int32 numIns,
                                                      SpeakerArrangement* outputs, int32 numOuts)
 {
+    // Only while inactive, as for setupProcessing: the lookahead memory follows the inputs.
+    if (active.load (std::memory_order_acquire))
+        return kResultFalse;
+    // The engine runs at most kMaxChannels on a bus and would write the rest silent: a wider
+    // arrangement is refused, so that the host keeps or offers one that works.
+    auto tooWide = [] (const SpeakerArrangement* arrangements, int32 count)
+    {
+        for (int32 i = 0; arrangements && i < count; ++i)
+            if (SpeakerArr::getChannelCount (arrangements[i]) > Dsp::GateEngine::kMaxChannels)
+                return true;
+        return false;
+    };
+    if (tooWide (inputs, numIns) || tooWide (outputs, numOuts))
+        return kResultFalse;
     tresult result = AudioEffect::setBusArrangements (inputs, numIns, outputs, numOuts);
     if (result != kResultTrue)
         return result;

@@ -57,6 +57,11 @@ public:
 
 private:
     void selectSet();
+    // The handler the audio thread may use: withdrawn before the main thread changes or
+    // deletes it (which waits for the process call under way to leave), offered again after.
+    void withdrawExchange();
+    void offerExchange();
+    void waitForProcessCall() const;
     // The loaded-state steps after the values are in place: set, histories, engine, latency.
     void applyLoadedState (const float* values);
     void publishLatency();
@@ -78,6 +83,7 @@ private:
     static const ActionRow kActionRows[5];
     void applyThresholdsLock (float oldAttack, float oldRelease);
     bool sendMeterBlock();
+    static void silenceOutputs (ProcessData& data);
     void reportStatus (IParameterChanges* changes);
     float value (int32 entry) const;
     void setValue (int32 entry, float newValue);
@@ -113,8 +119,17 @@ private:
     int32 timeSigDenominator{4};
 
     // While active, process may run at any moment: state loads and saves go through the
-    // handoff instead of touching what process uses.
+    // handoff instead of touching what process uses. While inactive, process touches nothing
+    // but the host's output buffers, so the main thread has everything to itself once the
+    // process call that saw it active has left.
     std::atomic<bool> active{false};
+    // Counts process calls' entries and exits, so odd while one runs. The main thread waits
+    // for the call under way to leave, not for a pause between calls; the audio thread never
+    // waits. With active and meterExchange it forms a store-then-load pair on each side (all
+    // sequentially consistent): either the main thread sees the call, or the call sees the
+    // main thread's change.
+    std::atomic<uint32> processCalls{0};
+    std::atomic<DataExchangeHandler*> meterExchange{nullptr};
     std::atomic<bool> commitRequested{false};
     StateHandoff stateHandoff;
     // Hosts should not load or save from two threads at once; where one does, the loads and

@@ -397,10 +397,12 @@ bool EffProcessor::sendMeterBlock()
 {
     Dsp::DisplayHistory& history = engine.history;
     history.dataReady = false;
-    if (!dataExchange)
+    // Read once: the main thread withdraws it only after waiting for this call to leave.
+    DataExchangeHandler* exchange = meterExchange.load (std::memory_order_seq_cst);
+    if (!exchange)
         return false;
     if (currentBlock.blockID == InvalidDataExchangeBlockID)
-        currentBlock = dataExchange->getCurrentOrNewBlock();
+        currentBlock = exchange->getCurrentOrNewBlock();
     if (currentBlock.blockID == InvalidDataExchangeBlockID || !currentBlock.data ||
         currentBlock.size < sizeof (MeterBlock))
         return false;
@@ -427,8 +429,8 @@ bool EffProcessor::sendMeterBlock()
     block->historyMin = history.historyMinAddress();
     block->historyMax = history.historyMaxAddress();
 
-    dataExchange->sendCurrentBlock();
-    currentBlock = dataExchange->getCurrentOrNewBlock();
+    exchange->sendCurrentBlock();
+    currentBlock = exchange->getCurrentOrNewBlock();
     return true;
 }
 
@@ -460,8 +462,33 @@ void EffProcessor::reportStatus (IParameterChanges* changes)
     }
 }
 
+void EffProcessor::silenceOutputs (ProcessData& data)
+{
+    for (int32 b = 0; data.outputs && b < data.numOutputs; ++b)
+    {
+        AudioBusBuffers& bus = data.outputs[b];
+        if (!bus.channelBuffers32 || bus.numChannels <= 0 || data.numSamples <= 0)
+            continue;
+        for (int32 c = 0; c < bus.numChannels; ++c)
+            if (float* samples = bus.channelBuffers32[c])
+                std::fill (samples, samples + data.numSamples, 0.f);
+        bus.silenceFlags =
+            bus.numChannels >= 64 ? ~uint64 (0) : (uint64 (1) << bus.numChannels) - 1;
+    }
+}
+
 tresult PLUGIN_API EffProcessor::process (ProcessData& data)
 {
+    // Counted before active is read, as the main thread stores active before it looks here.
+    processCalls.fetch_add (1u, std::memory_order_seq_cst);
+    if (!active.load (std::memory_order_seq_cst))
+    {
+        // A host that processes while inactive (or while it deactivates) gets silence; the main
+        // thread may be changing anything else.
+        silenceOutputs (data);
+        processCalls.fetch_add (1u, std::memory_order_seq_cst);
+        return kResultOk;
+    }
     inProcess = true;
     // A state loaded on the main thread while active, and a save's history commit.
     float loaded[ProcessorState::kValueCount];
@@ -525,6 +552,7 @@ tresult PLUGIN_API EffProcessor::process (ProcessData& data)
     publishLatency();
     stateHandoff.publish (paramValues);
     inProcess = false;
+    processCalls.fetch_add (1u, std::memory_order_seq_cst);
     return kResultOk;
 }
 

@@ -1,8 +1,10 @@
 // Messages that reach the two components through their connection points, as a careless or
-// hostile sender may make them: texts without an attribute list or longer than any buffer, and
-// data-exchange messages with forged mailbox numbers. Nothing crashes, reads out of bounds or
-// frees what it does not own (the sanitizer tree runs these), and the real exchange goes on.
+// hostile sender may make them: texts without an attribute list or longer than any buffer,
+// data-exchange messages with forged mailbox numbers, and genuine ones replayed. Nothing
+// crashes, reads out of bounds or frees what it does not own (the sanitizer tree runs these),
+// and the real exchange goes on.
 #include "ControllerFixture.h"
+#include "MailboxTap.h"
 #include "ParamIds.h"
 
 #include "pluginterfaces/base/ustring.h"
@@ -138,6 +140,57 @@ TEST_F (ComponentMessages, forgedMailboxNumbersAreIgnored)
     runAndDeliver();
     EXPECT_NE (controller->getParamNormalized (kTagTimeBar), timeBar) << "meters still flow";
     session.stop();
+}
+
+TEST_F (ComponentMessages, genuineMessagesReplayedChangeNothing)
+{
+    MailboxTap tap (*plug);
+    ASSERT_TRUE (tap.insert());
+    TestHost::ProcessSession session (*plug, 48000.0, 512);
+    auto controllerPoint = FUnknownPtr<IConnectionPoint> (controller);
+    auto replay = [&] (const char* id, int64 mailbox)
+    {
+        auto message = hostMessage (id);
+        message->getAttributes()->setInt ("Mailbox", mailbox);
+        message->getAttributes()->setInt ("UserContextID", 0);
+        message->getAttributes()->setInt ("BlockSize", 88);
+        EXPECT_EQ (controllerPoint->notify (message), kResultOk) << id;
+    };
+    long frame = 0;
+    auto metersFlow = [&]
+    {
+        auto timeBar = controller->getParamNormalized (kTagTimeBar);
+        for (int b = 0; b < 8; ++b)
+        {
+            for (int32 s = 0; s < 512; ++s)
+                session.in (0)[s] = session.in (1)[s] =
+                    0.5f * static_cast<float> (std::sin (0.05 * double (frame + s)));
+            frame += 512;
+            EXPECT_EQ (session.run (512), kResultOk);
+        }
+        return controller->getParamNormalized (kTagTimeBar) != timeBar;
+    };
+
+    ASSERT_EQ (session.start(), kResultOk);
+    const int64 first = tap.mailbox();
+    ASSERT_NE (first, 0);
+    ASSERT_TRUE (metersFlow());
+    // The mailbox in use, opened again, twice.
+    replay ("DataExchangeQueueOpened", first);
+    replay ("DataExchangeQueueOpened", first);
+    EXPECT_TRUE (metersFlow()) << "opened twice";
+
+    // A new activation opens a new mailbox; the old one is gone.
+    session.stop();
+    ASSERT_EQ (session.start(), kResultOk);
+    const int64 second = tap.mailbox();
+    ASSERT_NE (second, first);
+    replay ("DataExchangeQueueClosed", first);
+    replay ("DataExchangeQueueOpened", first);
+    EXPECT_TRUE (metersFlow()) << "the old mailbox closed and opened again";
+    session.stop();
+    replay ("DataExchangeQueueClosed", second);
+    tap.remove();
 }
 
 } // namespace

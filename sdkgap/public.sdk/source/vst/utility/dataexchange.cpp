@@ -468,13 +468,87 @@ bool DataExchangeHandler::discardCurrentBlock()
 
 struct DataExchangeReceiverHandler::Impl
 {
+    // An opening or closing that arrived on another thread, for the owner thread to apply.
+    struct Change
+    {
+        bool open;
+        int64 mailboxId;
+        DataExchangeUserContextID userContextID;
+        uint32 blockSize;
+    };
+
     IDataExchangeReceiver* receiver{nullptr};
     std::thread::id ownerThread;
+    // The owner thread's alone: only it adopts, delivers from and closes a mailbox.
     Mailbox* mailbox{nullptr};
     std::vector<DataExchangeBlock> blocks;
     std::vector<uint64> order;
+    bool delivering{false};
+    bool applying{false};
+    // Changes from other threads, in the order they came. The audio thread never takes the
+    // lock: the one message it sends, the doorbell, touches nothing off the owner thread.
+    std::mutex changesLock;
+    std::vector<Change> changes;
+    std::atomic<bool> changesWaiting{false};
 
     bool onOwnerThread() const { return std::this_thread::get_id() == ownerThread; }
+
+    void post (const Change& change)
+    {
+        std::lock_guard<std::mutex> lock (changesLock);
+        try
+        {
+            changes.push_back (change);
+        }
+        catch (...)
+        {
+            return; // short of memory: this change is lost, as an undelivered message would be
+        }
+        changesWaiting.store (true, std::memory_order_release);
+    }
+
+    // Owner thread: the changes other threads posted, in order. A receiver that comes back in
+    // from a change's callback leaves the later changes for the outer call.
+    void applyPosted()
+    {
+        if (applying || !changesWaiting.load (std::memory_order_acquire))
+            return;
+        applying = true;
+        std::vector<Change> taken;
+        {
+            std::lock_guard<std::mutex> lock (changesLock);
+            taken.swap (changes);
+            changesWaiting.store (false, std::memory_order_relaxed);
+        }
+        for (const Change& change : taken)
+            apply (change);
+        applying = false;
+        // Keep the capacity for the next ones, unless a change was posted meanwhile.
+        taken.clear();
+        std::lock_guard<std::mutex> lock (changesLock);
+        if (changes.empty())
+            changes.swap (taken);
+    }
+
+    void apply (const Change& change)
+    {
+        if (change.open)
+        {
+            // A number that names no open mailbox of this module is ignored, and so is an
+            // opening of the mailbox already in use.
+            if (mailbox && mailbox->id == change.mailboxId)
+                return;
+            if (Mailbox* box = MailboxRegistry::instance().adopt (change.mailboxId))
+                adopt (box, change.userContextID, change.blockSize);
+            return;
+        }
+        // Only the mailbox in use closes; a closing of one already gone changes nothing.
+        if (mailbox && mailbox->id == change.mailboxId)
+        {
+            deliver();
+            close();
+        }
+    }
 
     void adopt (Mailbox* box, DataExchangeUserContextID userContextID, uint32 blockSize)
     {
@@ -507,6 +581,12 @@ struct DataExchangeReceiverHandler::Impl
 
     uint32 deliver()
     {
+        // The receiver may come back in while it reads the blocks (a controller that services
+        // its UI-thread work there): the inner call delivers nothing and leaves the outer one's
+        // list alone, or the blocks in it would never be freed and a closing would wait for
+        // them for ever.
+        if (delivering)
+            return 0;
         Mailbox* box = mailbox;
         if (!box || !receiver)
             return 0;
@@ -528,9 +608,14 @@ struct DataExchangeReceiverHandler::Impl
         auto count = static_cast<uint32> (blocks.size());
         if (count == 0)
             return 0;
+        // Held while the blocks are out: a closing applied meanwhile must not free them.
+        box->addRef();
+        delivering = true;
         receiver->onDataExchangeBlocksReceived (box->userContextID, count, blocks.data(), false);
+        delivering = false;
         for (const auto& block : blocks)
             box->states[block.blockID].store (kFree, std::memory_order_release);
+        box->release();
         return count;
     }
 };
@@ -540,6 +625,14 @@ DataExchangeReceiverHandler::DataExchangeReceiverHandler (IDataExchangeReceiver*
 {
     impl->receiver = receiver;
     impl->ownerThread = std::this_thread::get_id();
+    // Room for a few changes, so that posting one seldom allocates.
+    try
+    {
+        impl->changes.reserve (8);
+    }
+    catch (...)
+    {
+    }
 }
 
 DataExchangeReceiverHandler::~DataExchangeReceiverHandler() noexcept
@@ -561,41 +654,45 @@ bool DataExchangeReceiverHandler::onMessage (IMessage* msg)
     {
         // Off the owner thread the blocks wait for the next delivery there.
         if (impl->onOwnerThread())
+        {
+            impl->applyPosted();
             impl->deliver();
-        return true;
-    }
-    if (std::strcmp (id, kQueueOpenedMessage) == 0)
-    {
-        // A number that names no open mailbox of this module is ignored.
-        IAttributeList* attributes = msg->getAttributes();
-        int64 mailboxId = mailboxIdOf (attributes);
-        if (Mailbox* box = mailboxId != 0 ? MailboxRegistry::instance().adopt (mailboxId) : nullptr)
-        {
-            int64 userContextID = 0;
-            int64 blockSize = 0;
-            attributes->getInt (kUserContextAttr, userContextID);
-            attributes->getInt (kBlockSizeAttr, blockSize);
-            impl->adopt (box, static_cast<DataExchangeUserContextID> (userContextID),
-                         static_cast<uint32> (blockSize));
         }
         return true;
     }
-    if (std::strcmp (id, kQueueClosedMessage) == 0)
-    {
-        int64 mailboxId = mailboxIdOf (msg->getAttributes());
-        if (mailboxId != 0 && impl->mailbox && mailboxId == impl->mailbox->id)
-        {
-            if (impl->onOwnerThread())
-                impl->deliver();
-            impl->close();
-        }
+    bool opened = std::strcmp (id, kQueueOpenedMessage) == 0;
+    if (!opened && std::strcmp (id, kQueueClosedMessage) != 0)
+        return false;
+
+    IAttributeList* attributes = msg->getAttributes();
+    Impl::Change change{opened, mailboxIdOf (attributes), 0, 0};
+    if (change.mailboxId == 0)
         return true;
+    if (opened)
+    {
+        int64 userContextID = 0;
+        int64 blockSize = 0;
+        attributes->getInt (kUserContextAttr, userContextID);
+        attributes->getInt (kBlockSizeAttr, blockSize);
+        change.userContextID = static_cast<DataExchangeUserContextID> (userContextID);
+        change.blockSize = static_cast<uint32> (blockSize);
     }
-    return false;
+    // A host may pass the processor's messages on on its main thread while the owner thread
+    // delivers: the change waits for the owner thread, which applies it before it delivers
+    // again.
+    if (impl->onOwnerThread())
+    {
+        impl->applyPosted();
+        impl->apply (change);
+    }
+    else
+        impl->post (change);
+    return true;
 }
 
 uint32 DataExchangeReceiverHandler::deliverPendingBlocks()
 {
+    impl->applyPosted();
     return impl->deliver();
 }
 

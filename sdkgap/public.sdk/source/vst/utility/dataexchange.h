@@ -22,7 +22,8 @@ namespace Vst
 //
 // Call onConnect, onActivate, onDeactivate and onDisconnect from the processor's connect,
 // setActive and disconnect; getCurrentOrNewBlock, sendCurrentBlock and discardCurrentBlock only
-// from process.
+// from process. The two groups must not overlap: the processor keeps the handler from the
+// audio thread while it calls the first.
 class DataExchangeHandler
 {
 public:
@@ -56,11 +57,13 @@ private:
 };
 
 // The controller's side of the message fallback. Offer it every message that reaches the
-// controller's notify; it answers true for the fallback's own messages. Blocks are handed to
-// the receiver on the thread that constructed this handler (the host's UI thread). A message
-// arriving on any other thread (a host that forwards the processor's process-call messages at
-// once) only marks blocks as waiting: call deliverPendingBlocks from a UI-thread timer to
-// hand them over there.
+// controller's notify, from any thread; it answers true for the fallback's own messages. The
+// mailbox is adopted, read and closed only on the thread that constructed this handler (the
+// host's UI thread), and blocks are handed to the receiver there, as are queueOpened and
+// queueClosed. A message arriving on any other thread (a host that forwards the processor's
+// messages at once, from its main or audio thread) changes nothing there: blocks wait, and an
+// opening or closing is applied on the owner thread before its next delivery. Call
+// deliverPendingBlocks from a UI-thread timer to hand them over there.
 class DataExchangeReceiverHandler
 {
 public:
