@@ -173,6 +173,11 @@ public:
             frame->close();
         if (hwnd)
         {
+            if (holdsKeyboard)
+            {
+                holdsKeyboard = false;
+                giveKeyboardBack();
+            }
             KillTimer (hwnd, kIdleTimer);
             SetWindowLongPtrW (hwnd, GWLP_USERDATA, 0);
             if (GetCapture() == hwnd)
@@ -259,7 +264,10 @@ private:
                 return false;
             frame->idle();
             if (*stillOpen)
+            {
+                syncKeyboard(); // the host's own key calls and timers may move the focus too
                 drawDirty();
+            }
             return true;
         case WM_GETDLGCODE:
             // Tab, Return and the arrows are the editor's, not a dialog's in the host.
@@ -285,13 +293,8 @@ private:
             SetCapture (hwnd);
             dragging = true;
             frame->platformOnMouseDown (toFrame (l), buttons);
-            // Typing needs the keyboard: ask for it while a field takes text, and only then, so
-            // that the host keeps its keys otherwise.
-            if (!*stillOpen)
-                return true;
-            if (auto* edit = dynamic_cast<CTextEdit*> (frame->getFocusView());
-                edit && edit->isEditing())
-                SetFocus (hwnd);
+            if (*stillOpen)
+                syncKeyboard();
             return true;
         }
         case WM_LBUTTONUP:
@@ -356,45 +359,117 @@ private:
         case WM_KEYUP:
         case WM_SYSKEYUP:
         {
-            VstKeyCode key;
-            key.virt = virtualKeyFor (w, l);
-            key.modifier = keyModifiersNow();
-            if (!key.virt)
-                return false; // characters come as WM_CHAR
-            const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-            return down ? frame->platformOnKeyDown (key) : frame->platformOnKeyUp (key);
+            const bool system = message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+            const bool used = onKey (message, w, l);
+            if (*stillOpen)
+                syncKeyboard();
+            if (!used && !system)
+                passToHost (message, w, l);
+            // An unused system key goes on to the system's own handling (Alt, the window menu).
+            return used || !system;
         }
         case WM_CHAR:
-        {
-            const auto unit = static_cast<wchar_t> (w);
-            if (unit >= 0xD800 && unit < 0xDC00)
-            {
-                highSurrogate = unit;
-                return true;
-            }
-            int32 character = unit;
-            if (unit >= 0xDC00 && unit < 0xE000)
-            {
-                if (!highSurrogate)
-                    return true;
-                character = 0x10000 + ((highSurrogate - 0xD800) << 10) + (unit - 0xDC00);
-            }
-            highSurrogate = 0;
-            // Control characters arrive as virtual keys through WM_KEYDOWN.
-            if (character < 0x20 || character == 0x7f)
-                return true;
-            VstKeyCode key;
-            key.character = character;
-            key.modifier = keyModifiersNow();
-            frame->platformOnKeyDown (key);
+            onChar (w, l);
+            if (*stillOpen)
+                syncKeyboard();
             return true;
-        }
         case WM_KILLFOCUS:
-            frame->setFocusView (nullptr);
+            // Someone took the keyboard while a field was typed into: the typing ends there. The
+            // hand-back at the end of typing clears holdsKeyboard first.
+            if (holdsKeyboard)
+            {
+                holdsKeyboard = false;
+                frame->setFocusView (nullptr);
+            }
             return true;
         default:
             return false;
         }
+    }
+
+    // Whether a view used the key.
+    bool onKey (UINT message, WPARAM w, LPARAM l)
+    {
+        VstKeyCode key;
+        key.virt = virtualKeyFor (w, l);
+        key.modifier = keyModifiersNow();
+        const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+        bool used = false;
+        if (key.virt)
+            used = down ? frame->platformOnKeyDown (key) : frame->platformOnKeyUp (key);
+        else
+            // Characters come as WM_CHAR; while a field is typed into, their keys are its own.
+            used = isTyping();
+        return used;
+    }
+
+    void onChar (WPARAM w, LPARAM l)
+    {
+        const auto unit = static_cast<wchar_t> (w);
+        if (unit >= 0xD800 && unit < 0xDC00)
+        {
+            highSurrogate = unit;
+            return;
+        }
+        int32 character = unit;
+        if (unit >= 0xDC00 && unit < 0xE000)
+        {
+            if (!highSurrogate)
+                return;
+            character = 0x10000 + ((highSurrogate - 0xD800) << 10) + (unit - 0xDC00);
+        }
+        highSurrogate = 0;
+        // Control characters arrive as virtual keys through WM_KEYDOWN.
+        if (character < 0x20 || character == 0x7f)
+            return;
+        VstKeyCode key;
+        key.character = character;
+        key.modifier = keyModifiersNow();
+        if (!frame->platformOnKeyDown (key) && unit < 0xD800)
+            passToHost (WM_CHAR, w, l);
+    }
+
+    // A key no view used is the host's, as if this window had never had the keyboard.
+    void passToHost (UINT message, WPARAM w, LPARAM l)
+    {
+        if (HWND parent = GetParent (hwnd))
+            SendMessageW (parent, message, w, l);
+    }
+
+    bool isTyping() const
+    {
+        auto* edit = dynamic_cast<CTextEdit*> (frame->getFocusView());
+        return edit && edit->isEditing();
+    }
+
+    // The keyboard is this window's only while a field is typed into: taken when typing starts,
+    // handed back to whoever had it when typing ends.
+    void syncKeyboard()
+    {
+        const bool typing = isTyping();
+        if (typing && !holdsKeyboard)
+        {
+            holdsKeyboard = true;
+            const HWND before = SetFocus (hwnd);
+            if (before != hwnd)
+                focusBefore = before;
+        }
+        else if (!typing && holdsKeyboard)
+        {
+            holdsKeyboard = false;
+            giveKeyboardBack();
+        }
+    }
+
+    void giveKeyboardBack()
+    {
+        if (GetFocus() != hwnd)
+            return; // someone took it meanwhile: theirs now
+        HWND to = focusBefore;
+        if (!to || !IsWindow (to) || to == hwnd)
+            to = GetParent (hwnd);
+        focusBefore = nullptr;
+        SetFocus (to);
     }
 
     // Draws what changed into the back buffer and asks for those pixels to be painted.
@@ -462,6 +537,8 @@ private:
     bool dragging{false};
     bool tracking{false};
     wchar_t highSurrogate{0};
+    bool holdsKeyboard{false};
+    HWND focusBefore{nullptr};
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
 
