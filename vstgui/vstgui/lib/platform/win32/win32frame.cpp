@@ -279,42 +279,15 @@ private:
         case WM_MBUTTONDBLCLK:
         case WM_RBUTTONDOWN:
         case WM_RBUTTONDBLCLK:
-        {
-            int32 buttons = buttonsFromWParam (w) & ~(kLButton | kMButton | kRButton);
-            if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
-                buttons |= kLButton;
-            else if (message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK)
-                buttons |= kMButton;
-            else
-                buttons |= kRButton;
-            if (message == WM_LBUTTONDBLCLK)
-                buttons |= kDoubleClick;
-            // The release and every move of a drag come here even outside the window.
-            SetCapture (hwnd);
-            dragging = true;
-            frame->platformOnMouseDown (toFrame (l), buttons);
+            onButtonDown (message, w, l);
             if (*stillOpen)
                 syncKeyboard();
             return true;
-        }
         case WM_LBUTTONUP:
         case WM_MBUTTONUP:
         case WM_RBUTTONUP:
-        {
-            int32 buttons = buttonsFromWParam (w) & ~(kLButton | kMButton | kRButton);
-            buttons |= message == WM_LBUTTONUP   ? kLButton
-                       : message == WM_MBUTTONUP ? kMButton
-                                                 : kRButton;
-            const bool last = (w & (MK_LBUTTON | MK_MBUTTON | MK_RBUTTON)) == 0;
-            if (last)
-            {
-                dragging = false;
-                if (GetCapture() == hwnd)
-                    ReleaseCapture();
-            }
-            frame->platformOnMouseUp (toFrame (l), buttons);
+            onButtonUp (message, w, l);
             return true;
-        }
         case WM_CAPTURECHANGED:
             // Another window took the mouse in the middle of a drag: the drag ends where it is.
             if (dragging && reinterpret_cast<HWND> (l) != hwnd)
@@ -338,22 +311,8 @@ private:
             return true;
         case WM_MOUSEWHEEL:
         case WM_MOUSEHWHEEL:
-        {
-            // The position comes in screen coordinates.
-            POINT p{GET_X_LPARAM (l), GET_Y_LPARAM (l)};
-            ScreenToClient (hwnd, &p);
-            const double steps = GET_WHEEL_DELTA_WPARAM (w) / static_cast<double> (WHEEL_DELTA);
-            MouseWheelEvent event;
-            event.mousePosition = CPoint (p.x / scale, p.y / scale);
-            // Up and left are positive, as on the other systems.
-            if (message == WM_MOUSEWHEEL)
-                event.deltaY = steps;
-            else
-                event.deltaX = -steps;
-            event.modifiers = modifiersNow();
-            frame->platformOnMouseWheel (event);
+            onWheel (message, w, l);
             return true;
-        }
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
         case WM_KEYUP:
@@ -385,6 +344,56 @@ private:
         default:
             return false;
         }
+    }
+
+    void onButtonDown (UINT message, WPARAM w, LPARAM l)
+    {
+        int32 buttons = buttonsFromWParam (w) & ~(kLButton | kMButton | kRButton);
+        if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
+            buttons |= kLButton;
+        else if (message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK)
+            buttons |= kMButton;
+        else
+            buttons |= kRButton;
+        if (message == WM_LBUTTONDBLCLK)
+            buttons |= kDoubleClick;
+        // The release and every move of a drag come here even outside the window.
+        SetCapture (hwnd);
+        dragging = true;
+        frame->platformOnMouseDown (toFrame (l), buttons);
+    }
+
+    void onButtonUp (UINT message, WPARAM w, LPARAM l)
+    {
+        int32 buttons = buttonsFromWParam (w) & ~(kLButton | kMButton | kRButton);
+        buttons |= message == WM_LBUTTONUP   ? kLButton
+                   : message == WM_MBUTTONUP ? kMButton
+                                             : kRButton;
+        const bool last = (w & (MK_LBUTTON | MK_MBUTTON | MK_RBUTTON)) == 0;
+        if (last)
+        {
+            dragging = false;
+            if (GetCapture() == hwnd)
+                ReleaseCapture();
+        }
+        frame->platformOnMouseUp (toFrame (l), buttons);
+    }
+
+    void onWheel (UINT message, WPARAM w, LPARAM l)
+    {
+        // The position comes in screen coordinates.
+        POINT p{GET_X_LPARAM (l), GET_Y_LPARAM (l)};
+        ScreenToClient (hwnd, &p);
+        const double steps = GET_WHEEL_DELTA_WPARAM (w) / static_cast<double> (WHEEL_DELTA);
+        MouseWheelEvent event;
+        event.mousePosition = CPoint (p.x / scale, p.y / scale);
+        // Up and left are positive, as on the other systems.
+        if (message == WM_MOUSEWHEEL)
+            event.deltaY = steps;
+        else
+            event.deltaX = -steps;
+        event.modifiers = modifiersNow();
+        frame->platformOnMouseWheel (event);
     }
 
     // Whether a view used the key.
