@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <sstream>
 
 namespace
@@ -29,8 +30,9 @@ constexpr int kKnobX = 205, kKnobY = 450;             // Lo-Cut knob, 60 by 60 a
 constexpr double kGainWheelStep = 0.0075;
 constexpr unsigned kDuck = 6, kOutputGain = 11, kRange = 15;
 
-// At most this many pixels of the 1x picture may differ from Linux by more than 24 levels.
-constexpr long kTextNoiseBeyond24 = 600;
+// At most this many pixels of the 1x picture may differ from Linux by more than 24 levels: the
+// edges of glyphs that Linux hints and Windows draws from their outlines.
+constexpr long kTextNoiseBeyond24 = 2500;
 // An empty part of the editor, away from every control.
 constexpr int kEmptyX = 400, kEmptyY = 470;
 
@@ -244,6 +246,13 @@ TEST_F (WineEditor, OpensAsAChildWindowTakesRealInputAndLooksLikeTheLinuxEditor)
     std::printf ("wine against Linux at 1x: %ld pixels differ, %ld of them by more than 24\n", any,
                  beyond24);
     EXPECT_LT (beyond24, kTextNoiseBeyond24);
+    // Smooth, not aliased: the Attack Thresh field's text (60 by 16 at 335, 342) has many grey
+    // levels between its light text and the dark field, as on Linux.
+    std::set<uint32_t> levels;
+    for (int y = 344; y < 356; ++y)
+        for (int x = 345; x < 385; ++x)
+            levels.insert (shot[std::size_t (y) * kWidth + x] & 0xff);
+    EXPECT_GE (levels.size(), 16u);
 }
 
 // Keys the editor does not use are the host's: Space reaches the host's window before a value is

@@ -208,7 +208,7 @@ void CDrawContext::drawString (const std::string& text, const CRect& rect, CHori
     const CCoord y = rect.top + (rect.getHeight() + fe.ascent - fe.descent) / 2;
     setSourceColor (state.fontColor);
     cairo_move_to (C (cr), std::round (x), std::round (y));
-    cairo_show_text (C (cr), text.c_str());
+    showPlatformText (C (cr), text.c_str());
 }
 
 void releaseDrawingCaches()

@@ -10,6 +10,9 @@ namespace VSTGUI
 // Sets the font options the platform's text is drawn with on a new context.
 void applyPlatformTextOptions (cairo_t* cr);
 
+// Draws UTF-8 text at the current point in the source colour, with the context's font.
+void showPlatformText (cairo_t* cr, const char* utf8);
+
 // Frees what the platform's font system keeps between drawings (the module is being unloaded).
 void releasePlatformDrawingCaches();
 

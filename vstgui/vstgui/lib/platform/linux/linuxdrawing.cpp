@@ -23,6 +23,11 @@ void applyPlatformTextOptions (cairo_t*)
     // fontconfig's settings, which cairo follows by default, already give smooth text.
 }
 
+void showPlatformText (cairo_t* cr, const char* utf8)
+{
+    cairo_show_text (cr, utf8);
+}
+
 void releasePlatformDrawingCaches()
 {
     FcFini();

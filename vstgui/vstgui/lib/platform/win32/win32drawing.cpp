@@ -18,6 +18,13 @@ void applyPlatformTextOptions (cairo_t* cr)
     cairo_font_options_destroy (options);
 }
 
+void showPlatformText (cairo_t* cr, const char* utf8)
+{
+    // As outlines filled by cairo itself: GDI's own antialiased glyphs have few grey levels.
+    cairo_text_path (cr, utf8);
+    cairo_fill (cr);
+}
+
 void releasePlatformDrawingCaches() {}
 
 } // namespace VSTGUI
