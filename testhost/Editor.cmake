@@ -6,9 +6,10 @@ if(TARGET vstgui AND NOT WIN32)
     target_link_libraries(editorhost PUBLIC testhost vstgui)
     our_warnings(editorhost)
 
-    # The module's own view classes come along, so descriptions that name them render.
+    # The module's own view classes come along, so descriptions that name them render, and so do
+    # the bitmaps the build links into the module, which it draws with unless told otherwise.
     add_executable(editor-render ${CMAKE_CURRENT_LIST_DIR}/EditorRender.cpp)
-    target_link_libraries(editor-render PRIVATE editorhost plugin_views)
+    target_link_libraries(editor-render PRIVATE editorhost plugin_views module_resources)
     our_warnings(editor-render)
 
     # A host window for a plug-in's own editor view: top-level X11 window and plug frame.

@@ -2,6 +2,7 @@
 // controller (through the test host) and writes a PNG; options set parameters, hover or click a
 // point and choose the scale. Prints the edits the editor reported to the host.
 #include "EditorHost.h"
+#include "ModuleResources.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,8 @@ const char* kUsage =
     "usage: editor-render --bundle DIR --output FILE.png [options]\n"
     "  --description FILE    UI description (default: the bundle's "
     "Contents/Resources/editor.uidesc)\n"
-    "  --bitmaps DIR         folder with the description's PNG files\n"
+    "  --bitmaps DIR         folder with the description's PNG files (default: the bitmaps\n"
+    "                        built into the module)\n"
     "  --template NAME       template to build (default: view)\n"
     "  --scale 1|2           pixels per point (default: 1)\n"
     "  --set TITLE=TEXT      set a parameter by title through its own text conversion\n"
@@ -187,9 +189,12 @@ int main (int argc, char** argv)
     for (auto& [tag, n] : normalizedSets)
         controller->setParamNormalized (tag, n);
 
+    // The module's bitmaps, as a host's editor draws them, unless a folder replaces them.
     std::unique_ptr<TestHost::FolderResources> resources;
     if (!bitmaps.empty())
         resources = std::make_unique<TestHost::FolderResources> (bitmaps);
+    else
+        Resource::registerModuleResources();
     {
         TestHost::HeadlessEditor editor (plug, scale);
         if (!editor.open (description, templateName, error))
@@ -246,6 +251,7 @@ int main (int argc, char** argv)
         editor.close();
     }
     resources.reset();
+    Resource::unregisterModuleResources();
     for (auto& e : plug.handler().edits())
     {
         if (e.kind == TestHost::EditRecord::kBegin)

@@ -69,10 +69,17 @@ private:
     HWND window;
 };
 
+// The Space presses the host's window got, as a host that starts playback on Space counts them.
+int spacePresses = 0;
+
 LRESULT CALLBACK topLevelProc (HWND h, UINT message, WPARAM w, LPARAM l)
 {
     switch (message)
     {
+    case WM_KEYDOWN:
+        if (w == VK_SPACE && (l & (1 << 30)) == 0) // not a repeat
+            ++spacePresses;
+        return 0;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
     {
@@ -222,6 +229,17 @@ public:
         return "ok handled " + std::to_string (handled);
     }
 
+    // How many Space presses the host's window got, and who has the keyboard: the host's
+    // window, the editor's, or another.
+    std::string spaces() const
+    {
+        const HWND focus = GetFocus();
+        const char* who = focus == window                    ? "host"
+                          : focus && IsChild (window, focus) ? "editor"
+                                                             : "other";
+        return "ok " + std::to_string (spacePresses) + " " + who;
+    }
+
     std::string edits()
     {
         std::ostringstream out;
@@ -361,6 +379,8 @@ int runWindowHost (const std::string& bundlePath)
                 }
                 else if (command == "edits")
                     answer (editor.edits());
+                else if (command == "spaces")
+                    answer (editor.spaces());
                 else if (command == "keys")
                 {
                     std::string text;

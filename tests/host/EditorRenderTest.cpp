@@ -69,6 +69,42 @@ TEST (EditorRender, WritesAPngWhoseFramesMatchAtBothScales)
     }
 }
 
+// Without --bitmaps the bundle's editor is drawn with the module's own bitmaps: the picture is
+// the one drawn from the build's bitmap files, panel and all, not the value texts alone.
+TEST (EditorRender, DrawsWithTheModulesBitmapsByDefault)
+{
+    const auto out = std::filesystem::path (EDITOR_OUTPUT_DIR);
+    const auto builtIn = (out / "editor-render-default.png").string();
+    const auto fromFiles = (out / "editor-render-files.png").string();
+    const std::string base = std::string ("--bundle ") + KLARVINE_BUNDLE_PATH;
+    RunResult r = runRender (base + " --output " + builtIn);
+    ASSERT_EQ (r.status, 0) << r.out;
+    r = runRender (base + " --bitmaps " + KLARVINE_BITMAP_DIR + " --output " + fromFiles);
+    ASSERT_EQ (r.status, 0) << r.out;
+    cairo_surface_t* a = cairo_image_surface_create_from_png (builtIn.c_str());
+    cairo_surface_t* b = cairo_image_surface_create_from_png (fromFiles.c_str());
+    ASSERT_EQ (cairo_surface_status (a), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ (cairo_surface_status (b), CAIRO_STATUS_SUCCESS);
+    const int w = cairo_image_surface_get_width (a), h = cairo_image_surface_get_height (a);
+    ASSERT_EQ (w, 810);
+    ASSERT_EQ (h, 480);
+    std::size_t opaque = 0, differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            opaque += (pixel (a, x, y) >> 24) == 0xff;
+            differing += pixel (a, x, y) != pixel (b, x, y);
+        }
+    EXPECT_EQ (differing, 0u);
+    EXPECT_EQ (opaque, std::size_t (w) * h) << "the background bitmap covers the whole editor";
+    cairo_surface_destroy (a);
+    cairo_surface_destroy (b);
+    r = runRender ("--help");
+    EXPECT_NE (r.out.find ("default: the bitmaps\n                        built into the module"),
+               std::string::npos)
+        << r.out;
+}
+
 TEST (EditorRender, BadInputGivesAClearErrorAndNoFile)
 {
     const auto dir = writeFixture ("EditorRenderBad");

@@ -41,8 +41,8 @@ constexpr int kSkipX = 748, kSkipY = 421;   // inside the Skip Pattern field (74
 constexpr uint32_t kOpenField = 0xf5f5f5;   // an open field's box
 constexpr uint32_t kLitRow = 0x466eb4;      // the row under the pointer in an open list
 constexpr Steinberg::Vst::ParamID kRange = 15, kSkipPattern = 19, kAttackTime = 28;
-// The host's code for Return (VST 3's virtual keys).
-constexpr Steinberg::int16 kHostReturn = 4;
+// The host's codes for Tab and Return (VST 3's virtual keys), and its Shift.
+constexpr Steinberg::int16 kHostTab = 2, kHostReturn = 4, kHostShift = 1;
 
 // The host owns the process: at its end it frees cairo's and fontconfig's caches, which the
 // plug-in's drawing filled, so that only real leaks are reported.
@@ -495,7 +495,9 @@ TEST_F (EditorWindow, TabMovesTheFocus)
 {
     ASSERT_TRUE (open());
     plug->handler().clear();
-    ASSERT_TRUE (xdotool (at (400, 470) + " key shift+Tab"));
+    // With nothing focused the editor takes no keys from the server: the host passes this one.
+    ASSERT_TRUE (xdotool (at (400, 470)));
+    EXPECT_EQ (view->onKeyDown (0, kHostTab, kHostShift), kResultTrue);
     pump (150ms);
     EXPECT_EQ (pixel (kSkipX, kSkipY), kOpenField);
     ASSERT_TRUE (xdotool ("type 7"));
@@ -505,7 +507,7 @@ TEST_F (EditorWindow, TabMovesTheFocus)
     EXPECT_EQ (text (kSkipPattern), "7");
 
     plug->handler().clear();
-    ASSERT_TRUE (xdotool ("key shift+Tab"));
+    EXPECT_EQ (view->onKeyDown (0, kHostTab, kHostShift), kResultTrue);
     pump (150ms);
     EXPECT_EQ (pixel (kSkipX, kSkipY), kOpenField);
     ASSERT_TRUE (xdotool ("key shift+Tab"));
@@ -535,4 +537,238 @@ TEST_F (EditorWindow, TheRowUnderThePointerLightsInAnOpenMenu)
     pump (100ms);
     EXPECT_NE (pixel (498, rowY (0)), kLitRow);
     EXPECT_TRUE (edits().empty());
+}
+
+namespace
+{
+
+// The keys a host's window gets: a second client that selects them on the host's window, as
+// the host itself does. It counts the presses, real ones passed on by the server and the ones
+// the editor hands over.
+class HostKeys
+{
+public:
+    explicit HostKeys (uint32_t window) : conn (xcb_connect (nullptr, nullptr)), hostWindow (window)
+    {
+        const uint32_t mask = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+        xcb_change_window_attributes (conn, window, XCB_CW_EVENT_MASK, &mask);
+        free (xcb_get_input_focus_reply (conn, xcb_get_input_focus (conn), nullptr));
+    }
+    ~HostKeys() { xcb_disconnect (conn); }
+    int presses()
+    {
+        while (xcb_generic_event_t* e = xcb_poll_for_event (conn))
+        {
+            presses_ += (e->response_type & 0x7F) == XCB_KEY_PRESS;
+            free (e);
+        }
+        return presses_;
+    }
+    // The window that has the keyboard now.
+    uint32_t focus()
+    {
+        auto* r = xcb_get_input_focus_reply (conn, xcb_get_input_focus (conn), nullptr);
+        const uint32_t f = r ? r->focus : 0;
+        free (r);
+        return f;
+    }
+
+private:
+    xcb_connection_t* conn;
+    uint32_t hostWindow;
+    int presses_{0};
+};
+
+} // namespace
+
+// A double click on a knob's value field opens it with the value as it was, in every knob mode
+// a host may choose, and Escape closes it with no edit at all; a drag from the field still turns
+// the knob in the host's mode (circular mode turns by the angle swept, as from nowhere else on
+// the knob could it know where the user wants it).
+TEST_F (EditorWindow, AKnobsFieldNeverSetsTheKnobFromThePress)
+{
+    FUnknownPtr<Vst::IEditController2> controller2 (plug->controller());
+    ASSERT_TRUE (controller2);
+    // Inside the Attack Time field (40 by 16 at 505, 77), right of the knob's centre (525, 90).
+    constexpr int kFieldX = 540, kFieldY = 85;
+    const struct
+    {
+        Vst::KnobMode mode;
+        const char* name;
+        double turn; // of the drag from the field 15 pixels down
+    } modes[] = {
+        // From 18.4 degrees above the centre's right to 33.7 below: 52.1 of the 300 degrees.
+        {Vst::kCircularMode, "circular", 52.1 / 300.},
+        {Vst::kRelativCircularMode, "relative circular", 52.1 / 300.},
+        {Vst::kLinearMode, "linear", -15. / 200.},
+    };
+    for (const auto& m : modes)
+    {
+        SCOPED_TRACE (m.name);
+        controller2->setKnobMode (m.mode);
+        ASSERT_TRUE (open());
+        plug->controller()->setParamNormalized (kAttackTime, 0.2);
+        pump (50ms);
+        plug->handler().clear();
+        ASSERT_TRUE (xdotool (at (kFieldX, kFieldY) + " click --repeat 2 --delay 80 1"));
+        pump (150ms);
+        EXPECT_EQ (pixel (kFieldX - 30, kFieldY - 4), kOpenField) << "the field did not open";
+        EXPECT_EQ (plug->controller()->getParamNormalized (kAttackTime), 0.2);
+        EXPECT_TRUE (edits().empty());
+        ASSERT_TRUE (xdotool ("key Escape"));
+        pump (150ms);
+        EXPECT_NE (pixel (kFieldX - 30, kFieldY - 4), kOpenField);
+        EXPECT_EQ (plug->controller()->getParamNormalized (kAttackTime), 0.2);
+        EXPECT_TRUE (edits().empty()) << edits().size() << " edit calls";
+
+        // From elsewhere first, so that the press is no double click.
+        pump (500ms);
+        ASSERT_TRUE (xdotool (at (kFieldX, kFieldY) + " mousedown 1 " + at (kFieldX, kFieldY + 5) +
+                              " " + at (kFieldX, kFieldY + 10) + " " + at (kFieldX, kFieldY + 15) +
+                              " mouseup 1"));
+        pump (150ms);
+        EXPECT_NEAR (plug->controller()->getParamNormalized (kAttackTime), 0.2 + m.turn, 0.01);
+        const auto e = edits();
+        ASSERT_GE (e.size(), 3u);
+        EXPECT_EQ (e.front().kind, EditRecord::kBegin);
+        EXPECT_EQ (e.back().kind, EditRecord::kEnd);
+        EXPECT_NE (pixel (kFieldX - 30, kFieldY - 4), kOpenField);
+        close();
+    }
+    controller2->setKnobMode (Vst::kCircularMode);
+}
+
+// Keys the editor does not use are the host's: Space reaches the host's window before a value
+// is typed, and after it (Return), after a click on an empty part of the editor, after a click
+// on a knob and while a button has the focus; once typing ends the keyboard is back where it was.
+TEST_F (EditorWindow, KeysTheEditorDoesNotUseReachTheHost)
+{
+    ASSERT_TRUE (open());
+    HostKeys hostKeys (window->id());
+    const uint32_t focusBefore = hostKeys.focus();
+    const uint32_t editorWindow = window->children().at (0);
+    auto spaceReachesTheHost = [&] (const char* when)
+    {
+        SCOPED_TRACE (when);
+        const int before = hostKeys.presses();
+        ASSERT_TRUE (xdotool ("key space"));
+        pump (100ms);
+        EXPECT_EQ (hostKeys.presses(), before + 1);
+        EXPECT_NE (hostKeys.focus(), editorWindow);
+    };
+    ASSERT_TRUE (xdotool (at (400, 470)));
+    pump (50ms);
+    spaceReachesTheHost ("before typing");
+
+    ASSERT_TRUE (xdotool (at (kRangeX, kRangeY) + " click --repeat 2 --delay 80 1"));
+    pump (150ms);
+    EXPECT_EQ (hostKeys.focus(), editorWindow) << "typing needs the keyboard";
+    const int beforeTyping = hostKeys.presses();
+    ASSERT_TRUE (xdotool ("type --delay 30 -- -30"));
+    ASSERT_TRUE (xdotool ("key Return"));
+    pump (150ms);
+    EXPECT_EQ (text (kRange), "-30.0");
+    EXPECT_EQ (hostKeys.presses(), beforeTyping) << "the typed keys were the field's";
+    EXPECT_EQ (hostKeys.focus(), focusBefore);
+    spaceReachesTheHost ("after Return");
+
+    // Escape and a click outside end typing too, and give the keyboard back the same way.
+    ASSERT_TRUE (xdotool (at (kRangeX, kRangeY) + " click --repeat 2 --delay 80 1"));
+    pump (150ms);
+    ASSERT_TRUE (xdotool ("key Escape"));
+    pump (100ms);
+    EXPECT_EQ (hostKeys.focus(), focusBefore);
+    ASSERT_TRUE (xdotool (at (kRangeX, kRangeY) + " click --repeat 2 --delay 80 1"));
+    pump (150ms);
+    ASSERT_TRUE (xdotool (at (400, 470) + " click 1"));
+    pump (100ms);
+    EXPECT_EQ (hostKeys.focus(), focusBefore);
+    spaceReachesTheHost ("after a click on an empty part");
+
+    ASSERT_TRUE (xdotool (at (kKnobX - 20, kKnobY + 20) + " click 1"));
+    pump (100ms);
+    spaceReachesTheHost ("after a click on a knob");
+
+    ASSERT_TRUE (xdotool (at (kDuckX, kDuckY) + " click 1"));
+    pump (100ms);
+    spaceReachesTheHost ("while the Duck button has the focus");
+}
+
+// The focused view shows a mark round it, at 1x and 2x; a focused button acts on Return, a
+// focused option menu opens on Return and steps with Up and Down: all with real key events.
+// (The editor's kick buttons take no focus; the vstgui tests give one the keys.)
+TEST_F (EditorWindow, FocusedViewsShowItAndTakeTheirKeys)
+{
+    constexpr Vst::ParamID kDuck = 6, kAttackShape = 8;
+    auto bluish = [] (uint32_t p)
+    {
+        const int r = (p >> 16) & 0xff, b = p & 0xff;
+        return b > r + 60;
+    };
+    for (int scale : {1, 2})
+    {
+        SCOPED_TRACE (scale);
+        if (scale == 2)
+        {
+            // Room for the doubled editor up to the screen's width.
+            window = std::make_unique<TestHost::TopLevelWindow> (1280, 2 * kHeight);
+            ASSERT_TRUE (window->ok());
+        }
+        ASSERT_TRUE (open());
+        if (scale == 2)
+        {
+            FUnknownPtr<IPlugViewContentScaleSupport> s (view);
+            ASSERT_EQ (s->setContentScaleFactor (2.f), kResultTrue);
+            pump (100ms);
+        }
+        // Just left of the Duck button (50 by 40 at 500, 275), where the mark goes.
+        const int markX = scale * 500 - 1, markY = scale * kDuckY;
+        EXPECT_FALSE (bluish (pixel (markX, markY)));
+        plug->handler().clear();
+        ASSERT_TRUE (xdotool (at (scale * kDuckX, scale * kDuckY) + " click 1"));
+        pump (100ms);
+        EXPECT_TRUE (bluish (pixel (markX, markY))) << std::hex << pixel (markX, markY);
+        EXPECT_TRUE (
+            window->screenshot (renderPath ("window_focus_mark_" + std::to_string (scale) + "x")));
+        ASSERT_TRUE (xdotool ("key Return"));
+        pump (100ms);
+        auto e = edits();
+        ASSERT_EQ (e.size(), 6u);
+        EXPECT_EQ (e[1].id, kDuck);
+        EXPECT_EQ (e[1].value, 1.);
+        EXPECT_EQ (e[4].id, kDuck);
+        EXPECT_EQ (e[4].value, 0.) << "Return toggled it back";
+        // A click elsewhere takes the focus and the mark away.
+        ASSERT_TRUE (xdotool (at (scale * 400, scale * 470) + " click 1"));
+        pump (100ms);
+        EXPECT_FALSE (bluish (pixel (markX, markY)));
+        close();
+    }
+
+    ASSERT_TRUE (open());
+    // The Attack Shape menu: a click opens it, Escape closes it and leaves it focused; Return
+    // opens it again, Escape again, then Down and Up step through the entries.
+    const double shape = plug->controller()->getParamNormalized (kAttackShape);
+    const auto rowY = [] (int row) { return kMenuY + 10 + 18 * row + 9; };
+    ASSERT_TRUE (xdotool (at (kMenuX, kMenuY) + " click 1"));
+    pump (100ms);
+    ASSERT_TRUE (xdotool ("key Escape"));
+    pump (100ms);
+    const uint32_t closed = pixel (498, rowY (2));
+    ASSERT_TRUE (xdotool ("key Return"));
+    pump (100ms);
+    EXPECT_NE (pixel (498, rowY (2)), closed) << "Return did not open the list";
+    ASSERT_TRUE (xdotool ("key Down key Return"));
+    pump (100ms);
+    EXPECT_EQ (pixel (498, rowY (2)), closed);
+    const double picked = plug->controller()->getParamNormalized (kAttackShape);
+    EXPECT_NE (picked, shape) << "Down and Return in the list picked the next entry";
+    plug->handler().clear();
+    ASSERT_TRUE (xdotool ("key Up"));
+    pump (100ms);
+    EXPECT_NEAR (plug->controller()->getParamNormalized (kAttackShape), shape, 1e-6);
+    expectOneEdit (kAttackShape);
+    ASSERT_TRUE (xdotool ("key Down"));
+    pump (100ms);
+    EXPECT_NEAR (plug->controller()->getParamNormalized (kAttackShape), picked, 1e-6);
 }

@@ -81,11 +81,12 @@ TEST (CTextEdit, ADoubleClickFieldLeavesPressesAndDragsToTheKnobBeneath)
     EXPECT_EQ (k.rec.events.front(), "begin 28");
     EXPECT_EQ (k.rec.events.back(), "end 28");
 
-    // The first click of a double click is the knob's, the second opens the field.
+    // The first click of a double click is the knob's, and no edit of it, the second opens the
+    // field.
     k.rec.events.clear();
     k.offscreen->click (KnobWithField::kCentre);
     EXPECT_FALSE (k.field->isEditing());
-    EXPECT_EQ (k.rec.events, (Events{"begin 28", "end 28"}));
+    EXPECT_TRUE (k.rec.events.empty());
     k.offscreen->click (KnobWithField::kCentre, kLButton | kDoubleClick);
     EXPECT_TRUE (k.field->isEditing());
     EXPECT_EQ (k.frame->getFocusView(), k.field);

@@ -168,6 +168,23 @@ TEST (Controls, KickButtonHoldsItsPress)
     delete kick;
 }
 
+// Return on a focused kick button is a click: the press stands its hold, then the release; other
+// keys are not the button's.
+TEST (Controls, KickButtonTakesReturnWhenFocused)
+{
+    Bench b;
+    auto* kick = b.add (new CKickButton (CRect (0, 0, 20, 20), nullptr, -1, 20, nullptr), 57);
+    b.frame->setFocusView (kick);
+    VstKeyCode space;
+    space.character = ' ';
+    EXPECT_FALSE (b.frame->platformOnKeyDown (space));
+    b.key (VKEY_RETURN);
+    EXPECT_EQ (b.rec.events, (Events{"begin 57", "value 57"}));
+    b.offscreen->advance (60);
+    EXPECT_EQ (b.rec.events, (Events{"begin 57", "value 57", "value 57", "end 57"}));
+    EXPECT_EQ (b.rec.values, (std::vector<float>{1.f, 0.f}));
+}
+
 TEST (Controls, SliderAndKnobDrags)
 {
     Bench b;

@@ -5,11 +5,13 @@
 #include "TestHost.h"
 #include "WineSupport.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <sstream>
 
 namespace
@@ -24,8 +26,15 @@ constexpr int kDuckX = 525, kDuckY = 295;             // Duck button, 50 by 40 a
 constexpr int kGainX = 160, kGainY = 48;              // Output Gain slider, 100 by 20 at 110, 38
 constexpr int kGainFieldX = 245, kGainFieldY = 48;    // Output Gain field, 40 by 20 at 225, 38
 constexpr int kRangeFieldX = 685, kRangeFieldY = 350; // Range field, 60 by 16 at 655, 342
+constexpr int kKnobX = 205, kKnobY = 450;             // Lo-Cut knob, 60 by 60 at 175, 410
 constexpr double kGainWheelStep = 0.0075;
 constexpr unsigned kDuck = 6, kOutputGain = 11, kRange = 15;
+
+// At most this many pixels of the 1x picture may differ from Linux by more than 24 levels: the
+// edges of glyphs that Linux hints and Windows draws from their outlines.
+constexpr long kTextNoiseBeyond24 = 2500;
+// An empty part of the editor, away from every control.
+constexpr int kEmptyX = 400, kEmptyY = 470;
 
 const char* kHostExe = "testhost/klarvine-host.exe";
 const char* kBundle = "Klarvine_2_DEMO.vst3";
@@ -227,6 +236,70 @@ TEST_F (WineEditor, OpensAsAChildWindowTakesRealInputAndLooksLikeTheLinuxEditor)
                  100. * d.differingShare, kTolerance, d.meanChannelDifference);
     EXPECT_LT (d.differingShare, 0.02) << "mean channel difference " << d.meanChannelDifference;
     EXPECT_LT (d.meanChannelDifference, 3.);
+    // Text at 100 % is smooth and evenly spaced as on Linux: what differs is antialiasing noise.
+    const auto pixels = [&] (int tolerance)
+    {
+        return std::lround (WineTest::compare (shot, reference, tolerance).differingShare * kWidth *
+                            kHeight);
+    };
+    const long any = pixels (0), beyond24 = pixels (24);
+    std::printf ("wine against Linux at 1x: %ld pixels differ, %ld of them by more than 24\n", any,
+                 beyond24);
+    EXPECT_LT (beyond24, kTextNoiseBeyond24);
+    // Smooth, not aliased: the Attack Thresh field's text (60 by 16 at 335, 342) has many grey
+    // levels between its light text and the dark field, as on Linux.
+    std::set<uint32_t> levels;
+    for (int y = 344; y < 356; ++y)
+        for (int x = 345; x < 385; ++x)
+            levels.insert (shot[std::size_t (y) * kWidth + x] & 0xff);
+    EXPECT_GE (levels.size(), 16u);
+}
+
+// Keys the editor does not use are the host's: Space reaches the host's window before a value is
+// typed and after it, after a click on an empty part of the editor and after a click on a knob;
+// the editor holds the keyboard only while the field is typed into.
+TEST_F (WineEditor, KeysTheEditorDoesNotUseReachTheHost)
+{
+    ASSERT_EQ (ask ("open"), "ok 810 480");
+    pump (300);
+    ASSERT_TRUE (at (kEmptyX, kEmptyY, "click 1"));
+    pump (100);
+    const auto spaces = [this]
+    {
+        std::istringstream in (ask ("spaces"));
+        std::string ok, who;
+        int n = -1;
+        in >> ok >> n >> who;
+        return std::make_pair (n, who);
+    };
+    int expected = spaces().first;
+    auto spaceReachesTheHost = [&] (const char* when)
+    {
+        SCOPED_TRACE (when);
+        ASSERT_TRUE (WineTest::xdotool ("key space"));
+        pump (150);
+        EXPECT_EQ (spaces(), std::make_pair (++expected, std::string ("host")));
+    };
+    spaceReachesTheHost ("before typing");
+
+    ASSERT_TRUE (at (kRangeFieldX, kRangeFieldY, "click --repeat 2 --delay 60 1"));
+    pump (200);
+    EXPECT_EQ (spaces().second, "editor") << "typing needs the keyboard";
+    ASSERT_TRUE (WineTest::xdotool ("key --delay 30 minus 3 0 Return"));
+    pump (300);
+    EXPECT_EQ (spaces(), std::make_pair (expected, std::string ("host")))
+        << "the typed keys were the field's";
+    spaceReachesTheHost ("after Return");
+
+    ASSERT_TRUE (at (kRangeFieldX, kRangeFieldY, "click --repeat 2 --delay 60 1"));
+    pump (200);
+    ASSERT_TRUE (at (kEmptyX, kEmptyY, "click 1"));
+    pump (200);
+    spaceReachesTheHost ("after a click on an empty part");
+
+    ASSERT_TRUE (at (kKnobX, kKnobY, "click 1"));
+    pump (200);
+    spaceReachesTheHost ("after a click on a knob");
 }
 
 TEST_F (WineEditor, ScalesAndOpensAndClosesFiftyTimes)

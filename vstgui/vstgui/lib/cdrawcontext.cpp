@@ -1,14 +1,11 @@
 // Drawing over a cairo context: every coordinate is in view units, scaled to pixels once here.
 #include "cdrawcontext.h"
 #include "cbitmap.h"
+#include "platform/platformdrawing.h"
 #include "platform/platformfonts.h"
 
 #include <cairo.h>
 #include <cmath>
-#ifndef _WIN32
-#include <dlfcn.h>
-#include <fontconfig/fontconfig.h>
-#endif
 
 namespace VSTGUI
 {
@@ -20,13 +17,6 @@ cairo_t* C (void* p)
     return static_cast<cairo_t*> (p);
 }
 
-#ifndef _WIN32
-// pixman (under cairo) allocates its tables when it loads and never frees them. When a host
-// unloads the module, pixman would go with it and that memory would be lost on every reload:
-// keep it resident once loaded.
-const bool pixmanPinned =
-    dlopen ("libpixman-1.so.0", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
-#endif
 constexpr CRect kUnbounded{-1e7, -1e7, 1e7, 1e7};
 } // namespace
 
@@ -37,6 +27,7 @@ CDrawContext::CDrawContext (void* nativeContext, double scale)
     state.font = kNormalFont();
     cairo_save (C (cr));
     cairo_scale (C (cr), scaleFactor, scaleFactor);
+    applyPlatformTextOptions (C (cr));
 }
 
 CDrawContext::~CDrawContext()
@@ -202,15 +193,13 @@ void CDrawContext::drawString (const std::string& text, const CRect& rect, CHori
     const CCoord y = rect.top + (rect.getHeight() + fe.ascent - fe.descent) / 2;
     setSourceColor (state.fontColor);
     cairo_move_to (C (cr), std::round (x), std::round (y));
-    cairo_show_text (C (cr), text.c_str());
+    showPlatformText (C (cr), text.c_str());
 }
 
 void releaseDrawingCaches()
 {
     cairo_debug_reset_static_data();
-#ifndef _WIN32
-    FcFini();
-#endif
+    releasePlatformDrawingCaches();
 }
 
 } // namespace VSTGUI

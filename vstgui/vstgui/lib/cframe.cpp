@@ -1,6 +1,7 @@
 // The root view: platform events in, drawing out, plus timers, fades, focus, overlays and tooltips.
 #include "cframe.h"
 #include "cdrawcontext.h"
+#include "controls/ctextedit.h"
 #include "cvstguitimer.h"
 
 #include <algorithm>
@@ -65,6 +66,7 @@ void CFrame::platformDrawRect (CDrawContext* context, const CRect& rect)
     context->saveGlobalState();
     context->setClipRect (rect);
     drawRect (context, rect);
+    drawFocus (context);
     drawTooltip (context);
     context->restoreGlobalState();
 }
@@ -254,12 +256,50 @@ void CFrame::setFocusView (CView* view)
 {
     if (view == focusView)
         return;
+    invalidRect (focusMarkRect());
     CView* old = focusView;
     focusView = view;
     if (old)
         old->looseFocus();
     if (view && focusView == view)
         view->takeFocus();
+    invalidRect (focusMarkRect());
+}
+
+void CFrame::setFocusDrawingEnabled (bool state)
+{
+    if (state == focusDrawing)
+        return;
+    invalidRect (focusMarkRect());
+    focusDrawing = state;
+    invalidRect (focusMarkRect());
+}
+
+CRect CFrame::focusMarkRect() const
+{
+    if (!focusDrawing || !focusView || modalView || !focusView->isVisibleInFrame())
+        return {};
+    CRect r = focusView->getViewSize();
+    if (r.isEmpty())
+        return {};
+    CPoint topLeft = r.getTopLeft();
+    focusView->localToFrame (topLeft);
+    r.moveTo (topLeft);
+    r.inset (-kFocusWidth, -kFocusWidth);
+    return r;
+}
+
+void CFrame::drawFocus (CDrawContext* context)
+{
+    if (auto* edit = dynamic_cast<CTextEdit*> (focusView); edit && edit->isEditing())
+        return;
+    CRect r = focusMarkRect();
+    if (r.isEmpty())
+        return;
+    // Just outside the view, so the mark covers none of its own picture.
+    context->setFrameColor (kFocusColor);
+    context->setLineWidth (kFocusWidth);
+    context->drawRoundRect (r, kFocusRadius, kDrawStroked);
 }
 
 bool CFrame::advanceNextFocusView (CView* oldFocus, bool reverse)
@@ -289,6 +329,7 @@ bool CFrame::setModalView (CView* view)
     if (modalView || !view)
         return false;
     hideTooltip();
+    invalidRect (focusMarkRect()); // no mark while an overlay is up
     addView (view);
     modalView = view;
     return true;
@@ -303,6 +344,7 @@ void CFrame::endModalView()
     if (captureView == v)
         captureView = nullptr;
     toDelete.push_back (v);
+    invalidRect (focusMarkRect());
 }
 
 void CFrame::flushDeferred()

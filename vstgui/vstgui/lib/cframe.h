@@ -47,6 +47,13 @@ public:
 
     void setFocusView (CView* view);
     CView* getFocusView() const { return focusView; }
+    // The mark drawn round the focused view (not round a field being typed into, which shows
+    // its own box), in view units, so it scales with the editor.
+    void setFocusDrawingEnabled (bool state);
+    bool focusDrawingEnabled() const { return focusDrawing; }
+    static constexpr CCoord kFocusWidth = 1.5;
+    static constexpr CCoord kFocusRadius = 3;
+    static inline const CColor kFocusColor{110, 170, 255, 230};
     // From oldFocus (null: the focus view) to the next view that takes focus; past the last one
     // the focus goes and false comes back, and the next move starts again from the first.
     bool advanceNextFocusView (CView* oldFocus, bool reverse = false) override;
@@ -71,6 +78,9 @@ private:
     void removeTimer (CVSTGUITimer* t);
     void hideTooltip();
     void drawTooltip (CDrawContext* context);
+    void drawFocus (CDrawContext* context);
+    // The focused view's area with its mark, in frame coordinates; empty when no mark shows.
+    CRect focusMarkRect() const;
     void flushDeferred();
     CPoint toParentOf (const CView* view, CPoint frameWhere) const;
     template <typename Handler> bool dispatchKey (VstKeyCode& key, Handler handler);
@@ -79,6 +89,7 @@ private:
     CView* captureView{nullptr};
     CView* focusView{nullptr};
     CView* modalView{nullptr};
+    bool focusDrawing{true};
     std::vector<CView*> toDelete;
     std::vector<CVSTGUITimer*> timers;
     Animation::Animator animator;

@@ -28,13 +28,26 @@ CMouseEventResult COnOffButton::onMouseDown (CPoint&, const CButtonState& button
 {
     if (!buttons.isLeftButton())
         return kMouseEventNotHandled;
+    toggle();
+    return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+}
+
+int32 COnOffButton::onKeyDown (VstKeyCode& key)
+{
+    if ((key.virt != VKEY_RETURN && key.virt != VKEY_ENTER) || key.modifier != 0)
+        return -1;
+    toggle();
+    return 1;
+}
+
+void COnOffButton::toggle()
+{
     // One click is one complete edit.
     beginEdit();
     setValue (getValue() == getMax() ? getMin() : getMax());
     invalid();
     valueChanged();
     endEdit();
-    return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
 
 CKickButton::CKickButton (const CRect& size, IControlListener* l, int32 t, CCoord h,
@@ -80,13 +93,29 @@ CMouseEventResult CKickButton::onMouseDown (CPoint&, const CButtonState& buttons
 {
     if (!buttons.isLeftButton())
         return kMouseEventNotHandled;
+    pressDown();
+    return kMouseEventHandled;
+}
+
+void CKickButton::pressDown()
+{
     mouseDown = true;
     // The host has yet to see the last press stand: this one follows once it was released.
     if (releasePending)
         pressAgain = true;
     else
         press();
-    return kMouseEventHandled;
+}
+
+int32 CKickButton::onKeyDown (VstKeyCode& key)
+{
+    if ((key.virt != VKEY_RETURN && key.virt != VKEY_ENTER) || key.modifier != 0)
+        return -1;
+    if (mouseDown)
+        return 1; // the mouse holds it already
+    pressDown();
+    letGo();
+    return 1;
 }
 
 CMouseEventResult CKickButton::onMouseMoved (CPoint& where, const CButtonState& buttons)

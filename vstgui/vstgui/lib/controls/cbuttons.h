@@ -18,7 +18,12 @@ public:
 
     void draw (CDrawContext* context) override;
     CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override;
+    // Return toggles the focused button, as a click does.
+    int32 onKeyDown (VstKeyCode& key) override;
     void onMouseWheelEvent (MouseWheelEvent&) override {}
+
+private:
+    void toggle();
 };
 
 // Normal above pressed; max while held down inside, min again after the release. A press
@@ -49,10 +54,13 @@ public:
     CMouseEventResult onMouseMoved (CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseUp (CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseCancel() override;
+    // Return is a click on the focused button: a press that stands its hold, then the release.
+    int32 onKeyDown (VstKeyCode& key) override;
     void cancelInteraction() override;
     bool removed (CViewContainer* parent) override;
 
 private:
+    void pressDown();
     void press();
     // The mouse let go: the release now, or when the hold is over.
     void letGo();

@@ -1,6 +1,8 @@
 // Knob dragging (linear, circular, relative circular), wheel steps and strip drawing.
 #include "cknob.h"
 #include "../cdrawcontext.h"
+#include "../cviewcontainer.h"
+#include "ctextedit.h"
 
 #include <cmath>
 
@@ -57,6 +59,23 @@ float CKnobBase::valueFromPoint (const CPoint& where) const
     return rel / rangeAngle;
 }
 
+bool CKnobBase::pressIsOnField (const CPoint& where) const
+{
+    auto* parent = getParentView();
+    if (!parent)
+        return false;
+    bool drawnOver = false;
+    for (CView* v : parent->getChildren())
+    {
+        if (v == this)
+            drawnOver = true;
+        else if (drawnOver && v->isVisible() && dynamic_cast<CTextEdit*> (v) &&
+                 v->getViewSize().pointInside (where))
+            return true;
+    }
+    return false;
+}
+
 CMouseEventResult CKnobBase::onMouseDown (CPoint& where, const CButtonState& buttons)
 {
     if (!buttons.isLeftButton())
@@ -69,8 +88,12 @@ CMouseEventResult CKnobBase::onMouseDown (CPoint& where, const CButtonState& but
     dragStart = where;
     dragStartValue = getValueNormalized();
     dragLastAngle = angleOf (where);
-    beginEdit();
-    if (dragMode == kCircularMode)
+    // The field sits near the centre: its angle says nothing of where the user wants the knob.
+    dragFromField = pressIsOnField (where);
+    dragEditing = !dragFromField;
+    if (dragEditing)
+        beginEdit();
+    if (dragMode == kCircularMode && !dragFromField)
     {
         setValueNormalized (valueFromPoint (where));
         reportIfDirty();
@@ -78,12 +101,12 @@ CMouseEventResult CKnobBase::onMouseDown (CPoint& where, const CButtonState& but
     return kMouseEventHandled;
 }
 
-CMouseEventResult CKnobBase::onMouseMoved (CPoint& where, const CButtonState& buttons)
+void CKnobBase::followDrag (const CPoint& where, bool fine)
 {
-    if (!dragging)
-        return kMouseEventNotHandled;
-    const bool fine = (buttons.getModifierState() & kShift) != 0;
-    switch (dragMode)
+    // From the field, circular mode turns the knob by the angle the pointer sweeps, as relative
+    // circular mode does: following the pointer's own angle would jump to the field's.
+    const int32 mode = dragFromField && dragMode == kCircularMode ? kRelativCircularMode : dragMode;
+    switch (mode)
     {
     case kLinearMode:
     {
@@ -115,6 +138,21 @@ CMouseEventResult CKnobBase::onMouseMoved (CPoint& where, const CButtonState& bu
         break;
     }
     }
+}
+
+CMouseEventResult CKnobBase::onMouseMoved (CPoint& where, const CButtonState& buttons)
+{
+    if (!dragging)
+        return kMouseEventNotHandled;
+    if (!dragEditing)
+    {
+        if (std::abs (where.x - dragStart.x) < kFieldDragThreshold &&
+            std::abs (where.y - dragStart.y) < kFieldDragThreshold)
+            return kMouseEventHandled;
+        dragEditing = true;
+        beginEdit();
+    }
+    followDrag (where, (buttons.getModifierState() & kShift) != 0);
     reportIfDirty();
     return kMouseEventHandled;
 }
@@ -129,7 +167,9 @@ CMouseEventResult CKnobBase::onMouseCancel()
     if (dragging)
     {
         dragging = false;
-        endEdit();
+        if (dragEditing)
+            endEdit();
+        dragEditing = false;
     }
     return kMouseEventHandled;
 }

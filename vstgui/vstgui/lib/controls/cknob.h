@@ -49,6 +49,10 @@ public:
 protected:
     float valueFromPoint (const CPoint& where) const; // circular mode: the value under the mouse
     float angleOf (const CPoint& where) const;
+    // Whether the press fell on a value field drawn over the knob, which leaves its presses here.
+    bool pressIsOnField (const CPoint& where) const;
+    // The turn for the pointer at where, in the gesture's mode.
+    void followDrag (const CPoint& where, bool fine);
 
     float startAngle;
     float rangeAngle;
@@ -62,6 +66,11 @@ protected:
     CPoint dragStart;
     float dragStartValue{0.f};
     float dragLastAngle{0.f};
+    // A press on the value field: nothing changes, and no edit begins, until the pointer has
+    // really moved, so the clicks of a double click that opens the field leave the value alone.
+    bool dragFromField{false};
+    bool dragEditing{false};
+    static constexpr CCoord kFieldDragThreshold = 3;
 };
 
 class CAnimKnob : public CKnobBase

@@ -3,6 +3,7 @@
 #include "../cdrawcontext.h"
 #include "../cframe.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace VSTGUI
@@ -91,14 +92,39 @@ public:
         return kMouseEventHandled;
     }
     void onMouseWheelEvent (MouseWheelEvent& event) override { event.consumed = true; }
+    // Up and Down move the lit row, Return picks it, Escape closes the list.
     int32 onKeyDown (VstKeyCode& key) override
     {
-        if (key.virt == VKEY_ESCAPE && menu)
+        if (!menu)
+            return -1;
+        const int32 n = menu->getNbEntries();
+        switch (key.virt)
         {
+        case VKEY_ESCAPE:
             menu->closePopup();
             return 1;
+        case VKEY_RETURN:
+        case VKEY_ENTER:
+            if (hot >= 0 && hot < n)
+                menu->selectEntryFromPopup (hot);
+            else
+                menu->closePopup();
+            return 1;
+        case VKEY_UP:
+        case VKEY_DOWN:
+        {
+            const int32 from = hot >= 0 ? hot : menu->getCurrentIndex();
+            const int32 to = std::clamp (from + (key.virt == VKEY_UP ? -1 : 1), int32 (0), n - 1);
+            if (to != hot)
+            {
+                hot = to;
+                invalid();
+            }
+            return 1;
         }
-        return -1;
+        default:
+            return -1;
+        }
     }
 
     CRect list;
@@ -215,6 +241,35 @@ CMouseEventResult COptionMenu::onMouseDown (CPoint&, const CButtonState& buttons
         return kMouseEventNotHandled;
     popup_open();
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+}
+
+int32 COptionMenu::onKeyDown (VstKeyCode& key)
+{
+    if (popup || key.modifier != 0)
+        return -1; // the open list takes the keys
+    switch (key.virt)
+    {
+    case VKEY_RETURN:
+    case VKEY_ENTER:
+        popup_open();
+        return 1;
+    case VKEY_UP:
+    case VKEY_DOWN:
+    {
+        const int32 to = getCurrentIndex() + (key.virt == VKEY_UP ? -1 : 1);
+        if (to >= 0 && to < getNbEntries())
+        {
+            // One step is one complete edit, as a pick from the list is.
+            beginEdit();
+            setValue (static_cast<float> (to));
+            reportIfDirty();
+            endEdit();
+        }
+        return 1;
+    }
+    default:
+        return -1;
+    }
 }
 
 void COptionMenu::cancelInteraction()

@@ -34,6 +34,8 @@ public:
 
     void draw (CDrawContext* context) override;
     CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override;
+    // Focused and closed: Return opens the list, Up and Down step to the entry before or after.
+    int32 onKeyDown (VstKeyCode& key) override;
     void cancelInteraction() override;
     bool removed (CViewContainer* parent) override;
 

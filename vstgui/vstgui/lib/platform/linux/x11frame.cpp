@@ -4,6 +4,7 @@
 #include "../../controls/ctextedit.h"
 
 #include <X11/keysym.h>
+#include <algorithm>
 #include <cairo-xcb.h>
 #include <cairo.h>
 #include <chrono>
@@ -75,6 +76,23 @@ Modifiers modifiersFromState (uint16_t state)
     return m;
 }
 
+uint32_t eventMask (bool withKeys)
+{
+    uint32_t mask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
+                    XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+                    XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
+                    XCB_EVENT_MASK_FOCUS_CHANGE;
+    if (withKeys)
+        mask |= XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+    return mask;
+}
+
+bool isEditing (CFrame* frame)
+{
+    auto* edit = dynamic_cast<CTextEdit*> (frame->getFocusView());
+    return edit && edit->isEditing();
+}
+
 } // namespace
 
 struct X11Frame::Impl
@@ -94,6 +112,18 @@ struct X11Frame::Impl
     int lastPressX{-100};
     int lastPressY{-100};
     bool buttonDown{false};
+    CFrame* frame{nullptr};
+    double scale{1.};
+    xcb_window_t parent{0};
+    // Key events are selected only while a view has the focus; otherwise they go on to the host's
+    // window as the server delivers them.
+    bool keysSelected{false};
+    // While a field is typed into, this window holds the keyboard; before, it was savedFocus's.
+    bool holdsKeyboard{false};
+    xcb_window_t savedFocus{XCB_NONE};
+    uint8_t savedRevertTo{XCB_INPUT_FOCUS_PARENT};
+    // Keys whose press a view used: their release is the editor's too.
+    std::vector<uint8_t> keysTaken;
 
     xcb_keysym_t keysymFor (uint8_t keycode, bool shifted) const
     {
@@ -109,6 +139,18 @@ struct X11Frame::Impl
             return upper;
         return lower;
     }
+
+    void onButtonPress (const xcb_button_press_event_t& e);
+    void onButtonRelease (const xcb_button_release_event_t& e);
+    void onFocusOut (const xcb_focus_out_event_t& e);
+    void onKey (const xcb_key_press_event_t& e, bool press);
+    // The key as the views name it; false for a key they have no name for.
+    bool keyCodeFor (const xcb_key_press_event_t& e, VstKeyCode& key) const;
+    void passKeyToHost (const xcb_key_press_event_t& e);
+    // Key selection and the keyboard follow the frame's focus: keys while a view has the focus,
+    // the keyboard itself only while a field is typed into.
+    void syncKeyboard();
+    void giveKeyboardBack();
 };
 
 std::unique_ptr<X11Frame> X11Frame::create (CFrame* frame, uint32 parentWindow, double scaleFactor)
@@ -120,6 +162,8 @@ std::unique_ptr<X11Frame> X11Frame::create (CFrame* frame, uint32 parentWindow, 
     f->frame = frame;
     f->scale = scaleFactor;
     Impl& d = *f->impl;
+    d.frame = frame;
+    d.scale = scaleFactor;
     int screenNumber = 0;
     d.conn = xcb_connect (nullptr, &screenNumber);
     if (!d.conn || xcb_connection_has_error (d.conn))
@@ -147,14 +191,10 @@ std::unique_ptr<X11Frame> X11Frame::create (CFrame* frame, uint32 parentWindow, 
 
     d.pixelWidth = static_cast<int> (std::ceil (frame->getViewSize().getWidth() * scaleFactor));
     d.pixelHeight = static_cast<int> (std::ceil (frame->getViewSize().getHeight() * scaleFactor));
+    d.parent = parentWindow;
     d.window = xcb_generate_id (d.conn);
     const uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK;
-    const uint32_t values[] = {screen->black_pixel,
-                               XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
-                                   XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
-                                   XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
-                                   XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
-                                   XCB_EVENT_MASK_FOCUS_CHANGE};
+    const uint32_t values[] = {screen->black_pixel, eventMask (false)};
     auto cookie = xcb_create_window_checked (d.conn, XCB_COPY_FROM_PARENT, d.window, parentWindow,
                                              0, 0, static_cast<uint16_t> (d.pixelWidth),
                                              static_cast<uint16_t> (d.pixelHeight), 0,
@@ -198,6 +238,8 @@ X11Frame::~X11Frame()
         frame->close();
     if (!impl)
         return;
+    if (impl->conn && impl->holdsKeyboard)
+        impl->giveKeyboardBack();
     // cairo keeps state per xcb connection; it must let go before the connection closes, or a
     // later connection at the same address would meet that stale state.
     cairo_device_t* device =
@@ -259,56 +301,11 @@ void X11Frame::processEvents()
             break;
         }
         case XCB_BUTTON_PRESS:
-        {
-            auto* e = reinterpret_cast<xcb_button_press_event_t*> (ev);
-            const CPoint where (e->event_x / scale, e->event_y / scale);
-            if (e->detail >= 4 && e->detail <= 7)
-            {
-                // Wheel steps: up and left are positive.
-                MouseWheelEvent w;
-                w.mousePosition = where;
-                w.deltaY = e->detail == 4 ? 1. : e->detail == 5 ? -1. : 0.;
-                w.deltaX = e->detail == 6 ? 1. : e->detail == 7 ? -1. : 0.;
-                w.modifiers = modifiersFromState (e->state);
-                frame->platformOnMouseWheel (w);
-                break;
-            }
-            int32 buttons = buttonsFromState (e->state) & ~(kLButton | kMButton | kRButton);
-            buttons |= e->detail == 1 ? kLButton : e->detail == 2 ? kMButton : kRButton;
-            if (e->detail == 1)
-            {
-                if (e->time - d.lastPressTime < kDoubleClickMs &&
-                    std::abs (e->event_x - d.lastPressX) <= kDoubleClickDistance &&
-                    std::abs (e->event_y - d.lastPressY) <= kDoubleClickDistance)
-                {
-                    buttons |= kDoubleClick;
-                    d.lastPressTime = 0;
-                }
-                else
-                    d.lastPressTime = e->time;
-                d.lastPressX = e->event_x;
-                d.lastPressY = e->event_y;
-            }
-            d.buttonDown = true;
-            frame->platformOnMouseDown (where, buttons);
-            // Typing needs the keyboard: ask for it while a field takes text, and only then, so
-            // that the host keeps its keys otherwise.
-            if (auto* edit = dynamic_cast<CTextEdit*> (frame->getFocusView());
-                edit && edit->isEditing())
-                xcb_set_input_focus (d.conn, XCB_INPUT_FOCUS_PARENT, d.window, e->time);
+            d.onButtonPress (*reinterpret_cast<xcb_button_press_event_t*> (ev));
             break;
-        }
         case XCB_BUTTON_RELEASE:
-        {
-            auto* e = reinterpret_cast<xcb_button_release_event_t*> (ev);
-            if (e->detail >= 4 && e->detail <= 7)
-                break;
-            int32 buttons = buttonsFromState (e->state) & ~(kLButton | kMButton | kRButton);
-            buttons |= e->detail == 1 ? kLButton : e->detail == 2 ? kMButton : kRButton;
-            d.buttonDown = false;
-            frame->platformOnMouseUp (CPoint (e->event_x / scale, e->event_y / scale), buttons);
+            d.onButtonRelease (*reinterpret_cast<xcb_button_release_event_t*> (ev));
             break;
-        }
         case XCB_MOTION_NOTIFY:
         {
             auto* e = reinterpret_cast<xcb_motion_notify_event_t*> (ev);
@@ -320,92 +317,229 @@ void X11Frame::processEvents()
             frame->platformOnMouseExited();
             break;
         case XCB_FOCUS_OUT:
-        {
-            // Only a real loss of the keyboard ends typing. The server also reports the pointer's
-            // share of the focus (when this window takes the focus itself, or the pointer
-            // leaves while the focus follows it), a move into a child window, and a grab that
-            // lends the keyboard to someone for a moment: none of them take it from this window.
-            auto* e = reinterpret_cast<xcb_focus_out_event_t*> (ev);
-            if (e->detail == XCB_NOTIFY_DETAIL_POINTER || e->detail == XCB_NOTIFY_DETAIL_INFERIOR ||
-                e->mode == XCB_NOTIFY_MODE_GRAB || e->mode == XCB_NOTIFY_MODE_UNGRAB)
-                break;
-            frame->setFocusView (nullptr);
+            d.onFocusOut (*reinterpret_cast<xcb_focus_out_event_t*> (ev));
             break;
-        }
         case XCB_KEY_PRESS:
         case XCB_KEY_RELEASE:
-        {
-            auto* e = reinterpret_cast<xcb_key_press_event_t*> (ev);
-            const xcb_keysym_t sym = d.keysymFor (e->detail, (e->state & XCB_MOD_MASK_SHIFT) != 0);
-            VstKeyCode key;
-            key.modifier = keyModifiersFromState (e->state);
-            switch (sym)
-            {
-            case XK_Return:
-                key.virt = VKEY_RETURN;
-                break;
-            case XK_KP_Enter:
-                key.virt = VKEY_ENTER;
-                break;
-            case XK_Escape:
-                key.virt = VKEY_ESCAPE;
-                break;
-            case XK_BackSpace:
-                key.virt = VKEY_BACK;
-                break;
-            case XK_Tab:
-            case XK_ISO_Left_Tab: // Shift and Tab on most keyboard maps
-                key.virt = VKEY_TAB;
-                break;
-            case XK_Delete:
-                key.virt = VKEY_DELETE;
-                break;
-            case XK_Left:
-                key.virt = VKEY_LEFT;
-                break;
-            case XK_Right:
-                key.virt = VKEY_RIGHT;
-                break;
-            case XK_Up:
-                key.virt = VKEY_UP;
-                break;
-            case XK_Down:
-                key.virt = VKEY_DOWN;
-                break;
-            default:
-                // Latin-1 keysyms are their characters.
-                if ((sym >= XK_space && sym <= XK_asciitilde) ||
-                    (sym >= XK_nobreakspace && sym <= XK_ydiaeresis))
-                    key.character = static_cast<int32> (sym);
-                else if (sym >= kUnicodeKeysym + 0x100 && sym <= kUnicodeKeysym + 0x10ffff)
-                    key.character = static_cast<int32> (sym - kUnicodeKeysym);
-                else if (sym >= XK_KP_0 && sym <= XK_KP_9)
-                    key.character = static_cast<int32> ('0' + (sym - XK_KP_0));
-                else if (sym == XK_KP_Decimal)
-                    key.character = '.';
-                else if (sym == XK_KP_Subtract)
-                    key.character = '-';
-                break;
-            }
-            if (!key.virt && !key.character)
-                break;
-            if ((ev->response_type & 0x7F) == XCB_KEY_PRESS)
-                frame->platformOnKeyDown (key);
-            else
-                frame->platformOnKeyUp (key);
+            d.onKey (*reinterpret_cast<xcb_key_press_event_t*> (ev),
+                     (ev->response_type & 0x7F) == XCB_KEY_PRESS);
             break;
-        }
         default:
             break;
         }
         free (ev);
+        d.syncKeyboard();
     }
+}
+
+void X11Frame::Impl::onButtonPress (const xcb_button_press_event_t& e)
+{
+    const CPoint where (e.event_x / scale, e.event_y / scale);
+    if (e.detail >= 4 && e.detail <= 7)
+    {
+        // Wheel steps: up and left are positive.
+        MouseWheelEvent w;
+        w.mousePosition = where;
+        w.deltaY = e.detail == 4 ? 1. : e.detail == 5 ? -1. : 0.;
+        w.deltaX = e.detail == 6 ? 1. : e.detail == 7 ? -1. : 0.;
+        w.modifiers = modifiersFromState (e.state);
+        frame->platformOnMouseWheel (w);
+        return;
+    }
+    int32 buttons = buttonsFromState (e.state) & ~(kLButton | kMButton | kRButton);
+    buttons |= e.detail == 1 ? kLButton : e.detail == 2 ? kMButton : kRButton;
+    if (e.detail == 1)
+    {
+        if (e.time - lastPressTime < kDoubleClickMs &&
+            std::abs (e.event_x - lastPressX) <= kDoubleClickDistance &&
+            std::abs (e.event_y - lastPressY) <= kDoubleClickDistance)
+        {
+            buttons |= kDoubleClick;
+            lastPressTime = 0;
+        }
+        else
+            lastPressTime = e.time;
+        lastPressX = e.event_x;
+        lastPressY = e.event_y;
+    }
+    buttonDown = true;
+    frame->platformOnMouseDown (where, buttons);
+}
+
+void X11Frame::Impl::onButtonRelease (const xcb_button_release_event_t& e)
+{
+    if (e.detail >= 4 && e.detail <= 7)
+        return;
+    int32 buttons = buttonsFromState (e.state) & ~(kLButton | kMButton | kRButton);
+    buttons |= e.detail == 1 ? kLButton : e.detail == 2 ? kMButton : kRButton;
+    buttonDown = false;
+    frame->platformOnMouseUp (CPoint (e.event_x / scale, e.event_y / scale), buttons);
+}
+
+void X11Frame::Impl::onFocusOut (const xcb_focus_out_event_t& e)
+{
+    // Only a real loss of the keyboard ends typing. The server also reports the pointer's share
+    // of the focus (when this window takes the focus itself, or the pointer leaves while the
+    // focus follows it), a move into a child window, and a grab that lends the keyboard to
+    // someone for a moment: none of them take it from this window. Neither does the hand-back
+    // at the end of typing, which clears holdsKeyboard first.
+    if (e.detail == XCB_NOTIFY_DETAIL_POINTER || e.detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+        e.mode == XCB_NOTIFY_MODE_GRAB || e.mode == XCB_NOTIFY_MODE_UNGRAB || !holdsKeyboard)
+        return;
+    holdsKeyboard = false; // someone else has it now: nothing to hand back
+    frame->setFocusView (nullptr);
+}
+
+bool X11Frame::Impl::keyCodeFor (const xcb_key_press_event_t& e, VstKeyCode& key) const
+{
+    const xcb_keysym_t sym = keysymFor (e.detail, (e.state & XCB_MOD_MASK_SHIFT) != 0);
+    key.modifier = keyModifiersFromState (e.state);
+    switch (sym)
+    {
+    case XK_Return:
+        key.virt = VKEY_RETURN;
+        break;
+    case XK_KP_Enter:
+        key.virt = VKEY_ENTER;
+        break;
+    case XK_Escape:
+        key.virt = VKEY_ESCAPE;
+        break;
+    case XK_BackSpace:
+        key.virt = VKEY_BACK;
+        break;
+    case XK_Tab:
+    case XK_ISO_Left_Tab: // Shift and Tab on most keyboard maps
+        key.virt = VKEY_TAB;
+        break;
+    case XK_Delete:
+        key.virt = VKEY_DELETE;
+        break;
+    case XK_Left:
+        key.virt = VKEY_LEFT;
+        break;
+    case XK_Right:
+        key.virt = VKEY_RIGHT;
+        break;
+    case XK_Up:
+        key.virt = VKEY_UP;
+        break;
+    case XK_Down:
+        key.virt = VKEY_DOWN;
+        break;
+    default:
+        // Latin-1 keysyms are their characters.
+        if ((sym >= XK_space && sym <= XK_asciitilde) ||
+            (sym >= XK_nobreakspace && sym <= XK_ydiaeresis))
+            key.character = static_cast<int32> (sym);
+        else if (sym >= kUnicodeKeysym + 0x100 && sym <= kUnicodeKeysym + 0x10ffff)
+            key.character = static_cast<int32> (sym - kUnicodeKeysym);
+        else if (sym >= XK_KP_0 && sym <= XK_KP_9)
+            key.character = static_cast<int32> ('0' + (sym - XK_KP_0));
+        else if (sym == XK_KP_Decimal)
+            key.character = '.';
+        else if (sym == XK_KP_Subtract)
+            key.character = '-';
+        break;
+    }
+    return key.virt || key.character;
+}
+
+void X11Frame::Impl::onKey (const xcb_key_press_event_t& e, bool press)
+{
+    const auto taken = std::find (keysTaken.begin(), keysTaken.end(), e.detail);
+    if (!press && taken != keysTaken.end())
+    {
+        keysTaken.erase (taken);
+        return;
+    }
+    VstKeyCode key;
+    bool used = false;
+    if (keyCodeFor (e, key))
+        used = press ? frame->platformOnKeyDown (key) : frame->platformOnKeyUp (key);
+    if (used && press && taken == keysTaken.end())
+        keysTaken.push_back (e.detail);
+    if (!used)
+        passKeyToHost (e);
+}
+
+void X11Frame::Impl::passKeyToHost (const xcb_key_press_event_t& e)
+{
+    // The server gave the key to this window only because it selects keys for a focused view;
+    // the host's window gets it as if this window had never asked.
+    xcb_key_press_event_t copy = e;
+    copy.event = parent;
+    copy.child = window;
+    const uint32_t mask = (e.response_type & 0x7F) == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS
+                                                                    : XCB_EVENT_MASK_KEY_RELEASE;
+    xcb_send_event (conn, 1, parent, mask, reinterpret_cast<const char*> (&copy));
+    xcb_flush (conn);
+}
+
+void X11Frame::Impl::syncKeyboard()
+{
+    const bool wantKeys = frame->getFocusView() != nullptr;
+    if (wantKeys != keysSelected)
+    {
+        keysSelected = wantKeys;
+        const uint32_t mask = eventMask (wantKeys);
+        xcb_change_window_attributes (conn, window, XCB_CW_EVENT_MASK, &mask);
+        if (!wantKeys)
+            keysTaken.clear();
+    }
+    const bool typing = isEditing (frame);
+    if (typing && !holdsKeyboard)
+    {
+        // Typing needs the keyboard: remember whose it is, to give it back when typing ends.
+        savedFocus = XCB_NONE;
+        savedRevertTo = XCB_INPUT_FOCUS_PARENT;
+        if (auto* r = xcb_get_input_focus_reply (conn, xcb_get_input_focus (conn), nullptr))
+        {
+            savedFocus = r->focus;
+            savedRevertTo = r->revert_to;
+            free (r);
+        }
+        holdsKeyboard = true;
+        xcb_set_input_focus (conn, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        xcb_flush (conn);
+    }
+    else if (!typing && holdsKeyboard)
+    {
+        holdsKeyboard = false;
+        giveKeyboardBack();
+    }
+}
+
+void X11Frame::Impl::giveKeyboardBack()
+{
+    xcb_window_t current = XCB_NONE;
+    if (auto* r = xcb_get_input_focus_reply (conn, xcb_get_input_focus (conn), nullptr))
+    {
+        current = r->focus;
+        free (r);
+    }
+    if (current != window)
+        return; // someone took it meanwhile: theirs now
+    // Back to whoever had it; to the host's window when that was nobody, this window, or a
+    // window that has gone since.
+    xcb_window_t to = savedFocus;
+    uint8_t revertTo = savedRevertTo;
+    if (to == XCB_NONE || to == window)
+        to = parent, revertTo = XCB_INPUT_FOCUS_PARENT;
+    if (auto* err = xcb_request_check (
+            conn, xcb_set_input_focus_checked (conn, revertTo, to, XCB_CURRENT_TIME)))
+    {
+        free (err);
+        xcb_set_input_focus (conn, XCB_INPUT_FOCUS_PARENT, parent, XCB_CURRENT_TIME);
+    }
+    xcb_flush (conn);
 }
 
 void X11Frame::tick()
 {
     processEvents();
     frame->idle();
+    impl->syncKeyboard(); // the host's own key calls and timers may move the focus too
     if (impl->dirty.isEmpty())
         return;
     Impl& d = *impl;

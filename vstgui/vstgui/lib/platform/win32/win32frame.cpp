@@ -173,6 +173,11 @@ public:
             frame->close();
         if (hwnd)
         {
+            if (holdsKeyboard)
+            {
+                holdsKeyboard = false;
+                giveKeyboardBack();
+            }
             KillTimer (hwnd, kIdleTimer);
             SetWindowLongPtrW (hwnd, GWLP_USERDATA, 0);
             if (GetCapture() == hwnd)
@@ -259,7 +264,10 @@ private:
                 return false;
             frame->idle();
             if (*stillOpen)
+            {
+                syncKeyboard(); // the host's own key calls and timers may move the focus too
                 drawDirty();
+            }
             return true;
         case WM_GETDLGCODE:
             // Tab, Return and the arrows are the editor's, not a dialog's in the host.
@@ -271,47 +279,15 @@ private:
         case WM_MBUTTONDBLCLK:
         case WM_RBUTTONDOWN:
         case WM_RBUTTONDBLCLK:
-        {
-            int32 buttons = buttonsFromWParam (w) & ~(kLButton | kMButton | kRButton);
-            if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
-                buttons |= kLButton;
-            else if (message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK)
-                buttons |= kMButton;
-            else
-                buttons |= kRButton;
-            if (message == WM_LBUTTONDBLCLK)
-                buttons |= kDoubleClick;
-            // The release and every move of a drag come here even outside the window.
-            SetCapture (hwnd);
-            dragging = true;
-            frame->platformOnMouseDown (toFrame (l), buttons);
-            // Typing needs the keyboard: ask for it while a field takes text, and only then, so
-            // that the host keeps its keys otherwise.
-            if (!*stillOpen)
-                return true;
-            if (auto* edit = dynamic_cast<CTextEdit*> (frame->getFocusView());
-                edit && edit->isEditing())
-                SetFocus (hwnd);
+            onButtonDown (message, w, l);
+            if (*stillOpen)
+                syncKeyboard();
             return true;
-        }
         case WM_LBUTTONUP:
         case WM_MBUTTONUP:
         case WM_RBUTTONUP:
-        {
-            int32 buttons = buttonsFromWParam (w) & ~(kLButton | kMButton | kRButton);
-            buttons |= message == WM_LBUTTONUP   ? kLButton
-                       : message == WM_MBUTTONUP ? kMButton
-                                                 : kRButton;
-            const bool last = (w & (MK_LBUTTON | MK_MBUTTON | MK_RBUTTON)) == 0;
-            if (last)
-            {
-                dragging = false;
-                if (GetCapture() == hwnd)
-                    ReleaseCapture();
-            }
-            frame->platformOnMouseUp (toFrame (l), buttons);
+            onButtonUp (message, w, l);
             return true;
-        }
         case WM_CAPTURECHANGED:
             // Another window took the mouse in the middle of a drag: the drag ends where it is.
             if (dragging && reinterpret_cast<HWND> (l) != hwnd)
@@ -335,66 +311,174 @@ private:
             return true;
         case WM_MOUSEWHEEL:
         case WM_MOUSEHWHEEL:
-        {
-            // The position comes in screen coordinates.
-            POINT p{GET_X_LPARAM (l), GET_Y_LPARAM (l)};
-            ScreenToClient (hwnd, &p);
-            const double steps = GET_WHEEL_DELTA_WPARAM (w) / static_cast<double> (WHEEL_DELTA);
-            MouseWheelEvent event;
-            event.mousePosition = CPoint (p.x / scale, p.y / scale);
-            // Up and left are positive, as on the other systems.
-            if (message == WM_MOUSEWHEEL)
-                event.deltaY = steps;
-            else
-                event.deltaX = -steps;
-            event.modifiers = modifiersNow();
-            frame->platformOnMouseWheel (event);
+            onWheel (message, w, l);
             return true;
-        }
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
         case WM_KEYUP:
         case WM_SYSKEYUP:
         {
-            VstKeyCode key;
-            key.virt = virtualKeyFor (w, l);
-            key.modifier = keyModifiersNow();
-            if (!key.virt)
-                return false; // characters come as WM_CHAR
-            const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-            return down ? frame->platformOnKeyDown (key) : frame->platformOnKeyUp (key);
+            const bool system = message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+            const bool used = onKey (message, w, l);
+            if (*stillOpen)
+                syncKeyboard();
+            if (!used && !system)
+                passToHost (message, w, l);
+            // An unused system key goes on to the system's own handling (Alt, the window menu).
+            return used || !system;
         }
         case WM_CHAR:
-        {
-            const auto unit = static_cast<wchar_t> (w);
-            if (unit >= 0xD800 && unit < 0xDC00)
-            {
-                highSurrogate = unit;
-                return true;
-            }
-            int32 character = unit;
-            if (unit >= 0xDC00 && unit < 0xE000)
-            {
-                if (!highSurrogate)
-                    return true;
-                character = 0x10000 + ((highSurrogate - 0xD800) << 10) + (unit - 0xDC00);
-            }
-            highSurrogate = 0;
-            // Control characters arrive as virtual keys through WM_KEYDOWN.
-            if (character < 0x20 || character == 0x7f)
-                return true;
-            VstKeyCode key;
-            key.character = character;
-            key.modifier = keyModifiersNow();
-            frame->platformOnKeyDown (key);
+            onChar (w, l);
+            if (*stillOpen)
+                syncKeyboard();
             return true;
-        }
         case WM_KILLFOCUS:
-            frame->setFocusView (nullptr);
+            // Someone took the keyboard while a field was typed into: the typing ends there. The
+            // hand-back at the end of typing clears holdsKeyboard first.
+            if (holdsKeyboard)
+            {
+                holdsKeyboard = false;
+                frame->setFocusView (nullptr);
+            }
             return true;
         default:
             return false;
         }
+    }
+
+    void onButtonDown (UINT message, WPARAM w, LPARAM l)
+    {
+        int32 buttons = buttonsFromWParam (w) & ~(kLButton | kMButton | kRButton);
+        if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
+            buttons |= kLButton;
+        else if (message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK)
+            buttons |= kMButton;
+        else
+            buttons |= kRButton;
+        if (message == WM_LBUTTONDBLCLK)
+            buttons |= kDoubleClick;
+        // The release and every move of a drag come here even outside the window.
+        SetCapture (hwnd);
+        dragging = true;
+        frame->platformOnMouseDown (toFrame (l), buttons);
+    }
+
+    void onButtonUp (UINT message, WPARAM w, LPARAM l)
+    {
+        int32 buttons = buttonsFromWParam (w) & ~(kLButton | kMButton | kRButton);
+        buttons |= message == WM_LBUTTONUP   ? kLButton
+                   : message == WM_MBUTTONUP ? kMButton
+                                             : kRButton;
+        const bool last = (w & (MK_LBUTTON | MK_MBUTTON | MK_RBUTTON)) == 0;
+        if (last)
+        {
+            dragging = false;
+            if (GetCapture() == hwnd)
+                ReleaseCapture();
+        }
+        frame->platformOnMouseUp (toFrame (l), buttons);
+    }
+
+    void onWheel (UINT message, WPARAM w, LPARAM l)
+    {
+        // The position comes in screen coordinates.
+        POINT p{GET_X_LPARAM (l), GET_Y_LPARAM (l)};
+        ScreenToClient (hwnd, &p);
+        const double steps = GET_WHEEL_DELTA_WPARAM (w) / static_cast<double> (WHEEL_DELTA);
+        MouseWheelEvent event;
+        event.mousePosition = CPoint (p.x / scale, p.y / scale);
+        // Up and left are positive, as on the other systems.
+        if (message == WM_MOUSEWHEEL)
+            event.deltaY = steps;
+        else
+            event.deltaX = -steps;
+        event.modifiers = modifiersNow();
+        frame->platformOnMouseWheel (event);
+    }
+
+    // Whether a view used the key.
+    bool onKey (UINT message, WPARAM w, LPARAM l)
+    {
+        VstKeyCode key;
+        key.virt = virtualKeyFor (w, l);
+        key.modifier = keyModifiersNow();
+        const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+        bool used = false;
+        if (key.virt)
+            used = down ? frame->platformOnKeyDown (key) : frame->platformOnKeyUp (key);
+        else
+            // Characters come as WM_CHAR; while a field is typed into, their keys are its own.
+            used = isTyping();
+        return used;
+    }
+
+    void onChar (WPARAM w, LPARAM l)
+    {
+        const auto unit = static_cast<wchar_t> (w);
+        if (unit >= 0xD800 && unit < 0xDC00)
+        {
+            highSurrogate = unit;
+            return;
+        }
+        int32 character = unit;
+        if (unit >= 0xDC00 && unit < 0xE000)
+        {
+            if (!highSurrogate)
+                return;
+            character = 0x10000 + ((highSurrogate - 0xD800) << 10) + (unit - 0xDC00);
+        }
+        highSurrogate = 0;
+        // Control characters arrive as virtual keys through WM_KEYDOWN.
+        if (character < 0x20 || character == 0x7f)
+            return;
+        VstKeyCode key;
+        key.character = character;
+        key.modifier = keyModifiersNow();
+        if (!frame->platformOnKeyDown (key) && unit < 0xD800)
+            passToHost (WM_CHAR, w, l);
+    }
+
+    // A key no view used is the host's, as if this window had never had the keyboard.
+    void passToHost (UINT message, WPARAM w, LPARAM l)
+    {
+        if (HWND parent = GetParent (hwnd))
+            SendMessageW (parent, message, w, l);
+    }
+
+    bool isTyping() const
+    {
+        auto* edit = dynamic_cast<CTextEdit*> (frame->getFocusView());
+        return edit && edit->isEditing();
+    }
+
+    // The keyboard is this window's only while a field is typed into: taken when typing starts,
+    // handed back to whoever had it when typing ends.
+    void syncKeyboard()
+    {
+        const bool typing = isTyping();
+        if (typing && !holdsKeyboard)
+        {
+            holdsKeyboard = true;
+            const HWND before = SetFocus (hwnd);
+            if (before != hwnd)
+                focusBefore = before;
+        }
+        else if (!typing && holdsKeyboard)
+        {
+            holdsKeyboard = false;
+            giveKeyboardBack();
+        }
+    }
+
+    void giveKeyboardBack()
+    {
+        if (GetFocus() != hwnd)
+            return; // someone took it meanwhile: theirs now
+        HWND to = focusBefore;
+        if (!to || !IsWindow (to) || to == hwnd)
+            to = GetParent (hwnd);
+        focusBefore = nullptr;
+        SetFocus (to);
     }
 
     // Draws what changed into the back buffer and asks for those pixels to be painted.
@@ -462,6 +546,8 @@ private:
     bool dragging{false};
     bool tracking{false};
     wchar_t highSurrogate{0};
+    bool holdsKeyboard{false};
+    HWND focusBefore{nullptr};
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
 
