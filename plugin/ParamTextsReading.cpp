@@ -123,9 +123,17 @@ bool sameIgnoringCase (std::string_view a, std::string_view b)
     return true;
 }
 
+// The minus signs a keyboard or a copied text may bring instead of '-': read as blanks they
+// would turn a typed minus 20 into +20.
+constexpr bool isMinusSign (uint32_t unit)
+{
+    return unit == 0x2212 || unit == 0x2012 || unit == 0x2013 || unit == 0xFE63 || unit == 0xFF0D;
+}
+
 // An ASCII copy of at most kHostTextUnits units of a host text: a unit outside ASCII (a
 // surrogate half included) can be part of no number or name, so it becomes a blank and needs
-// no decoding. With commaAsPoint the first comma becomes a decimal point.
+// no decoding, except a minus sign, which becomes '-'. With commaAsPoint the first comma
+// becomes a decimal point.
 struct Ascii
 {
     Ascii (const TextUnit* text, bool commaAsPoint)
@@ -134,7 +142,7 @@ struct Ascii
         for (; text && length < kHostTextUnits && text[length] != 0; ++length)
         {
             auto unit = static_cast<uint32_t> (text[length]);
-            char c = unit < 0x80 ? static_cast<char> (unit) : ' ';
+            char c = unit < 0x80 ? static_cast<char> (unit) : isMinusSign (unit) ? '-' : ' ';
             if (commaAsPoint && c == ',' && !commaSeen)
             {
                 c = '.';

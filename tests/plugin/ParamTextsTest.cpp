@@ -388,6 +388,21 @@ TEST (ParamTexts, typedNumbersBeyondTheRangeGiveItsEnds)
     }
 }
 
+TEST (ParamTexts, typedMinusSignsOtherThanHyphenReadAsMinus)
+{
+    // A typographic minus (as a copied text or some keyboards give it) must not read as plus.
+    const std::u16string typed[] = {u"\u221220", u"\u221220 dB", u"\u201320", u"\uFF0D20"};
+    for (const auto& t : typed)
+    {
+        double normalized = -99.;
+        auto text = units (t);
+        ASSERT_TRUE (parseValueText (text.c_str(), formatOneDecimal, parsePlain, kTagAttackThresh,
+                                     normalized));
+        EXPECT_EQ (textOf (formatOneDecimal, kTagAttackThresh, static_cast<float> (normalized)),
+                   "-20.0");
+    }
+}
+
 TEST (ParamTexts, typedTextsAreReadAsTheTextsMeanThem)
 {
     // What a musician types, and the text the parameter then shows.
