@@ -27,6 +27,8 @@ static const wxString wizardTitle ("Brass Wick Klarvine DEMO 2.0 Installation Wi
 namespace
 {
 
+const char* const kAgreeWarning = "You must agree to the license terms in order to proceed.";
+
 wxFont makeFont (int points, wxFontFamily family, wxFontWeight weight)
 {
     return wxFont (points, family, wxFONTSTYLE_NORMAL, weight, false, wxEmptyString,
@@ -186,15 +188,15 @@ void MyFrame::BuildWelcomePage()
                         wxSize (504, 250), wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH);
     licenseText->SetBackgroundColour (wxColour (255, 255, 255, 255));
 
+    // The must-agree line comes and goes in the check box's row without moving anything: the box
+    // stands where the line, on one line, leaves room for it.
+    int lineWidth = 0;
+    pagePanel->GetTextExtent (kAgreeWarning, &lineWidth, nullptr, nullptr, nullptr, &body);
+    int agreeX = std::max (390, 20 + lineWidth + 10);
     if (showAgreeWarning)
-    {
-        secondText =
-            makeText (pagePanel, "You must agree to the license terms in order to proceed.",
-                      wxPoint (20, buttonRowY - 35), wxSize (360, 20), body);
-        secondText->SetForegroundColour (wxColour (255, 0, 0, 255));
-    }
+        addAgreeWarning();
 
-    agreeBox = new wxCheckBox (pagePanel, ID_AGREE, "I agree.", wxPoint (390, buttonRowY - 35),
+    agreeBox = new wxCheckBox (pagePanel, ID_AGREE, "I agree.", wxPoint (agreeX, buttonRowY - 35),
                                wxSize (100, 20));
     agreeBox->SetValue (licenseAgreed);
     agreeBox->SetFont (body);
@@ -205,6 +207,21 @@ void MyFrame::BuildWelcomePage()
     nextButton = makeButton (pagePanel, ID_NEXT, "Next", wxPoint (360, buttonRowY),
                              wxSize (100, 30), whiteColour);
     fitTexts();
+}
+
+// The red line, on one line, at the left of the check box's row; before the box in the keyboard
+// order, as the page builds it.
+void MyFrame::addAgreeWarning()
+{
+    secondText =
+        makeText (pagePanel, kAgreeWarning, wxPoint (20, buttonRowY - 35), wxDefaultSize, bodyFont());
+    secondText->SetSize (linesExtent (secondText));
+    secondText->SetForegroundColour (wxColour (255, 0, 0, 255));
+    if (agreeBox)
+    {
+        secondText->SetPosition (wxPoint (20, agreeBox->GetPosition().y));
+        secondText->MoveBeforeInTabOrder (agreeBox);
+    }
 }
 
 void MyFrame::BuildNoticePage()
@@ -340,7 +357,15 @@ void MyFrame::OnBtnNext (wxCommandEvent&)
     case 1:
         licenseAgreed = agreeBox->GetValue();
         showAgreeWarning = !licenseAgreed;
-        currentPage += licenseAgreed ? 1 : 0;
+        if (!licenseAgreed)
+        {
+            // The page stays as it is, the licence where the user scrolled it: only the red line
+            // comes.
+            if (!secondText)
+                addAgreeWarning();
+            return;
+        }
+        ++currentPage;
         break;
     case 2:
         // A failed install keeps page 2 on screen so that it can be tried again.

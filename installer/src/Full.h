@@ -50,6 +50,7 @@ public:
 
 private:
     void fitTexts();
+    void addAgreeWarning();
 
     Installer::Platform& platform;
     wxPanel* pagePanel = nullptr;

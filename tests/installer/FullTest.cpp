@@ -3,6 +3,8 @@
 #include "InstallerRun.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/textctrl.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>
 #include <wx/weakref.h>
@@ -212,6 +214,68 @@ std::string problems (MyFrame& frame)
     return found.empty() ? "nothing lost" : "lost:" + found;
 }
 
+// "Next" with the box clear: the red line comes on one line, and nothing else moves; the licence
+// stays the same control, where the user had scrolled it.
+TEST (MyFrame, MustAgreeLineComesWithoutMovingAnything)
+{
+    RunResult run = runInstaller (
+        {}, {},
+        [] (MyFrame& frame, const FakePlatform::Note& note)
+        {
+            wxWindow* panel = frame.GetChildren().GetFirst()->GetData();
+            auto find = [&] (auto* type) -> decltype (type)
+            {
+                for (wxWindow* child : panel->GetChildren())
+                    if (auto* found = dynamic_cast<decltype (type)> (child); found && found->IsShown())
+                        return found;
+                return nullptr;
+            };
+            auto* licence = find ((wxTextCtrl*)nullptr);
+            auto* box = find ((wxCheckBox*)nullptr);
+            licence->SetInsertionPoint (licence->GetLastPosition() / 2);
+            licence->ShowPosition (licence->GetLastPosition() / 2);
+            settle();
+            const wxRect licenceAt = licence->GetRect(), boxAt = box->GetRect();
+            const long scrolled = licence->GetInsertionPoint();
+            for (int press = 0; press < 2; ++press)
+            {
+                click (frame, ID_NEXT);
+                note (describePage (frame));
+                note (std::string ("licence ") +
+                      (find ((wxTextCtrl*)nullptr) == licence && licence->GetRect() == licenceAt &&
+                               licence->GetInsertionPoint() == scrolled
+                           ? "kept"
+                           : "moved"));
+                note (std::string ("box ") + (box->GetRect() == boxAt ? "kept" : "moved"));
+                for (wxWindow* child : panel->GetChildren())
+                    if (auto* text = dynamic_cast<wxStaticText*> (child);
+                        text && text->IsShown() && text->GetLabel().StartsWith ("You must"))
+                    {
+                        int lineHeight = 0;
+                        text->GetTextExtent ("Ag", nullptr, &lineHeight);
+                        note (std::string ("red line ") +
+                              (text->GetLabel().Find ('\n') == wxNOT_FOUND &&
+                                       text->GetSize().y < 2 * lineHeight
+                                   ? "on one line"
+                                   : "wrapped") +
+                              (text->GetRect().GetRight() < boxAt.GetLeft() ? ", left of the box"
+                                                                             : ", over the box") +
+                              (text->GetPosition().y == boxAt.y ? ", in its row" : ", elsewhere"));
+                    }
+                note (problems (frame));
+            }
+            click (frame, ID_BACK);
+        });
+    EXPECT_EQ (run.exitCode, 0) << run.errors;
+    const std::vector<std::string> pressed{
+        kPage1Warning, "licence kept", "box kept",
+        "red line on one line, left of the box, in its row", "nothing lost"};
+    std::vector<std::string> expected{"window shown"};
+    expected.insert (expected.end(), pressed.begin(), pressed.end());
+    expected.insert (expected.end(), pressed.begin(), pressed.end());
+    EXPECT_EQ (run.notes, expected) << run.errors;
+}
+
 // Every text whole on each page, at Debian's fonts, and one screenshot per page.
 TEST (MyFrame, PagesShowEveryTextWholeAndAreCaptured)
 {
@@ -241,7 +305,8 @@ TEST (MyFrame, PagesShowEveryTextWholeAndAreCaptured)
     EXPECT_EQ (run.exitCode, 0) << run.errors;
     const std::vector<std::string> expected{
         "window shown",
-        "20+520 20+520 20+504 20+360 390+100 100+100 360+100",
+        // The red line takes its one line's width in Debian's sans face; the box stands beside it.
+        "20+520 20+520 20+504 20+419 448+100 100+100 360+100",
         "text Welcome!",
         "text This is the Brass Wick setup wizard for Klarvine DEMO 2.0. This program will guide "
         "you through the software installation process.",
