@@ -9,8 +9,10 @@
 #include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dialog.h>
 #include <wx/log.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -213,8 +215,8 @@ void MyFrame::BuildWelcomePage()
 // order, as the page builds it.
 void MyFrame::addAgreeWarning()
 {
-    secondText =
-        makeText (pagePanel, kAgreeWarning, wxPoint (20, buttonRowY - 35), wxDefaultSize, bodyFont());
+    secondText = makeText (pagePanel, kAgreeWarning, wxPoint (20, buttonRowY - 35), wxDefaultSize,
+                           bodyFont());
     secondText->SetSize (linesExtent (secondText));
     secondText->SetForegroundColour (wxColour (255, 0, 0, 255));
     if (agreeBox)
@@ -405,6 +407,49 @@ void MyFrame::OnBtnLxUrl (wxCommandEvent&)
     }
     if (!opened)
         wxLogError ("Could not open URL \"%s\"", address);
+}
+
+wxDialog* makeMessageDialog (wxWindow* parent, const wxString& message, const wxString& title)
+{
+    auto* dialog = new wxDialog (parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+                                 wxDEFAULT_DIALOG_STYLE);
+    auto* column = new wxBoxSizer (wxVERTICAL);
+    auto* text = new wxStaticText (dialog, wxID_ANY, message);
+    text->SetFont (bodyFont());
+    // A long line is broken after its colons only ("Installation failed: Cannot write <path>:
+    // read-only file system"), never inside a path.
+    constexpr int kWidest = 600;
+    wxString lines;
+    for (const wxString& line : wxSplit (message, '\n', '\0'))
+    {
+        wxString current;
+        size_t start = 0;
+        while (start < line.size())
+        {
+            size_t colon = line.find (": ", start);
+            size_t end = colon == wxString::npos ? line.size() : colon + 2;
+            wxString piece = line.substr (start, end - start);
+            if (!current.empty() && text->GetTextExtent (current + piece).x > kWidest)
+            {
+                current.Trim();
+                lines += current + "\n";
+                current.clear();
+            }
+            current += piece;
+            start = end;
+        }
+        lines += current + "\n";
+    }
+    lines.RemoveLast();
+    text->SetLabel (lines);
+    // What the lines measure in the text's own font: the label never has less, so it never wraps.
+    text->SetMinSize (linesExtent (text));
+    column->Add (text, 0, wxALL, 15);
+    if (wxSizer* buttons = dialog->CreateStdDialogButtonSizer (wxOK))
+        column->Add (buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    dialog->SetSizerAndFit (column);
+    dialog->CentreOnParent();
+    return dialog;
 }
 
 void InstallCarriedBundle (Installer::Platform& platform)

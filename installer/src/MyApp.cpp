@@ -7,7 +7,9 @@
 #include "PlatformWindows.h"
 #endif
 
+#include <wx/arrstr.h>
 #include <wx/cmdline.h>
+#include <wx/dialog.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgout.h>
@@ -77,6 +79,29 @@ void relaunch (Installer::Platform& platform, bool relaunched)
     wxLog::FlushActive();
 }
 
+// Errors and warnings in the dialog that never breaks a path, several at once in one.
+class MessageLog : public wxLogGui
+{
+private:
+    void DoShowSingleLogMessage (const wxString& message, const wxString& title, int) override
+    {
+        show (message, title);
+    }
+    void DoShowMultipleLogMessages (const wxArrayString& messages, const wxArrayInt&,
+                                    const wxArrayLong&, const wxString& title, int) override
+    {
+        show (wxJoin (messages, '\n', '\0'), title);
+    }
+    static void show (const wxString& message, const wxString& title)
+    {
+        wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+        wxDialog* dialog =
+            makeMessageDialog (parent && parent->IsShown() ? parent : nullptr, message, title);
+        dialog->ShowModal();
+        dialog->Destroy();
+    }
+};
+
 // Nobody sees a dialog on the silent road: a failed install is told on the error output.
 // A silent install that worked says where the bundle now is, on one line of the output.
 template <typename Install> bool installReporting (Installer::Platform& platform, Install install)
@@ -104,9 +129,13 @@ wxBEGIN_EVENT_TABLE (MyFrame, wxFrame) EVT_BUTTON (ID_BACK, MyFrame::OnBtnBack)
             MyApp::MyApp()
     : systemPlatform (Installer::makeSystemPlatform()), platform (*systemPlatform)
 {
+    delete wxLog::SetActiveTarget (new MessageLog);
 }
 
-MyApp::MyApp (Installer::Platform& p) : platform (p) {}
+MyApp::MyApp (Installer::Platform& p) : platform (p)
+{
+    delete wxLog::SetActiveTarget (new MessageLog);
+}
 
 bool MyApp::OnInit()
 {

@@ -2,11 +2,13 @@
 #include "Full.h"
 #include "InstallerRun.h"
 
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/textctrl.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include <gtest/gtest.h>
@@ -226,7 +228,8 @@ TEST (MyFrame, MustAgreeLineComesWithoutMovingAnything)
             auto find = [&] (auto* type) -> decltype (type)
             {
                 for (wxWindow* child : panel->GetChildren())
-                    if (auto* found = dynamic_cast<decltype (type)> (child); found && found->IsShown())
+                    if (auto* found = dynamic_cast<decltype (type)> (child);
+                        found && found->IsShown())
                         return found;
                 return nullptr;
             };
@@ -241,11 +244,11 @@ TEST (MyFrame, MustAgreeLineComesWithoutMovingAnything)
             {
                 click (frame, ID_NEXT);
                 note (describePage (frame));
-                note (std::string ("licence ") +
-                      (find ((wxTextCtrl*)nullptr) == licence && licence->GetRect() == licenceAt &&
-                               licence->GetInsertionPoint() == scrolled
-                           ? "kept"
-                           : "moved"));
+                note (std::string ("licence ") + (find ((wxTextCtrl*)nullptr) == licence &&
+                                                          licence->GetRect() == licenceAt &&
+                                                          licence->GetInsertionPoint() == scrolled
+                                                      ? "kept"
+                                                      : "moved"));
                 note (std::string ("box ") + (box->GetRect() == boxAt ? "kept" : "moved"));
                 for (wxWindow* child : panel->GetChildren())
                     if (auto* text = dynamic_cast<wxStaticText*> (child);
@@ -259,7 +262,7 @@ TEST (MyFrame, MustAgreeLineComesWithoutMovingAnything)
                                    ? "on one line"
                                    : "wrapped") +
                               (text->GetRect().GetRight() < boxAt.GetLeft() ? ", left of the box"
-                                                                             : ", over the box") +
+                                                                            : ", over the box") +
                               (text->GetPosition().y == boxAt.y ? ", in its row" : ", elsewhere"));
                     }
                 note (problems (frame));
@@ -267,12 +270,58 @@ TEST (MyFrame, MustAgreeLineComesWithoutMovingAnything)
             click (frame, ID_BACK);
         });
     EXPECT_EQ (run.exitCode, 0) << run.errors;
-    const std::vector<std::string> pressed{
-        kPage1Warning, "licence kept", "box kept",
-        "red line on one line, left of the box, in its row", "nothing lost"};
+    const std::vector<std::string> pressed{kPage1Warning, "licence kept", "box kept",
+                                           "red line on one line, left of the box, in its row",
+                                           "nothing lost"};
     std::vector<std::string> expected{"window shown"};
     expected.insert (expected.end(), pressed.begin(), pressed.end());
     expected.insert (expected.end(), pressed.begin(), pressed.end());
+    EXPECT_EQ (run.notes, expected) << run.errors;
+}
+
+// The dialog that tells of a failure keeps every path whole on one line, however long: a long
+// line is broken after a colon only.
+TEST (MyFrame, MessageDialogNeverBreaksAPath)
+{
+    RunResult run = runInstaller (
+        {}, {},
+        [] (MyFrame& frame, const FakePlatform::Note& note)
+        {
+            const wxString path = "/usr/local/lib/vst3/.Klarvine_2_DEMO.vst3-a1b2c3/Contents/"
+                                  "x86_64-linux/Klarvine_2_DEMO.so";
+            for (const wxString& message :
+                 {"Installation failed: Cannot write " + path + ": read-only file system",
+                  "Could not start the installer with administrator rights.\nsudo " + path + " -s"})
+            {
+                wxDialog* dialog = makeMessageDialog (&frame, message, "Error");
+                dialog->Show();
+                settle();
+                for (wxWindow* child : dialog->GetChildren())
+                    if (auto* text = dynamic_cast<wxStaticText*> (child))
+                    {
+                        wxString label = text->GetLabel();
+                        wxString joined = label;
+                        joined.Replace (":\n", ": ");
+                        int width = 0;
+                        for (const wxString& line : wxSplit (label, '\n', '\0'))
+                            width = std::max (width, text->GetTextExtent (line).x);
+                        note (label.Find (path) != wxNOT_FOUND && joined == message
+                                  ? "path whole, words as given"
+                                  : "changed: " + label.ToStdString());
+                        note (text->GetSize().x >= width ? "wide enough" : "too narrow");
+                        note (wxRect (dialog->GetClientSize()).Contains (text->GetRect())
+                                  ? "inside"
+                                  : "cut off");
+                    }
+                dialog->Destroy();
+            }
+            click (frame, ID_BACK);
+        });
+    EXPECT_EQ (run.exitCode, 0) << run.errors;
+    const std::vector<std::string> each{"path whole, words as given", "wide enough", "inside"};
+    std::vector<std::string> expected{"window shown"};
+    expected.insert (expected.end(), each.begin(), each.end());
+    expected.insert (expected.end(), each.begin(), each.end());
     EXPECT_EQ (run.notes, expected) << run.errors;
 }
 
