@@ -21,12 +21,12 @@ namespace
 
 std::string narrow (const std::wstring& text)
 {
-    int length =
-        WideCharToMultiByte (CP_UTF8, 0, text.data(), int (text.size()), nullptr, 0, nullptr, nullptr);
+    int length = WideCharToMultiByte (CP_UTF8, 0, text.data(), int (text.size()), nullptr, 0,
+                                      nullptr, nullptr);
     std::string out (size_t (length > 0 ? length : 0), '\0');
     if (length > 0)
-        WideCharToMultiByte (CP_UTF8, 0, text.data(), int (text.size()), out.data(), length, nullptr,
-                             nullptr);
+        WideCharToMultiByte (CP_UTF8, 0, text.data(), int (text.size()), out.data(), length,
+                             nullptr, nullptr);
     return out;
 }
 
@@ -132,8 +132,8 @@ int main()
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    if (!CreateProcessAsUserW (limited, nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &started))
+    if (!CreateProcessAsUserW (limited, nullptr, command.data(), nullptr, nullptr, FALSE, 0,
+                               nullptr, nullptr, &startup, &started))
     {
         say ("not started: " + std::to_string (GetLastError()));
         return 1;
@@ -151,7 +151,8 @@ int main()
     {
         for (DWORD id : copiesOf (file, started.dwProcessId))
             if (!copies.count (id))
-                copies[id] = OpenProcess (SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+                copies[id] =
+                    OpenProcess (SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
         for (auto at = copies.begin(); at != copies.end();)
         {
             Search search{at->first, {}};

@@ -107,9 +107,11 @@ protected:
         const char* old = std::getenv ("LC_ALL");
         const std::string kept = old ? old : "";
         setenv ("LC_ALL", "C.UTF-8", 1);
+        std::string said;
         for (const char* name : {"TEMP", "TMP"})
             prefix().run ({"reg", "add", "HKCU\\Environment", "/v", name, "/t", "REG_EXPAND_SZ",
-                           "/d", windowsPath, "/f"});
+                           "/d", windowsPath, "/f"},
+                          &said);
         old ? setenv ("LC_ALL", kept.c_str(), 1) : unsetenv ("LC_ALL");
     }
 
@@ -189,7 +191,7 @@ TEST_F (WineInstaller, SilentInstallWritesThePackedFilesTheScriptAndTheEntry)
     std::string out;
     ASSERT_EQ (install (&out), 0);
     EXPECT_EQ (out, std::string ("Klarvine DEMO 2.0 has been installed: ") +
-                        Installer::kWindowsBundleFolder + "\n");
+                        Installer::kWindowsBundleFolder + "\r\n");
     expectInstalled();
     expectNothingLeftInTemp();
 
