@@ -9,8 +9,10 @@
 #include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dialog.h>
 #include <wx/log.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -26,6 +28,8 @@ static const wxString wizardTitle ("Brass Wick Klarvine DEMO 2.0 Installation Wi
 
 namespace
 {
+
+const char* const kAgreeWarning = "You must agree to the license terms in order to proceed.";
 
 wxFont makeFont (int points, wxFontFamily family, wxFontWeight weight)
 {
@@ -186,15 +190,15 @@ void MyFrame::BuildWelcomePage()
                         wxSize (504, 250), wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH);
     licenseText->SetBackgroundColour (wxColour (255, 255, 255, 255));
 
+    // The must-agree line comes and goes in the check box's row without moving anything: the box
+    // stands where the line, on one line, leaves room for it.
+    int lineWidth = 0;
+    pagePanel->GetTextExtent (kAgreeWarning, &lineWidth, nullptr, nullptr, nullptr, &body);
+    int agreeX = std::max (390, 20 + lineWidth + 10);
     if (showAgreeWarning)
-    {
-        secondText =
-            makeText (pagePanel, "You must agree to the license terms in order to proceed.",
-                      wxPoint (20, buttonRowY - 35), wxSize (360, 20), body);
-        secondText->SetForegroundColour (wxColour (255, 0, 0, 255));
-    }
+        addAgreeWarning();
 
-    agreeBox = new wxCheckBox (pagePanel, ID_AGREE, "I agree.", wxPoint (390, buttonRowY - 35),
+    agreeBox = new wxCheckBox (pagePanel, ID_AGREE, "I agree.", wxPoint (agreeX, buttonRowY - 35),
                                wxSize (100, 20));
     agreeBox->SetValue (licenseAgreed);
     agreeBox->SetFont (body);
@@ -205,6 +209,21 @@ void MyFrame::BuildWelcomePage()
     nextButton = makeButton (pagePanel, ID_NEXT, "Next", wxPoint (360, buttonRowY),
                              wxSize (100, 30), whiteColour);
     fitTexts();
+}
+
+// The red line, on one line, at the left of the check box's row; before the box in the keyboard
+// order, as the page builds it.
+void MyFrame::addAgreeWarning()
+{
+    secondText = makeText (pagePanel, kAgreeWarning, wxPoint (20, buttonRowY - 35), wxDefaultSize,
+                           bodyFont());
+    secondText->SetSize (linesExtent (secondText));
+    secondText->SetForegroundColour (wxColour (255, 0, 0, 255));
+    if (agreeBox)
+    {
+        secondText->SetPosition (wxPoint (20, agreeBox->GetPosition().y));
+        secondText->MoveBeforeInTabOrder (agreeBox);
+    }
 }
 
 void MyFrame::BuildNoticePage()
@@ -340,7 +359,15 @@ void MyFrame::OnBtnNext (wxCommandEvent&)
     case 1:
         licenseAgreed = agreeBox->GetValue();
         showAgreeWarning = !licenseAgreed;
-        currentPage += licenseAgreed ? 1 : 0;
+        if (!licenseAgreed)
+        {
+            // The page stays as it is, the licence where the user scrolled it: only the red line
+            // comes.
+            if (!secondText)
+                addAgreeWarning();
+            return;
+        }
+        ++currentPage;
         break;
     case 2:
         // A failed install keeps page 2 on screen so that it can be tried again.
@@ -380,6 +407,49 @@ void MyFrame::OnBtnLxUrl (wxCommandEvent&)
     }
     if (!opened)
         wxLogError ("Could not open URL \"%s\"", address);
+}
+
+wxDialog* makeMessageDialog (wxWindow* parent, const wxString& message, const wxString& title)
+{
+    auto* dialog = new wxDialog (parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+                                 wxDEFAULT_DIALOG_STYLE);
+    auto* column = new wxBoxSizer (wxVERTICAL);
+    auto* text = new wxStaticText (dialog, wxID_ANY, message);
+    text->SetFont (bodyFont());
+    // A long line is broken after its colons only ("Installation failed: Cannot write <path>:
+    // read-only file system"), never inside a path.
+    constexpr int kWidest = 600;
+    wxString lines;
+    for (const wxString& line : wxSplit (message, '\n', '\0'))
+    {
+        wxString current;
+        size_t start = 0;
+        while (start < line.size())
+        {
+            size_t colon = line.find (": ", start);
+            size_t end = colon == wxString::npos ? line.size() : colon + 2;
+            wxString piece = line.substr (start, end - start);
+            if (!current.empty() && text->GetTextExtent (current + piece).x > kWidest)
+            {
+                current.Trim();
+                lines += current + "\n";
+                current.clear();
+            }
+            current += piece;
+            start = end;
+        }
+        lines += current + "\n";
+    }
+    lines.RemoveLast();
+    text->SetLabel (lines);
+    // What the lines measure in the text's own font: the label never has less, so it never wraps.
+    text->SetMinSize (linesExtent (text));
+    column->Add (text, 0, wxALL, 15);
+    if (wxSizer* buttons = dialog->CreateStdDialogButtonSizer (wxOK))
+        column->Add (buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    dialog->SetSizerAndFit (column);
+    dialog->CentreOnParent();
+    return dialog;
 }
 
 void InstallCarriedBundle (Installer::Platform& platform)

@@ -28,6 +28,12 @@ extern const int32_t bundleArchiveSize;
 // Installs the carried archive; MyFrame's Install and the silent road both come here.
 void InstallCarriedBundle (Installer::Platform& platform);
 
+class wxDialog;
+
+// A message for the user in a dialog of its own: its lines as given, none wrapped, so that a path
+// is never broken; an OK button. The caller shows and destroys it.
+wxDialog* makeMessageDialog (wxWindow* parent, const wxString& message, const wxString& title);
+
 class MyFrame : public wxFrame
 {
 public:
@@ -50,6 +56,7 @@ public:
 
 private:
     void fitTexts();
+    void addAgreeWarning();
 
     Installer::Platform& platform;
     wxPanel* pagePanel = nullptr;

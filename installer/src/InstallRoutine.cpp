@@ -64,15 +64,75 @@ void checkUnpacked (const fs::path& folder, const std::vector<UstarEntry>& entri
     }
 }
 
+// What the error's operation was, as the words that follow "Cannot": the library's own texts
+// (libstdc++ writes "filesystem error: <operation>: <message> [<path>] [<path>]") and ours.
+std::string operationOf (const fs::filesystem_error& error)
+{
+    std::string text = error.what();
+    const std::string prefix = "filesystem error: ";
+    if (text.rfind (prefix, 0) == 0)
+        text.erase (0, prefix.size());
+    size_t reason = text.rfind (": " + error.code().message());
+    if (reason != std::string::npos)
+        text.erase (reason);
+    struct Words
+    {
+        const char* library;
+        const char* ours;
+    };
+    // clang-format off
+    static const Words kLibrary[] = {
+        {"cannot create directory", "create"},     {"cannot create directories", "create"},
+        {"cannot remove all", "remove"},           {"cannot remove", "remove"},
+        {"directory iterator cannot open directory", "open"},
+        {"recursive directory iterator cannot open directory", "open"},
+        {"directory iterator cannot advance", "read"},
+        {"recursive directory iterator cannot increment", "read"},
+        {"cannot set permissions", "set the mode of"}, {"cannot get file size", "read"},
+        {"status", "look at"},                     {"symlink_status", "look at"},
+        {"cannot rename", "rename"},               {"cannot copy file", "copy"},
+    };
+    // clang-format on
+    for (const Words& words : kLibrary)
+        if (text == words.library)
+            return words.ours;
+    if (text.rfind ("cannot ", 0) == 0)
+        text.erase (0, 7);
+    return text;
+}
+
 } // namespace
 
-void InstallBundle (Platform& platform, const char* archive, int32_t archiveSize, uint32_t checksum)
+std::string describeFilesystemError (const fs::filesystem_error& error)
+{
+    std::string text = "Cannot " + operationOf (error);
+    if (!error.path1().empty())
+        text += " " + error.path1().string();
+    if (!error.path2().empty())
+        text += " to " + error.path2().string();
+    // The system's message in the middle of a sentence: no capital, no full stop, one line.
+    std::string message = error.code().message();
+    while (!message.empty() && (message.back() == '.' || message.back() == '\n' ||
+                                message.back() == '\r' || message.back() == ' '))
+        message.pop_back();
+    if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z' &&
+        (message.size() < 2 || !(message[1] >= 'A' && message[1] <= 'Z')))
+        message[0] = char (message[0] - 'A' + 'a');
+    return message.empty() ? text : text + ": " + message;
+}
+
+namespace
+{
+
+void installBundle (Platform& platform, const char* archive, int32_t archiveSize, uint32_t checksum)
 {
     std::vector<UstarEntry> entries = listUstar (archive, archiveSize);
     if (archiveChecksum (archive, size_t (archiveSize)) != checksum)
         throw std::runtime_error ("the carried archive is damaged: its checksum differs from the "
                                   "build's");
-    platform.checkFolders();
+    platform.checkBeforeChanges();
+    // Held until the run's folders are gone.
+    std::unique_ptr<InstallLock> lock = platform.lockTarget();
     platform.removeStaleFolders();
 
     RunFolder privateFolder (platform, platform.createPrivateFolder());
@@ -84,6 +144,20 @@ void InstallBundle (Platform& platform, const char* archive, int32_t archiveSize
     platform.writeUninstallScript (staging.path);
     platform.swapIntoPlace (staging.path);
     platform.registerUninstallEntry (privateFolder.path);
+}
+
+} // namespace
+
+void InstallBundle (Platform& platform, const char* archive, int32_t archiveSize, uint32_t checksum)
+{
+    try
+    {
+        installBundle (platform, archive, archiveSize, checksum);
+    }
+    catch (const fs::filesystem_error& error)
+    {
+        throw std::runtime_error (describeFilesystemError (error));
+    }
 }
 
 } // namespace Installer

@@ -7,7 +7,9 @@
 #include "PlatformWindows.h"
 #endif
 
+#include <wx/arrstr.h>
 #include <wx/cmdline.h>
+#include <wx/dialog.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgout.h>
@@ -19,11 +21,16 @@
 namespace
 {
 
+// The second switch is the one the relaunch hands the elevated copy; the usage text leaves it out.
 const wxCmdLineEntryDesc kCommandLine[] = {
     {wxCMD_LINE_SWITCH, "s", "silent", "disables the GUI", wxCMD_LINE_VAL_NONE,
      wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_SWITCH, nullptr, Installer::kRelaunchedSwitch, "started elevated by itself",
+     wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_HIDDEN},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
 };
+
+constexpr const char* kNotElevated = "Could not start the installer with administrator rights.";
 
 void describeCommandLine (wxCmdLineParser& parser)
 {
@@ -33,40 +40,77 @@ void describeCommandLine (wxCmdLineParser& parser)
 
 // Starts the elevated copy, and says so when it cannot be started. The path goes to the system in
 // the file system's own encoding, and whole: a relative one would be looked up wherever the
-// elevated copy starts.
-void relaunch (Installer::Platform& platform)
+// elevated copy starts. The copy that was itself started so, and is still not elevated, ends
+// there: it would start another copy that again is not, for ever.
+void relaunch (Installer::Platform& platform, bool relaunched)
 {
-    wxFileName program (wxStandardPaths::Get().GetExecutablePath());
-    program.MakeAbsolute();
+    // The platform's words hold the path as the file system spells it.
+    wxString why;
+    if (!relaunched)
+    {
+        wxFileName program (wxStandardPaths::Get().GetExecutablePath());
+        program.MakeAbsolute();
 #ifdef __WXMSW__
-    // The narrow shell call reads the system's code page; a path it cannot carry exactly is not
-    // started at all rather than as some other path.
-    std::string path;
-    try
-    {
-        path = Installer::narrowPath (program.GetFullPath().ToStdWstring());
-    }
-    catch (const std::exception&)
-    {
-    }
-    if (path.empty() || !platform.relaunchElevated (path))
+        // The narrow shell call reads the system's code page; a path it cannot carry exactly is
+        // not started at all rather than as some other path.
+        std::string path;
+        try
+        {
+            path = Installer::narrowPath (program.GetFullPath().ToStdWstring());
+        }
+        catch (const std::exception&)
+        {
+        }
 #else
-    wxCharBuffer path = program.GetFullPath().fn_str();
-    if (!path.data() || *path.data() == '\0' || !platform.relaunchElevated (path.data()))
+        wxCharBuffer buffer = program.GetFullPath().fn_str();
+        std::string path = buffer.data() ? buffer.data() : "";
 #endif
-    {
-        wxLogError ("Could not start the installer with administrator rights from \"%s\".",
-                    program.GetFullPath());
-        wxLog::FlushActive();
+        if (path.empty())
+            why = "It cannot start itself again from \"" + program.GetFullPath() + "\".";
+        else
+        {
+            std::string answer = platform.relaunchElevated (path);
+            if (answer.empty())
+                return;
+            why = wxString (answer.c_str(), *wxConvFileName);
+        }
     }
+    wxLogError ("%s", why.empty() ? wxString (kNotElevated) : wxString (kNotElevated) + "\n" + why);
+    wxLog::FlushActive();
 }
 
+// Errors and warnings in the dialog that never breaks a path, several at once in one.
+class MessageLog : public wxLogGui
+{
+private:
+    void DoShowSingleLogMessage (const wxString& message, const wxString& title, int) override
+    {
+        show (message, title);
+    }
+    void DoShowMultipleLogMessages (const wxArrayString& messages, const wxArrayInt&,
+                                    const wxArrayLong&, const wxString& title, int) override
+    {
+        show (wxJoin (messages, '\n', '\0'), title);
+    }
+    static void show (const wxString& message, const wxString& title)
+    {
+        wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+        wxDialog* dialog =
+            makeMessageDialog (parent && parent->IsShown() ? parent : nullptr, message, title);
+        dialog->ShowModal();
+        dialog->Destroy();
+    }
+};
+
 // Nobody sees a dialog on the silent road: a failed install is told on the error output.
-template <typename Install> bool installReporting (Install install)
+// A silent install that worked says where the bundle now is, on one line of the output.
+template <typename Install> bool installReporting (Installer::Platform& platform, Install install)
 {
     try
     {
         install();
+        std::printf ("Klarvine DEMO 2.0 has been installed: %s\n", platform.bundleFolder().c_str());
+        std::fflush (stdout);
         return true;
     }
     catch (const std::exception& error)
@@ -85,9 +129,13 @@ wxBEGIN_EVENT_TABLE (MyFrame, wxFrame) EVT_BUTTON (ID_BACK, MyFrame::OnBtnBack)
             MyApp::MyApp()
     : systemPlatform (Installer::makeSystemPlatform()), platform (*systemPlatform)
 {
+    delete wxLog::SetActiveTarget (new MessageLog);
 }
 
-MyApp::MyApp (Installer::Platform& p) : platform (p) {}
+MyApp::MyApp (Installer::Platform& p) : platform (p)
+{
+    delete wxLog::SetActiveTarget (new MessageLog);
+}
 
 bool MyApp::OnInit()
 {
@@ -98,7 +146,7 @@ bool MyApp::OnInit()
     {
         MyFrame* frame = new MyFrame (platform);
         frame->Show (!silentMode);
-        if (silentMode && !installReporting ([frame] { frame->InstallSilently(); }))
+        if (silentMode && !installReporting (platform, [frame] { frame->InstallSilently(); }))
         {
             frame->Destroy();
             return false;
@@ -106,8 +154,8 @@ bool MyApp::OnInit()
         return true;
     }
 
-    // No arguments go to the elevated copy: it shows the wizard. This copy ends with -1.
-    relaunch (platform);
+    // Only the marker goes to the elevated copy: it shows the wizard. This copy ends with -1.
+    relaunch (platform, relaunched);
     return false;
 }
 
@@ -136,16 +184,23 @@ void MyApp::OnInitCmdLine (wxCmdLineParser& parser)
 bool MyApp::OnCmdLineParsed (wxCmdLineParser& parser)
 {
     silentMode = parser.Found ("s");
+    relaunched = parser.Found (Installer::kRelaunchedSwitch);
+#ifdef __WXMSW__
+    // A program of the GUI subsystem has no console of its own: what the silent road says reaches
+    // the console it was started from only through that console.
+    if (silentMode)
+        Installer::attachParentConsole();
+#endif
     return true;
 }
 
-MySilentApp::MySilentApp (Installer::Platform& p) : platform (p) {}
+MySilentApp::MySilentApp (Installer::Platform& p, bool r) : platform (p), relaunched (r) {}
 
 bool MySilentApp::OnInit()
 {
     if (platform.isElevated())
-        return installReporting ([this] { InstallCarriedBundle (platform); });
-    relaunch (platform);
+        return installReporting (platform, [this] { InstallCarriedBundle (platform); });
+    relaunch (platform, relaunched);
     return false;
 }
 
@@ -160,6 +215,7 @@ int runSetup (int argc, char** argv, Installer::Platform& platform,
     // The table and switch characters that MyApp reads; a refused command line shows its usage
     // here, through the error output, as the toolkit would.
     bool silent = false;
+    bool relaunched = false;
     {
         wxLogNull quiet;
         wxMessageOutputStderr output;
@@ -168,12 +224,13 @@ int runSetup (int argc, char** argv, Installer::Platform& platform,
         describeCommandLine (parser);
         int parsed = parser.Parse();
         silent = parsed == 0 && parser.Found ("s");
+        relaunched = parsed == 0 && parser.Found (Installer::kRelaunchedSwitch);
         wxMessageOutput::Set (previous);
         if (parsed != 0)
             return -1;
     }
     if (silent)
-        wxApp::SetInstance (new MySilentApp (platform));
+        wxApp::SetInstance (new MySilentApp (platform, relaunched));
     else
         wxApp::SetInstance (makeWizardApp());
     return wxEntry (argc, argv);

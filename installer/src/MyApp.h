@@ -24,20 +24,23 @@ private:
     std::unique_ptr<Installer::Platform> systemPlatform;
     Installer::Platform& platform;
     bool silentMode = false;
+    bool relaunched = false; // the elevated copy that a relaunch started
 };
 
 // The silent road without the toolkit's GUI, so that it needs no display: the elevation test, the
-// relaunch or the install, all reported on the error output. The command line has been read.
+// relaunch or the install, all reported on the error output, and a success on the output. The
+// command line has been read.
 class MySilentApp : public wxAppConsole
 {
 public:
-    explicit MySilentApp (Installer::Platform& platform);
+    MySilentApp (Installer::Platform& platform, bool relaunched);
 
     bool OnInit() override;
     int OnRun() override; // the work is done in OnInit
 
 private:
     Installer::Platform& platform;
+    bool relaunched;
 };
 
 // Reads the command line before the toolkit starts and takes the road it names: a refused command

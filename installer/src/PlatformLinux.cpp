@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,7 +44,7 @@ constexpr const char* kModuleFolder = "Contents/x86_64-";
 void setMode (const std::string& path, mode_t mode)
 {
     if (::chmod (path.c_str(), mode) != 0)
-        fail ("set mode", path);
+        fail ("set the mode of", path);
 }
 
 // Creates the folder and every missing parent; only the folders created here get their mode set.
@@ -56,15 +57,15 @@ void createFolders (const fs::path& folder)
     if (::stat (folder.c_str(), &info) == 0)
     {
         if (!S_ISDIR (info.st_mode))
-            fail ("not a folder", folder.string(), ENOTDIR);
+            fail ("use", folder.string(), ENOTDIR);
         return;
     }
     if (errno != ENOENT)
-        fail ("look at folder", folder.string());
+        fail ("look at", folder.string());
     if (folder.has_parent_path() && folder.parent_path() != folder)
         createFolders (folder.parent_path());
     if (::mkdir (folder.c_str(), kFolderMode) != 0 && errno != EEXIST)
-        fail ("create folder", folder.string());
+        fail ("create", folder.string());
     setMode (folder.string(), kFolderMode);
 }
 
@@ -83,7 +84,8 @@ void setInstalledModes (const fs::path& folder)
             setMode (at->path().string(),
                      relative.rfind (kModuleFolder, 0) == 0 ? kModuleMode : kFileMode);
         else
-            fail ("neither file nor folder in the bundle", at->path().string(), EINVAL);
+            throw std::runtime_error ("Cannot install " + at->path().string() +
+                                      ": it is neither a file nor a folder");
     }
 }
 
@@ -118,7 +120,7 @@ std::string makeFolderLike (const std::string& pattern)
 {
     std::string path = pattern + "XXXXXX";
     if (::mkdtemp (path.data()) == nullptr)
-        fail ("create folder", pattern);
+        fail ("create a folder in", fs::path (pattern).parent_path().string());
     return path;
 }
 
@@ -174,10 +176,14 @@ bool LinuxPlatform::isElevated()
     return ::geteuid() == 0;
 }
 
-bool LinuxPlatform::relaunchElevated (const std::string& executable)
+std::string LinuxPlatform::relaunchElevated (const std::string& executable)
 {
     if (executable.empty() || executable.front() != '/' || ::access (executable.c_str(), X_OK) != 0)
-        return false;
+        return "It cannot start itself again from \"" + executable + "\".";
+    const std::string instead =
+        " Install it as root instead:\nsudo " + shellWord (executable) + " -s";
+    if (findProgram ("pkexec").empty())
+        return "pkexec, which would ask for the password, is missing." + instead;
     // pkexec clears the environment: a fixed script hands the display on to the elevated copy.
     // The values and the path reach it as the shell's parameters, never as part of its text, so
     // no name or value can change what it runs.
@@ -191,13 +197,19 @@ bool LinuxPlatform::relaunchElevated (const std::string& executable)
                 std::string ("export ") + name + "=\"$" + std::to_string (values.size()) + "\"; ";
         }
     values.push_back (executable);
-    script += "exec \"$" + std::to_string (values.size()) + "\"";
+    script += "exec \"$" + std::to_string (values.size()) + "\" --" + kRelaunchedSwitch;
     std::vector<std::string> arguments{"pkexec", "/bin/sh", "-c", script, "sh"};
     arguments.insert (arguments.end(), values.begin(), values.end());
     // pkexec refuses to ask for a password once its parent has gone, so this copy waits for it.
-    // It ends with 127 when it could not run the program, with 126 when the user declined.
+    // It ends with 126 when the user dismissed its dialog, with 127 when it was not authorized or
+    // could not run the program; else with the elevated copy's own status, which has told the
+    // user itself.
     int status = RunElevated (arguments);
-    return status >= 0 && status != 127;
+    if (status == 126 || status == 127)
+        return "pkexec refused to start it (status " + std::to_string (status) + ")." + instead;
+    if (status < 0)
+        return "pkexec did not end normally." + instead;
+    return {};
 }
 
 bool LinuxPlatform::openBrowserAsUser (const std::string& url)
@@ -297,9 +309,67 @@ std::string LinuxPlatform::uninstallScriptPath() const
     return bundleFolder() + "/uninstall.sh";
 }
 
-void LinuxPlatform::checkFolders()
+void LinuxPlatform::checkBeforeChanges()
 {
     linuxEntryText (bundleFolder(), uninstallScriptPath());
+}
+
+namespace
+{
+
+// A lock file beside the bundle folder, on the VST 3 folder only root writes to. It is removed
+// while still locked, so a run that opened the old file sees that it is gone and opens afresh.
+class LinuxInstallLock : public InstallLock
+{
+public:
+    LinuxInstallLock (std::string lockPath, int lockFd) : path (std::move (lockPath)), fd (lockFd)
+    {
+    }
+    ~LinuxInstallLock() override
+    {
+        ::unlink (path.c_str());
+        ::close (fd);
+    }
+    LinuxInstallLock (const LinuxInstallLock&) = delete;
+    LinuxInstallLock& operator= (const LinuxInstallLock&) = delete;
+
+private:
+    std::string path;
+    int fd;
+};
+
+bool sameFile (int fd, const std::string& path)
+{
+    struct stat opened
+    {
+    }, named{};
+    return ::fstat (fd, &opened) == 0 && ::lstat (path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+} // namespace
+
+std::unique_ptr<InstallLock> LinuxPlatform::lockTarget()
+{
+    createFolders (folders.vst3);
+    std::string path = folders.vst3 + "/." + kBundleName + ".lock";
+    while (true)
+    {
+        int fd = ::open (path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            fail ("create", path);
+        if (::flock (fd, LOCK_EX | LOCK_NB) != 0)
+        {
+            int error = errno;
+            ::close (fd);
+            if (error == EWOULDBLOCK)
+                throw AnotherInstallRunning (folders.vst3);
+            fail ("lock", path, error);
+        }
+        if (sameFile (fd, path))
+            return std::make_unique<LinuxInstallLock> (path, fd);
+        ::close (fd); // the run before removed it meanwhile
+    }
 }
 
 void LinuxPlatform::removeStaleFolders() noexcept
@@ -356,7 +426,7 @@ void LinuxPlatform::swapIntoPlace (const std::string& staging)
     if (errno == ENOENT && ::rename (staging.c_str(), bundle.c_str()) == 0)
         return; // no bundle installed yet
     if (errno != EINVAL)
-        fail ("put the new bundle in place", bundle);
+        fail ("put the new bundle in place at", bundle);
 
     // A file system without exchange: the old bundle steps aside first and comes back when the
     // new one cannot take its place.
@@ -366,14 +436,14 @@ void LinuxPlatform::swapIntoPlace (const std::string& staging)
     {
         int error = errno;
         ::rmdir (aside.c_str());
-        fail ("move the old bundle aside", bundle, error);
+        fail ("move aside the old bundle", bundle, error);
     }
     if (::rename (staging.c_str(), bundle.c_str()) != 0)
     {
         int error = errno;
         if (moved)
             ::rename (aside.c_str(), bundle.c_str());
-        fail ("put the new bundle in place", bundle, error);
+        fail ("put the new bundle in place at", bundle, error);
     }
     if (::rename (aside.c_str(), staging.c_str()) != 0)
         removeFolder (aside);
@@ -389,7 +459,7 @@ void LinuxPlatform::registerUninstallEntry (const std::string&)
     fs::remove (next);
     WriteBytesToFile (next, text.data(), int32_t (text.size()), kFileMode);
     if (::rename (next.c_str(), entryPath().c_str()) != 0)
-        fail ("register the uninstall entry", entryPath());
+        fail ("write the uninstall entry", entryPath());
 }
 
 std::string linuxEntryText (const std::string& bundleFolder, const std::string& uninstallScript)
@@ -409,12 +479,34 @@ std::string linuxEntryText (const std::string& bundleFolder, const std::string& 
 
 std::string linuxUninstallScript (const std::string& entryPath, const std::string& bundleFolder)
 {
+    fs::path entries = fs::path (entryPath).parent_path();
+    std::string script = bundleFolder + "/uninstall.sh";
     return "#!/bin/sh\n"
+           "if [ \"$(id -u)\" != 0 ]; then\n"
+           "    printf '%s\\n' " +
+           shellQuoted ("Uninstalling Klarvine DEMO 2.0 needs root. Run it with sudo:") + " " +
+           shellQuoted ("sudo " + shellWord (script)) +
+           " >&2\n"
+           "    exit 1\n"
+           "fi\n"
            "rm -f -- " +
            shellQuoted (entryPath) +
            "\n"
+           "rmdir -- " +
+           shellQuoted (entries.string()) + " " + shellQuoted (entries.parent_path().string()) +
+           " 2>/dev/null\n"
            "rm -rf -- " +
            shellQuoted (bundleFolder) + "\n";
+}
+
+std::string shellWord (const std::string& text)
+{
+    static const std::string kPlain = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                      "0123456789_-+./,:@%";
+    bool plain = !text.empty();
+    for (unsigned char c : text)
+        plain = plain && (c >= 0x80 || kPlain.find (char (c)) != std::string::npos);
+    return plain ? text : shellQuoted (text);
 }
 
 std::string shellQuoted (const std::string& text)

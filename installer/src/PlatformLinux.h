@@ -22,11 +22,12 @@ public:
     explicit LinuxPlatform (LinuxFolders folders = {});
 
     bool isElevated() override;
-    bool relaunchElevated (const std::string& executable) override;
+    std::string relaunchElevated (const std::string& executable) override;
     bool openBrowserAsUser (const std::string& url) override;
 
     std::string bundleFolder() const override;
-    void checkFolders() override;
+    void checkBeforeChanges() override;
+    std::unique_ptr<InstallLock> lockTarget() override;
     void removeStaleFolders() noexcept override;
     std::string createPrivateFolder() override;
     std::string createStagingFolder() override;
@@ -47,8 +48,13 @@ private:
 // Texts of the Linux layer, as pure functions of the folders. The entry is one line per value, so
 // a path with a line break is refused (std::runtime_error); its UninstallString is one shell word.
 std::string linuxEntryText (const std::string& bundleFolder, const std::string& uninstallScript);
+// The uninstall script: as anyone but root it says that it needs root and changes nothing; else it
+// removes the entry, the entry's folder and its parent when they are left empty, and the bundle.
 std::string linuxUninstallScript (const std::string& entryPath, const std::string& bundleFolder);
 // One shell word: the text in single quotes, each single quote written as '\''.
 std::string shellQuoted (const std::string& text);
+// The text as it is when the shell reads it as one word unchanged, else shellQuoted: for commands
+// the user is told to type.
+std::string shellWord (const std::string& text);
 
 } // namespace Installer

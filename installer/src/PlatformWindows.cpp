@@ -13,6 +13,7 @@
 #include <shldisp.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -244,24 +245,74 @@ bool readUninstallValue (const char* name, std::string& data)
 
 } // namespace
 
-std::string narrowPath (const std::wstring& path)
+namespace
 {
+
+// The path in the code page, exactly; false when the page cannot hold it.
+bool encodePath (UINT page, const std::wstring& path, std::string& narrow)
+{
+    narrow.clear();
     if (path.empty())
-        return {};
+        return true;
     // A UTF-8 code page carries every path, but refuses the best-fit flag and the lossy report.
-    bool utf8 = GetACP() == CP_UTF8;
+    bool utf8 = page == CP_UTF8;
     DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
     BOOL lossy = FALSE;
     BOOL* report = utf8 ? nullptr : &lossy;
-    int length = WideCharToMultiByte (CP_ACP, flags, path.data(), int (path.size()), nullptr, 0,
+    int length = WideCharToMultiByte (page, flags, path.data(), int (path.size()), nullptr, 0,
                                       nullptr, report);
-    std::string narrow (size_t (length), '\0');
-    if (length == 0 || lossy ||
-        WideCharToMultiByte (CP_ACP, flags, path.data(), int (path.size()), narrow.data(), length,
-                             nullptr, report) != length ||
-        lossy)
-        throw std::runtime_error ("path cannot be carried in the system's code page");
+    narrow.assign (size_t (length), '\0');
+    return length > 0 && !lossy &&
+           WideCharToMultiByte (page, flags, path.data(), int (path.size()), narrow.data(), length,
+                                nullptr, report) == length &&
+           !lossy;
+}
+
+// The path for a message, as near as the system's code page comes.
+std::string shownPath (const std::wstring& path)
+{
+    int length = WideCharToMultiByte (CP_ACP, 0, path.data(), int (path.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string shown (size_t (length > 0 ? length : 0), '\0');
+    if (length > 0)
+        WideCharToMultiByte (CP_ACP, 0, path.data(), int (path.size()), shown.data(), length,
+                             nullptr, nullptr);
+    return shown;
+}
+
+} // namespace
+
+std::string narrowPath (const std::wstring& path)
+{
+    std::string narrow;
+    if (!encodePath (CP_ACP, path, narrow))
+        throw std::runtime_error ("Cannot use " + shownPath (path) + ": the system's code page (" +
+                                  std::to_string (GetACP()) + ") cannot hold its name");
     return narrow;
+}
+
+std::string batchFileText (const std::string& path)
+{
+    std::string text;
+    if (!encodePath (GetOEMCP(), widePath (path), text))
+        throw std::runtime_error ("Cannot write " + path +
+                                  " into a batch file: cmd reads batch files in code page " +
+                                  std::to_string (GetOEMCP()) + ", which cannot hold its name");
+    return text;
+}
+
+void attachParentConsole()
+{
+    if (!AttachConsole (ATTACH_PARENT_PROCESS))
+        return;
+    auto reopen = [] (DWORD which, FILE* stream)
+    {
+        HANDLE handle = GetStdHandle (which);
+        if (handle == nullptr || handle == INVALID_HANDLE_VALUE || _fileno (stream) < 0)
+            (void)!_wfreopen (L"CONOUT$", L"w", stream);
+    };
+    reopen (STD_OUTPUT_HANDLE, stdout);
+    reopen (STD_ERROR_HANDLE, stderr);
 }
 
 std::wstring widePath (const std::string& path)
@@ -273,7 +324,8 @@ std::wstring widePath (const std::string& path)
     std::wstring wide (size_t (length), L'\0');
     if (length == 0 || MultiByteToWideChar (CP_ACP, MB_ERR_INVALID_CHARS, path.data(),
                                             int (path.size()), wide.data(), length) != length)
-        throw std::runtime_error ("path is not valid in the system's code page: " + path);
+        throw std::runtime_error ("Cannot use " + path +
+                                  ": it is not valid in the system's code page");
     return wide;
 }
 
@@ -293,12 +345,17 @@ bool WindowsPlatform::isElevated()
     return elevated;
 }
 
-bool WindowsPlatform::relaunchElevated (const std::string& executable)
+std::string WindowsPlatform::relaunchElevated (const std::string& executable)
 {
-    HINSTANCE result =
-        ShellExecuteA (nullptr, "runas", executable.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    std::string marker = std::string ("--") + kRelaunchedSwitch;
+    HINSTANCE result = ShellExecuteA (nullptr, "runas", executable.c_str(), marker.c_str(), nullptr,
+                                      SW_SHOWNORMAL);
     // A declined prompt is the user's answer: no error is shown for it.
-    return reinterpret_cast<INT_PTR> (result) > 32 || GetLastError() == ERROR_CANCELLED;
+    DWORD error = GetLastError();
+    if (reinterpret_cast<INT_PTR> (result) > 32 || error == ERROR_CANCELLED)
+        return {};
+    return "The system did not start \"" + executable + "\" (Windows error " +
+           std::to_string (error) + ").";
 }
 
 bool WindowsPlatform::openBrowserAsUser (const std::string& url)
@@ -311,10 +368,93 @@ std::string WindowsPlatform::bundleFolder() const
     return kWindowsBundleFolder;
 }
 
-void WindowsPlatform::checkFolders()
+namespace
+{
+
+// What cmd would find for "tar": the current folder first, then each folder of PATH, trying
+// each extension of PATHEXT.
+bool tarIsThere()
+{
+    auto variable = [] (const wchar_t* name, const wchar_t* otherwise)
+    {
+        DWORD length = GetEnvironmentVariableW (name, nullptr, 0);
+        if (length == 0)
+            return std::wstring (otherwise);
+        std::wstring value (length, L'\0');
+        value.resize (GetEnvironmentVariableW (name, value.data(), length));
+        return value;
+    };
+    std::wstring folders = L".;" + variable (L"PATH", L"");
+    std::wstring extensions = variable (L"PATHEXT", L".COM;.EXE;.BAT;.CMD");
+    for (size_t at = 0; at <= extensions.size();)
+    {
+        size_t end = extensions.find (L';', at);
+        if (end == std::wstring::npos)
+            end = extensions.size();
+        std::wstring extension = extensions.substr (at, end - at);
+        wchar_t found[MAX_PATH];
+        if (!extension.empty() &&
+            SearchPathW (folders.c_str(), L"tar", extension.c_str(), MAX_PATH, found, nullptr) > 0)
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+void WindowsPlatform::checkBeforeChanges()
 {
     // The bundle folder is fixed and plain; this refuses it should it ever change for the worse.
     batchLinePath (kWindowsBundleFolder);
+    // The archive lies in the temporary folder, and its path goes into a batch file.
+    std::wstring temporary = temporaryFolder();
+    batchFileText (narrowPath (temporary));
+    if (!tarIsThere())
+        throw std::runtime_error ("This setup program needs tar.exe (Windows 10 version 1803 or "
+                                  "later)");
+}
+
+namespace
+{
+
+// An open lock file beside the bundle folder that nobody else may open; the system deletes it
+// when the handle closes, however the run ends.
+class WindowsInstallLock : public InstallLock
+{
+public:
+    explicit WindowsInstallLock (HANDLE lockFile) : file (lockFile) {}
+    ~WindowsInstallLock() override { CloseHandle (file); }
+    WindowsInstallLock (const WindowsInstallLock&) = delete;
+    WindowsInstallLock& operator= (const WindowsInstallLock&) = delete;
+
+private:
+    HANDLE file;
+};
+
+} // namespace
+
+std::unique_ptr<InstallLock> WindowsPlatform::lockTarget()
+{
+    std::wstring parent = vst3Folder();
+    createFolders (parent);
+    std::wstring bundle = widePath (kWindowsBundleFolder);
+    std::wstring path = parent + L"\\." + bundle.substr (bundle.rfind (L'\\') + 1) + L".lock";
+    for (int attempt = 0;; ++attempt)
+    {
+        HANDLE file =
+            CreateFileW (path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                         OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            return std::make_unique<WindowsInstallLock> (file);
+        DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION)
+            throw AnotherInstallRunning (narrowPath (parent));
+        // The run before is closing it: it is being deleted.
+        if (error != ERROR_ACCESS_DENIED || attempt == 40)
+            fail ("lock " + narrowPath (path), error);
+        Sleep (50);
+    }
 }
 
 void WindowsPlatform::removeStaleFolders() noexcept
@@ -376,7 +516,8 @@ void WindowsPlatform::removeFolder (const std::string& folder) noexcept
 void WindowsPlatform::unpackArchive (const std::string& privateFolder, const std::string& archive,
                                      const std::string& folder)
 {
-    runBatch (privateFolder, tarLine (archive, folder), RunElevated);
+    batches.run (privateFolder, tarLine (batchFileText (archive), batchFileText (folder)),
+                 RunElevated);
 }
 
 void WindowsPlatform::writeUninstallScript (const std::string& staging)
@@ -409,7 +550,7 @@ void WindowsPlatform::swapIntoPlace (const std::string& staging)
 
 void WindowsPlatform::registerUninstallEntry (const std::string& privateFolder)
 {
-    runBatch (privateFolder, registrationLine(), RunElevated);
+    batches.run (privateFolder, registrationLine(), RunElevated);
     checkRegistered (readUninstallValue);
 }
 

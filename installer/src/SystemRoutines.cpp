@@ -30,17 +30,17 @@ namespace
 void WriteBytesToFile (const std::string& path, const char* data, int32_t length, unsigned mode)
 {
     if (length < 0)
-        fail ("WriteBytesToFile: negative length", path, EINVAL);
+        fail ("write", path, EINVAL);
     int fd =
         ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t (mode));
     if (fd < 0)
-        fail ("WriteBytesToFile: create", path, errno);
+        fail ("create", path, errno);
     // The mode at creation passes through the umask; what the caller asked for is set outright.
     if (::fchmod (fd, mode_t (mode)) != 0)
     {
         int error = errno;
         ::close (fd);
-        fail ("WriteBytesToFile: set mode", path, error);
+        fail ("set the mode of", path, error);
     }
 
     for (int32_t done = 0; done < length;)
@@ -52,12 +52,12 @@ void WriteBytesToFile (const std::string& path, const char* data, int32_t length
         {
             int error = written < 0 ? errno : EIO;
             ::close (fd);
-            fail ("WriteBytesToFile: write", path, error);
+            fail ("write", path, error);
         }
         done += int32_t (written);
     }
     if (::close (fd) != 0)
-        fail ("WriteBytesToFile: close", path, errno);
+        fail ("write", path, errno);
 }
 
 int RunElevated (const std::vector<std::string>& arguments)

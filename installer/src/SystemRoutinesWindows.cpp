@@ -28,21 +28,21 @@ namespace
 void WriteBytesToFile (const std::string& path, const char* data, int32_t length, unsigned)
 {
     if (length < 0)
-        fail ("WriteBytesToFile: negative length", path, ERROR_INVALID_PARAMETER);
+        fail ("write", path, ERROR_INVALID_PARAMETER);
     // CREATE_NEW refuses an existing file; opening the reparse point itself never follows a link.
     HANDLE file = CreateFileW (widePath (path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        fail ("WriteBytesToFile: create", path, GetLastError());
+        fail ("create", path, GetLastError());
     DWORD written = 0;
     if (!WriteFile (file, data, DWORD (length), &written, nullptr) || written != DWORD (length))
     {
         DWORD error = GetLastError();
         CloseHandle (file);
-        fail ("WriteBytesToFile: write", path, error ? error : ERROR_WRITE_FAULT);
+        fail ("write", path, error ? error : ERROR_WRITE_FAULT);
     }
     if (!CloseHandle (file))
-        fail ("WriteBytesToFile: close", path, GetLastError());
+        fail ("write", path, GetLastError());
 }
 
 int RunElevated (const std::vector<std::string>& arguments)

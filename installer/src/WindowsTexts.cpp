@@ -8,8 +8,6 @@
 namespace Installer
 {
 
-int batchCounter = 0;
-
 namespace
 {
 
@@ -93,12 +91,12 @@ std::string tarLine (const std::string& archivePath, const std::string& folder)
            quoted (batchLinePath (folder));
 }
 
-void runBatch (const std::string& folder, const std::string& command, BatchRunner run)
+void BatchFiles::run (const std::string& folder, const std::string& command, BatchRunner runner)
 {
-    std::string path = batchFilePath (folder, batchCounter);
+    std::string path = batchFilePath (folder, counter);
     WriteBytesToFile (path, command.data(), int32_t (command.size()));
-    int status = run ({path});
-    ++batchCounter;
+    int status = runner ({path});
+    ++counter;
     if (status != 0)
         throw std::runtime_error ("batch file " + path + " ended with status " +
                                   std::to_string (status));

@@ -15,9 +15,6 @@ constexpr const char* kUninstallKey =
     "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brass Wick "
     "Klarvine DEMO 2.0";
 
-// The number of the next batch file; it goes on counting over installs in one process.
-extern int batchCounter;
-
 // A path as a batch line carries it: every "%" doubled. Throws std::runtime_error for a double
 // quote or a line break, which would end the quoted word or the command.
 std::string batchLinePath (const std::string& path);
@@ -36,12 +33,23 @@ std::string registrationLine();
 using ValueReader = bool (*) (const char* name, std::string& data);
 void checkRegistered (ValueReader read);
 
-// Unpacks the archive into the folder.
+// Unpacks the archive into the folder. The paths come as cmd reads them back: in the code page it
+// reads batch files in.
 std::string tarLine (const std::string& archivePath, const std::string& folder);
 
-// Writes the command alone into the next numbered batch file in the folder and has `run` start
-// it; a start that fails or a status other than 0 throws std::runtime_error.
 using BatchRunner = int (*) (const std::vector<std::string>& arguments);
-void runBatch (const std::string& folder, const std::string& command, BatchRunner run);
+
+// The batch files of one program run, numbered from 0 on; the numbers go on over installs.
+class BatchFiles
+{
+public:
+    // Writes the command alone into the next numbered batch file in the folder and has `run`
+    // start it; a start that fails or a status other than 0 throws std::runtime_error.
+    void run (const std::string& folder, const std::string& command, BatchRunner runner);
+    int next() const { return counter; }
+
+private:
+    int counter = 0;
+};
 
 } // namespace Installer

@@ -36,10 +36,10 @@ public:
     ~FakePlatform() override { current = nullptr; }
 
     bool isElevated() override { return setup.elevated; }
-    bool relaunchElevated (const std::string& executable) override
+    std::string relaunchElevated (const std::string& executable) override
     {
         note ("relaunch " + fs::path (executable).filename().string());
-        return setup.relaunchStarts;
+        return setup.relaunchStarts ? "" : "The fake did not start it.";
     }
     bool openBrowserAsUser (const std::string& url) override
     {
@@ -48,11 +48,15 @@ public:
     }
 
     std::string bundleFolder() const override { return (root / "Klarvine_2_DEMO.vst3").string(); }
-    void checkFolders() override
+    void checkBeforeChanges() override
     {
         note ("install");
         if (setup.installFails)
             throw std::runtime_error ("the bundle folder is in use");
+    }
+    std::unique_ptr<Installer::InstallLock> lockTarget() override
+    {
+        return std::make_unique<Installer::InstallLock>();
     }
     void removeStaleFolders() noexcept override {}
     std::string createPrivateFolder() override { return makeFolder ("tmp_"); }
@@ -69,7 +73,7 @@ public:
     void unpackArchive (const std::string& privateFolder, const std::string& archive,
                         const std::string& folder) override
     {
-        Installer::runBatch (privateFolder, Installer::tarLine (archive, folder), readBatch);
+        batches.run (privateFolder, Installer::tarLine (archive, folder), readBatch);
         if (Installer::RunElevated ({"tar", "-x", "-f", archive, "-C", folder}) != 0)
             throw std::runtime_error ("tar failed");
     }
@@ -86,7 +90,7 @@ public:
     }
     void registerUninstallEntry (const std::string& folder) override
     {
-        Installer::runBatch (folder, Installer::registrationLine(), readBatch);
+        batches.run (folder, Installer::registrationLine(), readBatch);
     }
 
 private:
@@ -117,6 +121,7 @@ private:
     fs::path root;
     Note note;
     std::string lastStaging;
+    Installer::BatchFiles batches;
 };
 
 } // namespace InstallerTest

@@ -2,9 +2,13 @@
 #include "Full.h"
 #include "InstallerRun.h"
 
+#include <wx/arrstr.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include <gtest/gtest.h>
@@ -212,6 +216,115 @@ std::string problems (MyFrame& frame)
     return found.empty() ? "nothing lost" : "lost:" + found;
 }
 
+// "Next" with the box clear: the red line comes on one line, and nothing else moves; the licence
+// stays the same control, where the user had scrolled it.
+TEST (MyFrame, MustAgreeLineComesWithoutMovingAnything)
+{
+    RunResult run = runInstaller (
+        {}, {},
+        [] (MyFrame& frame, const FakePlatform::Note& note)
+        {
+            wxWindow* panel = frame.GetChildren().GetFirst()->GetData();
+            auto find = [&] (auto* type) -> decltype (type)
+            {
+                for (wxWindow* child : panel->GetChildren())
+                    if (auto* found = dynamic_cast<decltype (type)> (child);
+                        found && found->IsShown())
+                        return found;
+                return nullptr;
+            };
+            auto* licence = find ((wxTextCtrl*)nullptr);
+            auto* box = find ((wxCheckBox*)nullptr);
+            licence->SetInsertionPoint (licence->GetLastPosition() / 2);
+            licence->ShowPosition (licence->GetLastPosition() / 2);
+            settle();
+            const wxRect licenceAt = licence->GetRect(), boxAt = box->GetRect();
+            const long scrolled = licence->GetInsertionPoint();
+            for (int press = 0; press < 2; ++press)
+            {
+                click (frame, ID_NEXT);
+                note (describePage (frame));
+                note (std::string ("licence ") + (find ((wxTextCtrl*)nullptr) == licence &&
+                                                          licence->GetRect() == licenceAt &&
+                                                          licence->GetInsertionPoint() == scrolled
+                                                      ? "kept"
+                                                      : "moved"));
+                note (std::string ("box ") + (box->GetRect() == boxAt ? "kept" : "moved"));
+                for (wxWindow* child : panel->GetChildren())
+                    if (auto* text = dynamic_cast<wxStaticText*> (child);
+                        text && text->IsShown() && text->GetLabel().StartsWith ("You must"))
+                    {
+                        int lineHeight = 0;
+                        text->GetTextExtent ("Ag", nullptr, &lineHeight);
+                        note (std::string ("red line ") +
+                              (text->GetLabel().Find ('\n') == wxNOT_FOUND &&
+                                       text->GetSize().y < 2 * lineHeight
+                                   ? "on one line"
+                                   : "wrapped") +
+                              (text->GetRect().GetRight() < boxAt.GetLeft() ? ", left of the box"
+                                                                            : ", over the box") +
+                              (text->GetPosition().y == boxAt.y ? ", in its row" : ", elsewhere"));
+                    }
+                note (problems (frame));
+            }
+            click (frame, ID_BACK);
+        });
+    EXPECT_EQ (run.exitCode, 0) << run.errors;
+    const std::vector<std::string> pressed{kPage1Warning, "licence kept", "box kept",
+                                           "red line on one line, left of the box, in its row",
+                                           "nothing lost"};
+    std::vector<std::string> expected{"window shown"};
+    expected.insert (expected.end(), pressed.begin(), pressed.end());
+    expected.insert (expected.end(), pressed.begin(), pressed.end());
+    EXPECT_EQ (run.notes, expected) << run.errors;
+}
+
+// The dialog that tells of a failure keeps every path whole on one line, however long: a long
+// line is broken after a colon only.
+TEST (MyFrame, MessageDialogNeverBreaksAPath)
+{
+    RunResult run = runInstaller (
+        {}, {},
+        [] (MyFrame& frame, const FakePlatform::Note& note)
+        {
+            const wxString path = "/usr/local/lib/vst3/.Klarvine_2_DEMO.vst3-a1b2c3/Contents/"
+                                  "x86_64-linux/Klarvine_2_DEMO.so";
+            for (const wxString& message :
+                 {"Installation failed: Cannot write " + path + ": read-only file system",
+                  "Could not start the installer with administrator rights.\nsudo " + path + " -s"})
+            {
+                wxDialog* dialog = makeMessageDialog (&frame, message, "Error");
+                dialog->Show();
+                settle();
+                for (wxWindow* child : dialog->GetChildren())
+                    if (auto* text = dynamic_cast<wxStaticText*> (child))
+                    {
+                        wxString label = text->GetLabel();
+                        wxString joined = label;
+                        joined.Replace (":\n", ": ");
+                        int width = 0;
+                        for (const wxString& line : wxSplit (label, '\n', '\0'))
+                            width = std::max (width, text->GetTextExtent (line).x);
+                        note (label.Find (path) != wxNOT_FOUND && joined == message
+                                  ? "path whole, words as given"
+                                  : "changed: " + label.ToStdString());
+                        note (text->GetSize().x >= width ? "wide enough" : "too narrow");
+                        note (wxRect (dialog->GetClientSize()).Contains (text->GetRect())
+                                  ? "inside"
+                                  : "cut off");
+                    }
+                dialog->Destroy();
+            }
+            click (frame, ID_BACK);
+        });
+    EXPECT_EQ (run.exitCode, 0) << run.errors;
+    const std::vector<std::string> each{"path whole, words as given", "wide enough", "inside"};
+    std::vector<std::string> expected{"window shown"};
+    expected.insert (expected.end(), each.begin(), each.end());
+    expected.insert (expected.end(), each.begin(), each.end());
+    EXPECT_EQ (run.notes, expected) << run.errors;
+}
+
 // Every text whole on each page, at Debian's fonts, and one screenshot per page.
 TEST (MyFrame, PagesShowEveryTextWholeAndAreCaptured)
 {
@@ -241,7 +354,8 @@ TEST (MyFrame, PagesShowEveryTextWholeAndAreCaptured)
     EXPECT_EQ (run.exitCode, 0) << run.errors;
     const std::vector<std::string> expected{
         "window shown",
-        "20+520 20+520 20+504 20+360 390+100 100+100 360+100",
+        // The red line takes its one line's width in Debian's sans face; the box stands beside it.
+        "20+520 20+520 20+504 20+419 448+100 100+100 360+100",
         "text Welcome!",
         "text This is the Brass Wick setup wizard for Klarvine DEMO 2.0. This program will guide "
         "you through the software installation process.",

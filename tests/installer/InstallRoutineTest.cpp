@@ -18,8 +18,10 @@
 
 #include <csignal>
 #include <functional>
+#include <grp.h>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace
 {
@@ -249,6 +251,8 @@ TEST (InstallRoutine, InstallsExactlyThePackedBundleWithItsModesWhateverWasThere
             ASSERT_EQ (RunElevated ({(r.bundle / "uninstall.sh").string()}), 0);
             EXPECT_FALSE (fs::exists (fs::symlink_status (r.bundle)));
             EXPECT_FALSE (fs::exists (fs::symlink_status (r.entry())));
+            EXPECT_FALSE (fs::exists (r.entries)) << "the folders it leaves empty go too";
+            EXPECT_FALSE (fs::exists (r.entries.parent_path()));
             EXPECT_TRUE (fs::is_directory (r.vst3));
         }
 }
@@ -423,9 +427,9 @@ public:
         : LinuxPlatform (std::move (where)), killAfter (after)
     {
     }
-    void checkFolders() override
+    void checkBeforeChanges() override
     {
-        LinuxPlatform::checkFolders();
+        LinuxPlatform::checkBeforeChanges();
         step();
     }
     void removeStaleFolders() noexcept override
@@ -676,6 +680,202 @@ TEST (InstallRoutine, UninstallStringIsOneShellWord)
     EXPECT_TRUE (fs::is_empty (where.path)) << "something in the path ran: " << command;
     EXPECT_FALSE (fs::exists (r.bundle));
     EXPECT_FALSE (fs::exists (r.entry()));
+}
+
+// As anyone but root the uninstall script says what to type and changes nothing; as root it
+// leaves no empty folder of ours, but keeps a folder that holds something else.
+TEST (InstallRoutine, UninstallScriptNeedsRootAndRemovesTheFoldersItEmpties)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the script as another user";
+    InstallRoot r;
+    r.install();
+    fs::permissions (r.root.path, fs::perms (0755));
+    const fs::path script = r.bundle / "uninstall.sh";
+    const Tree before = systemTree (r);
+
+    int errorPipe[2];
+    ASSERT_EQ (::pipe (errorPipe), 0);
+    pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::dup2 (errorPipe[1], 2);
+        ::close (errorPipe[0]);
+        if (::setgroups (0, nullptr) == 0 && ::setgid (65534) == 0 && ::setuid (65534) == 0)
+            ::execl (script.c_str(), script.c_str(), nullptr);
+        ::_exit (99);
+    }
+    ::close (errorPipe[1]);
+    std::string errors;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read (errorPipe[0], buffer, sizeof buffer)) > 0;)
+        errors.append (buffer, size_t (n));
+    ::close (errorPipe[0]);
+    int status = 0;
+    ::waitpid (child, &status, 0);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 1) << status;
+    EXPECT_EQ (errors, "Uninstalling Klarvine DEMO 2.0 needs root. Run it with sudo:\nsudo " +
+                           shellWord (script.string()) + "\n");
+    EXPECT_EQ (systemTree (r), before);
+
+    writeFile (r.entries.parent_path() / "other" / "kept", "kept");
+    ASSERT_EQ (RunElevated ({script.string()}), 0);
+    EXPECT_FALSE (fs::exists (r.bundle));
+    EXPECT_FALSE (fs::exists (r.entries));
+    EXPECT_EQ (readFile (r.entries.parent_path() / "other" / "kept"), "kept");
+}
+
+// Two installs started together into one bundle folder: each ends installed or refused because
+// the other runs, and the bundle is whole.
+TEST (InstallRoutine, TwoInstallsAtOnceEndInstalledOrRefusedAndTheBundleIsWhole)
+{
+    InstallRoot r;
+    r.install();
+    Packed next = packFixture (2, 3 << 20);
+    std::map<std::string, int> endings;
+    for (int round = 0; round < 10; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        int start[2];
+        ASSERT_EQ (::pipe (start), 0);
+        struct Started
+        {
+            pid_t pid;
+            int notes;
+        };
+        // Each child waits for the start signal, installs, and writes how it ended.
+        auto begin = [&]
+        {
+            int notes[2];
+            if (::pipe (notes) != 0)
+                return Started{-1, -1};
+            pid_t child = ::fork();
+            if (child == 0)
+            {
+                ::close (start[1]);
+                ::close (notes[0]);
+                char ignored;
+                (void)!::read (start[0], &ignored, 1);
+                std::string ending = "installed";
+                try
+                {
+                    LinuxPlatform platform (r.folders());
+                    r.install (platform, round % 2 ? next : r.packed);
+                }
+                catch (const std::exception& thrown)
+                {
+                    ending = std::string ("threw ") + thrown.what();
+                }
+                (void)!::write (notes[1], ending.data(), ending.size());
+                ::_exit (0);
+            }
+            ::close (notes[1]);
+            return Started{child, notes[0]};
+        };
+        Started children[2] = {begin(), begin()};
+        ::close (start[0]);
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        ::close (start[1]); // both read the end of the pipe at once
+        std::vector<ChildRun> ran;
+        for (const Started& child : children)
+        {
+            ChildRun run;
+            std::string text;
+            char buffer[4096];
+            for (ssize_t n; (n = ::read (child.notes, buffer, sizeof buffer)) > 0;)
+                text.append (buffer, size_t (n));
+            ::close (child.notes);
+            ::waitpid (child.pid, &run.status, 0);
+            run.notes.push_back (text);
+            ran.push_back (run);
+        }
+        const std::string refused = "threw Another installation into " + r.vst3.string() +
+                                    " is running; try again once it has ended.";
+        int installed = 0;
+        for (const ChildRun& child : ran)
+        {
+            ASSERT_TRUE (WIFEXITED (child.status)) << child.status;
+            const std::string& ending = child.notes.at (0);
+            EXPECT_TRUE (ending == "installed" || ending == refused) << ending;
+            installed += ending == "installed";
+            ++endings[ending == "installed" ? "installed" : "refused"];
+        }
+        EXPECT_GE (installed, 1);
+        EXPECT_EQ (treeOf (r.bundle), installedTree (r, round % 2 ? next.files : r.packed.files));
+        EXPECT_EQ (namesIn (r.vst3), std::set<std::string>{"Klarvine_2_DEMO.vst3"});
+        EXPECT_TRUE (fs::is_empty (r.temporary));
+    }
+    std::cout << "[ together ] " << endings["installed"] << " installed, " << endings["refused"]
+              << " refused\n";
+}
+
+// What the user reads for a failure of the file system: the operation, the path, the reason.
+TEST (InstallRoutine, FileSystemErrorsReadAsSentences)
+{
+    auto error = [] (const char* operation, const char* path, int code) {
+        return fs::filesystem_error (operation, path,
+                                     std::error_code (code, std::generic_category()));
+    };
+    auto library = [] (const std::function<void()>& call)
+    {
+        try
+        {
+            call();
+        }
+        catch (const fs::filesystem_error& thrown)
+        {
+            return describeFilesystemError (thrown);
+        }
+        return std::string ("nothing thrown");
+    };
+    TempRoot root;
+    writeFile (root.path / "full" / "file", "x");
+    const std::string at = root.path.string();
+    const std::pair<std::string, std::string> cases[] = {
+        {describeFilesystemError (error ("create", "/usr/local/lib/vst3", EROFS)),
+         "Cannot create /usr/local/lib/vst3: read-only file system"},
+        {describeFilesystemError (error ("use", "/usr/local/lib/vst3", ENOTDIR)),
+         "Cannot use /usr/local/lib/vst3: not a directory"},
+        {describeFilesystemError (error ("write", "/tmp/brasswick_x/a.tar", ENOSPC)),
+         "Cannot write /tmp/brasswick_x/a.tar: no space left on device"},
+        {library ([&] { fs::directory_iterator (at + "/absent"); }),
+         "Cannot open " + at + "/absent: no such file or directory"},
+        {library ([&] { fs::remove (at + "/full"); }),
+         "Cannot remove " + at + "/full: directory not empty"},
+        {library ([&] { fs::rename (at + "/absent", at + "/other"); }),
+         "Cannot rename " + at + "/absent to " + at + "/other: no such file or directory"},
+        {library ([&] { fs::create_directory (at + "/full/file/below"); }),
+         "Cannot create " + at + "/full/file/below: not a directory"},
+    };
+    for (const auto& [said, expected] : cases)
+        EXPECT_EQ (said, expected);
+}
+
+// A VST 3 folder on a read-only file system: the install says so in those words.
+TEST (InstallRoutine, ReadOnlyFileSystemIsReportedInWords)
+{
+    InstallRoot r;
+    fs::path disk = r.root.path / "disk";
+    fs::create_directories (disk);
+    ChildRun run = inChild (
+        [&] (const auto& note)
+        {
+            if (!privateTmpfs (disk, 64 * 1024) ||
+                ::mount (nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            {
+                note ("no read-only mount here");
+                return;
+            }
+            LinuxFolders folders = r.folders();
+            folders.vst3 = (disk / "vst3").string();
+            LinuxPlatform platform (folders);
+            r.install (platform);
+        });
+    ASSERT_EQ (run.notes.size(), 1u);
+    if (run.notes[0] == "no read-only mount here")
+        GTEST_SKIP() << run.notes[0];
+    EXPECT_EQ (run.notes[0],
+               "threw Cannot create " + (disk / "vst3").string() + ": read-only file system");
 }
 
 TEST (SystemRoutines, WriteBytesToFileCreatesOnlyNewFilesAndNeverFollowsLinks)

@@ -88,8 +88,8 @@ void writeAll (int fd, const std::string& text)
 RunResult runInstaller (const std::vector<std::string>& arguments, FakePlatform::Setup setup,
                         Script script)
 {
-    int notesPipe[2], errorPipe[2];
-    if (::pipe (notesPipe) != 0 || ::pipe (errorPipe) != 0)
+    int notesPipe[2], errorPipe[2], outputPipe[2];
+    if (::pipe (notesPipe) != 0 || ::pipe (errorPipe) != 0 || ::pipe (outputPipe) != 0)
         return {};
     pid_t child = ::fork();
     if (child == 0)
@@ -106,7 +106,9 @@ RunResult runInstaller (const std::vector<std::string>& arguments, FakePlatform:
         }
         ::close (notesPipe[0]);
         ::close (errorPipe[0]);
+        ::close (outputPipe[0]);
         ::dup2 (errorPipe[1], 2);
+        ::dup2 (outputPipe[1], 1);
         // A failed toolkit assertion would open a dialog nobody answers: report it and end.
         wxSetAssertHandler (
             [] (const wxString& file, int line, const wxString&, const wxString& condition,
@@ -133,17 +135,21 @@ RunResult runInstaller (const std::vector<std::string>& arguments, FakePlatform:
             code = runSetup (int (store.size()), argv.data(), platform,
                              [&] { return new ScriptedApp (platform, note, std::move (script)); });
         }
+        std::fflush (stdout);
         ::_exit (code & 0xFF);
     }
     ::close (notesPipe[1]);
     ::close (errorPipe[1]);
+    ::close (outputPipe[1]);
 
     RunResult result;
     std::string notes;
-    pollfd fds[2] = {{notesPipe[0], POLLIN, 0}, {errorPipe[0], POLLIN, 0}};
-    for (int open = 2; open > 0;)
+    pollfd fds[3] = {
+        {notesPipe[0], POLLIN, 0}, {errorPipe[0], POLLIN, 0}, {outputPipe[0], POLLIN, 0}};
+    std::string* into[3] = {&notes, &result.errors, &result.output};
+    for (int open = 3; open > 0;)
     {
-        if (::poll (fds, 2, -1) < 0)
+        if (::poll (fds, 3, -1) < 0)
             break;
         for (pollfd& fd : fds)
             if (fd.fd >= 0 && (fd.revents & (POLLIN | POLLHUP)))
@@ -157,7 +163,7 @@ RunResult runInstaller (const std::vector<std::string>& arguments, FakePlatform:
                     --open;
                 }
                 else
-                    (&fd == &fds[0] ? notes : result.errors).append (buffer, size_t (n));
+                    into[&fd - fds]->append (buffer, size_t (n));
             }
     }
     int status = 0;

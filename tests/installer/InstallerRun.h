@@ -17,6 +17,7 @@ struct RunResult
 {
     int exitCode = -1000;           // the process's exit status; 255 stands for the toolkit's -1
     std::string errors;             // what the program wrote to its error output
+    std::string output;             // and to its standard output
     std::vector<std::string> notes; // fake platform, error log and script, in order
 };
 

@@ -35,7 +35,7 @@ TEST (MyApp, CommandLineChoosesTheRoad)
     relaunchFails.relaunchStarts = false;
     FakePlatform::Setup relaunchFailsNoDisplay = relaunchFails;
     relaunchFailsNoDisplay.display = false;
-    const std::string cannotStart = "Could not start the installer with administrator rights from";
+    const std::string cannotStart = "Could not start the installer with administrator rights.";
     struct Case
     {
         const char* what;
@@ -44,6 +44,7 @@ TEST (MyApp, CommandLineChoosesTheRoad)
         int exitCode; // 255 is the toolkit's -1
         std::vector<std::string> notes;
         std::vector<std::string> errors; // each must appear in the error output
+        bool usage = false;              // the usage text is shown, without the hidden switch
     };
     const Case cases[] = {
         {"no switch, elevated: the wizard",
@@ -62,7 +63,25 @@ TEST (MyApp, CommandLineChoosesTheRoad)
          {},
          relaunchFails,
          255,
-         {"relaunch installer_app_tests", "log " + cannotStart + " \"" + kTestProgram + "\"."},
+         {"relaunch installer_app_tests", "log " + cannotStart, "The fake did not start it."},
+         {}},
+        {"the relaunched copy, still not elevated, ends there",
+         {"--relaunched"},
+         {false},
+         255,
+         {"log " + cannotStart},
+         {}},
+        {"... on the silent road too",
+         {"-s", "--relaunched"},
+         userNoDisplay,
+         255,
+         {},
+         {cannotStart + "\n"}},
+        {"the relaunched copy, elevated: the wizard",
+         {"--relaunched"},
+         {},
+         0,
+         {"window shown", "Welcome! [Cancel|Next] licence agree=0"},
          {}},
         {"... on the silent road too",
          {"-s"},
@@ -75,14 +94,16 @@ TEST (MyApp, CommandLineChoosesTheRoad)
          noDisplay,
          255,
          {},
-         {"Unknown option 'h'", "Usage:", "disables the GUI"}},
+         {"Unknown option 'h'", "Usage:", "disables the GUI"},
+         true},
         {"slash is no switch character",
          {"/s"},
          {},
          255,
          {},
-         {"Unexpected parameter '/s'", "Usage:"}},
-        {"a stray parameter", {"-s", "extra"}, {}, 255, {}, {"Unexpected parameter 'extra'"}},
+         {"Unexpected parameter '/s'", "Usage:"},
+         true},
+        {"a stray parameter", {"-s", "extra"}, {}, 255, {}, {"Unexpected parameter 'extra'"}, true},
         {"silent install that fails",
          {"-s"},
          failingNoDisplay,
@@ -104,9 +125,22 @@ TEST (MyApp, CommandLineChoosesTheRoad)
         for (const std::string& error : c.errors)
             EXPECT_NE (run.errors.find (error), std::string::npos) << error << " in:\n"
                                                                    << run.errors;
-        if (c.errors.empty())
+        EXPECT_EQ (run.errors.find ("Usage:") != std::string::npos, c.usage) << run.errors;
+        EXPECT_EQ (run.errors.find ("relaunched"), std::string::npos) << run.errors;
+        // A silent install that worked says where the bundle is, in one line; nothing else does.
+        bool installed = c.notes == silentInstall && c.exitCode == 0;
+        const std::string said = "Klarvine DEMO 2.0 has been installed: /";
+        EXPECT_EQ (run.output.rfind (said, 0) == 0, installed) << run.output;
+        if (installed)
         {
-            EXPECT_EQ (run.errors.find ("Usage:"), std::string::npos) << run.errors;
+            EXPECT_EQ (run.output.find ('\n'), run.output.size() - 1) << run.output;
+            EXPECT_NE (run.output.find ("/klarvine_app_"), std::string::npos) << run.output;
+            EXPECT_NE (run.output.find ("/Klarvine_2_DEMO.vst3\n"), std::string::npos)
+                << run.output;
+        }
+        else
+        {
+            EXPECT_EQ (run.output, "") << run.output;
         }
     }
 }
@@ -157,21 +191,44 @@ ProgramRun runProgram (const std::vector<std::string>& arguments, const fs::path
 
 // The relaunch from a folder whose name the C locale cannot carry, or that holds "=" or quotes:
 // a stand-in for pkexec clears the environment as pkexec does and starts the program it is given,
-// which reports what it received: its own path, no arguments, and the display.
+// which reports what it received: its own path, the marker, and the display. Without pkexec, or
+// when it refuses, the user is told so and given the command that works instead, on a line of
+// its own. A copy that pkexec started without rights ends with the message, and starts no other.
 TEST (MyApp, RelaunchHandsTheElevatedCopyItsWholePathAndTheDisplay)
 {
     const char* display = std::getenv ("DISPLAY");
     ASSERT_NE (display, nullptr) << "runs under an X server";
     TempRoot root;
-    fs::path bin = root.path / "bin";
     fs::path report = root.path / "report";
-    writeFile (bin / "pkexec", "#!/bin/sh\nexec /usr/bin/env -i KLARVINE_PROBE_REPORT=" +
-                                   Installer::shellQuoted (report.string()) + " \"$@\"\n");
-    fs::permissions (bin / "pkexec", fs::perms (0755));
-    const std::string path = bin.string() + ":/usr/bin:/bin";
+    enum class Pkexec
+    {
+        elevates,   // runs the program, which reports
+        missing,    // no pkexec on the path
+        answers126, // the user dismissed its dialog
+        answers127, // not authorized
+        asTheUser,  // runs the program with the user's own rights
+    };
+    auto standIn = [&] (Pkexec kind)
+    {
+        fs::path bin = root.path / ("bin" + std::to_string (int (kind)));
+        std::string script = "#!/bin/sh\n";
+        if (kind == Pkexec::elevates)
+            script += "exec /usr/bin/env -i KLARVINE_PROBE_REPORT=" +
+                      Installer::shellQuoted (report.string()) + " \"$@\"\n";
+        else if (kind == Pkexec::asTheUser)
+            script += "exec \"$@\"\n";
+        else
+            script += kind == Pkexec::answers126 ? "exit 126\n" : "exit 127\n";
+        if (kind != Pkexec::missing)
+        {
+            writeFile (bin / "pkexec", script);
+            fs::permissions (bin / "pkexec", fs::perms (0755));
+        }
+        return bin.string() + ":/usr/bin:/bin";
+    };
     const char* xauthority = std::getenv ("XAUTHORITY");
     ASSERT_NE (xauthority, nullptr) << "runs under xvfb-run, which sets one";
-    const std::string cannotStart = "Could not start the installer with administrator rights";
+    const std::string cannotStart = "Could not start the installer with administrator rights.";
 
     struct Case
     {
@@ -180,17 +237,25 @@ TEST (MyApp, RelaunchHandsTheElevatedCopyItsWholePathAndTheDisplay)
         const char* argument; // after the program, or none
         bool relative;        // started as ./installer from its folder
         bool display;         // DISPLAY and XAUTHORITY set, or neither
-        bool pkexec;          // the stand-in on the path, or no pkexec at all
+        Pkexec pkexec;
+        const char* why; // what the user is told, or nothing
     };
     // clang-format off
     const Case cases[] = {
-        {"the wizard's road",                  "Téléchargements",     nullptr, false, true,  true},
-        {"the silent road, with a display",    "Téléchargements",     "-s",    false, true,  true},
-        {"the silent road, without a display", "Téléchargements",     "-s",    false, false, true},
-        {"started by a relative path",         "Télé chargements",    "-s",    true,  false, true},
-        {"a folder with = and quotes",         "a=b 'c' \"d\" $(e)", nullptr, false, true,  true},
-        {"no pkexec: the wizard says so",      "Téléchargements",     nullptr, false, true,  false},
-        {"no pkexec: the silent road says so", "Téléchargements",     "-s",    false, false, false},
+        {"the wizard's road",                  "Téléchargements",     nullptr, false, true,  Pkexec::elevates, nullptr},
+        {"the silent road, with a display",    "Téléchargements",     "-s",    false, true,  Pkexec::elevates, nullptr},
+        {"the silent road, without a display", "Téléchargements",     "-s",    false, false, Pkexec::elevates, nullptr},
+        {"started by a relative path",         "Télé chargements",    "-s",    true,  false, Pkexec::elevates, nullptr},
+        {"a folder with = and quotes",         "a=b 'c' \"d\" $(e)", nullptr, false, true,  Pkexec::elevates, nullptr},
+        {"no pkexec: the wizard says so",      "Téléchargements",     nullptr, false, true,  Pkexec::missing,
+         "pkexec, which would ask for the password, is missing. Install it as root instead:"},
+        {"no pkexec: the silent road says so", "Téléchargements",     "-s",    false, false, Pkexec::missing,
+         "pkexec, which would ask for the password, is missing. Install it as root instead:"},
+        {"pkexec dismissed",                   "a b",                 "-s",    false, false, Pkexec::answers126,
+         "pkexec refused to start it (status 126). Install it as root instead:"},
+        {"pkexec not authorized",              "Téléchargements",     nullptr, false, true,  Pkexec::answers127,
+         "pkexec refused to start it (status 127). Install it as root instead:"},
+        {"the copy is not elevated either",    "Téléchargements",     "-s",    false, true,  Pkexec::asTheUser, ""},
     };
     // clang-format on
     for (const Case& c : cases)
@@ -207,24 +272,37 @@ TEST (MyApp, RelaunchHandsTheElevatedCopyItsWholePathAndTheDisplay)
         if (c.argument)
             arguments.push_back (c.argument);
         ProgramRun run = runProgram (arguments, folder,
-                                     {{"PATH", c.pkexec ? path : (root.path / "empty").string()},
+                                     {{"PATH", standIn (c.pkexec)},
                                       {"DISPLAY", c.display ? display : ""},
                                       {"XAUTHORITY", c.display ? xauthority : ""}});
         EXPECT_EQ (run.exitCode, 255) << run.errors;
-        if (c.pkexec)
+        if (c.pkexec == Pkexec::elevates)
         {
-            EXPECT_EQ (readFile (report), "program " + program.string() + "\narguments 0\n" +
-                                              "DISPLAY " + (c.display ? display : "(none)") +
-                                              "\nXAUTHORITY " +
+            EXPECT_EQ (readFile (report), "program " + program.string() +
+                                              "\narguments --relaunched\n" + "DISPLAY " +
+                                              (c.display ? display : "(none)") + "\nXAUTHORITY " +
                                               (c.display ? xauthority : "(none)") + "\n")
                 << run.errors;
+            EXPECT_EQ (run.errors.find (cannotStart), std::string::npos) << run.errors;
+            continue;
         }
-        else
+        EXPECT_FALSE (fs::exists (report));
+        // Told once: the copy without rights started no other.
+        size_t told = run.errors.find (cannotStart);
+        ASSERT_NE (told, std::string::npos) << run.errors;
+        EXPECT_EQ (run.errors.find (cannotStart, told + 1), std::string::npos) << run.errors;
+        std::string rest = run.errors.substr (told + cannotStart.size());
+        if (*c.why == '\0')
         {
-            EXPECT_NE (run.errors.find (cannotStart), std::string::npos) << run.errors;
-            EXPECT_FALSE (fs::exists (report));
+            EXPECT_EQ (rest, "\n");
+            continue;
         }
+        EXPECT_EQ (rest, "\n" + std::string (c.why) + "\nsudo " +
+                             Installer::shellWord (program.string()) + " -s\n");
     }
+    EXPECT_EQ (Installer::shellWord ("/home/josé/Téléchargements/installer"),
+               "/home/josé/Téléchargements/installer");
+    EXPECT_EQ (Installer::shellWord ("/home/a b/it's"), "'/home/a b/it'\\''s'");
 }
 
 } // namespace

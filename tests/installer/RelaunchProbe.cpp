@@ -1,6 +1,7 @@
 // The setup program as an ordinary user starts it, for the relaunch tests: the Linux layer, never
 // elevated. Started again through the pkexec stand-in (which names a report file in
-// KLARVINE_PROBE_REPORT), it writes down what the elevated copy was given and ends.
+// KLARVINE_PROBE_REPORT), it writes down what the elevated copy was given and ends; started so
+// without the report, it is a copy that again is not elevated.
 #include "MyApp.h"
 #include "PlatformLinux.h"
 
@@ -42,7 +43,10 @@ int main (int argc, char** argv)
         char program[4096];
         ssize_t length = ::readlink ("/proc/self/exe", program, sizeof program);
         out << "program " << std::string (program, size_t (length > 0 ? length : 0)) << "\n";
-        out << "arguments " << argc - 1 << "\n";
+        out << "arguments";
+        for (int i = 1; i < argc; ++i)
+            out << " " << argv[i];
+        out << "\n";
         for (const char* name : {"DISPLAY", "XAUTHORITY"})
         {
             const char* value = std::getenv (name);

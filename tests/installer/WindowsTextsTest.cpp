@@ -153,20 +153,20 @@ TEST (WindowsTexts, BatchFilesAreNumberedWrittenAloneAndTheirStatusChecked)
 {
     InstallerTest::TempRoot root ("klarvine 100%_");
     std::string folder = root.path.string();
-    batchCounter = 0;
+    BatchFiles batches;
     started.clear();
 
-    runBatch (folder, registrationLine(), recordStart);
-    EXPECT_THROW (runBatch (folder,
-                            tarLine (folder + "/temp_brasswick_Klarvine_2_DEMO.tar", kBundle),
-                            recordStart),
+    batches.run (folder, registrationLine(), recordStart);
+    EXPECT_THROW (batches.run (folder,
+                               tarLine (folder + "/temp_brasswick_Klarvine_2_DEMO.tar", kBundle),
+                               recordStart),
                   std::runtime_error); // status 1
-    runBatch (folder, "next", recordStart);
+    batches.run (folder, "next", recordStart);
 
     EXPECT_EQ (started,
                (std::vector<std::string>{batchFilePath (folder, 0), batchFilePath (folder, 1),
                                          batchFilePath (folder, 2)}));
-    EXPECT_EQ (batchCounter, 3);
+    EXPECT_EQ (batches.next(), 3);
     std::string registration = InstallerTest::readFile (batchFilePath (folder, 0));
     EXPECT_EQ (registration.size(), 907u);
     EXPECT_EQ (registration.front(), ' ');
@@ -176,8 +176,8 @@ TEST (WindowsTexts, BatchFilesAreNumberedWrittenAloneAndTheirStatusChecked)
     EXPECT_NE (InstallerTest::readFile (batchFilePath (folder, 1)).find ("100%%_"),
                std::string::npos);
     // A batch file of an earlier run in the same folder is never written through.
-    batchCounter = 0;
-    EXPECT_THROW (runBatch (folder, "again", recordStart), std::exception);
+    BatchFiles another;
+    EXPECT_THROW (another.run (folder, "again", recordStart), std::exception);
 }
 
 } // namespace

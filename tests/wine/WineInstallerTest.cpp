@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -94,7 +95,25 @@ protected:
         }();
         return folder;
     }
-    int install() { return prefix().run ({WineTest::windowsBuild() + "/" + kInstaller, "-s"}); }
+    int install (std::string* out = nullptr, std::string* errors = nullptr)
+    {
+        return prefix().run ({WineTest::windowsBuild() + "/" + kInstaller, "-s"}, out,
+                             std::chrono::seconds (120), errors);
+    }
+    // Sets the user's TEMP and TMP as the registry keeps them (wine takes them from there); the
+    // value is read in UTF-8.
+    void setTemporaryFolder (const std::string& windowsPath)
+    {
+        const char* old = std::getenv ("LC_ALL");
+        const std::string kept = old ? old : "";
+        setenv ("LC_ALL", "C.UTF-8", 1);
+        std::string said;
+        for (const char* name : {"TEMP", "TMP"})
+            prefix().run ({"reg", "add", "HKCU\\Environment", "/v", name, "/t", "REG_EXPAND_SZ",
+                           "/d", windowsPath, "/f"},
+                          &said);
+        old ? setenv ("LC_ALL", kept.c_str(), 1) : unsetenv ("LC_ALL");
+    }
 
     // Every name below the folder, as the archive names its members ("./", folders end in "/").
     static std::set<std::string> namesBelow (const fs::path& folder)
@@ -169,7 +188,10 @@ protected:
 
 TEST_F (WineInstaller, SilentInstallWritesThePackedFilesTheScriptAndTheEntry)
 {
-    ASSERT_EQ (install(), 0);
+    std::string out;
+    ASSERT_EQ (install (&out), 0);
+    EXPECT_EQ (out, std::string ("Klarvine DEMO 2.0 has been installed: ") +
+                        Installer::kWindowsBundleFolder + "\r\n");
     expectInstalled();
     expectNothingLeftInTemp();
 
@@ -201,7 +223,17 @@ TEST_F (WineInstaller, FailedInstallEndsWithMinusOneAndChangesNothing)
             clean();
             std::ofstream (vst3Folder()) << "not a folder";
         }
-        EXPECT_EQ (install(), kExitFailed);
+        std::string errors;
+        EXPECT_EQ (install (nullptr, &errors), kExitFailed);
+        if (!c.tar)
+        {
+            EXPECT_NE (
+                errors.find ("Installation failed: This setup program needs tar.exe (Windows "
+                             "10 version 1803 or later)"),
+                std::string::npos)
+                << errors;
+            EXPECT_FALSE (fs::exists (vst3Folder() / ".Klarvine_2_DEMO.vst3.lock"));
+        }
         if (c.vst3IsAFile)
         {
             EXPECT_TRUE (fs::is_regular_file (vst3Folder()));
@@ -215,6 +247,113 @@ TEST_F (WineInstaller, FailedInstallEndsWithMinusOneAndChangesNothing)
         expectNothingLeftInTemp();
         withTar (true);
     }
+}
+
+// A user folder whose name is not ASCII: the batch files carry the temporary folder's path in the
+// code page cmd reads them in. A name that page cannot hold is refused before anything changes,
+// and the message names it.
+TEST_F (WineInstaller, TemporaryFolderWithCharactersBeyondAscii)
+{
+    struct Case
+    {
+        const char* folder; // below C:\users, in UTF-8
+        bool installs;
+    };
+    // "é" and "ü" are in both the ANSI (1252) and the OEM (437) code page; "€" only in the first.
+    for (const Case& c : {Case{"José Müller", true}, Case{"Euro €", false}})
+    {
+        SCOPED_TRACE (c.folder);
+        clean();
+        const std::string windows = std::string ("C:\\users\\") + c.folder + "\\Temp";
+        const fs::path host = prefix().hostPath (windows);
+        fs::create_directories (host);
+        setTemporaryFolder (windows);
+        std::string errors;
+        const int status = install (nullptr, &errors);
+        setTemporaryFolder ("%USERPROFILE%\\Temp");
+        if (c.installs)
+        {
+            EXPECT_EQ (status, 0) << errors;
+            expectInstalled();
+        }
+        else
+        {
+            EXPECT_EQ (status, kExitFailed);
+            EXPECT_NE (errors.find ("Installation failed: Cannot write C:\\users\\Euro"),
+                       std::string::npos)
+                << errors;
+            EXPECT_NE (errors.find ("into a batch file"), std::string::npos) << errors;
+            EXPECT_FALSE (fs::exists (vst3Folder()));
+            EXPECT_TRUE (uninstallValues().empty());
+        }
+        std::error_code ec;
+        EXPECT_TRUE (fs::is_empty (host, ec)) << "files left in " << host;
+        fs::remove_all (host.parent_path(), ec);
+    }
+}
+
+// Started with a limited token, the program relaunches itself once; wine's "runas" from such a
+// token gives a copy that is again not elevated, which says so and ends instead of starting yet
+// another.
+TEST_F (WineInstaller, RelaunchedCopyWithoutRightsEndsWithItsMessage)
+{
+#ifdef WINE_LAUNCHER
+    std::string out;
+    prefix().run (
+        {WINE_LAUNCHER, WineTest::windowsPath (WineTest::windowsBuild() + "/" + kInstaller)}, &out,
+        std::chrono::seconds (90));
+    EXPECT_EQ (out, "first -1\r\ntext Could not start the installer with administrator rights.\r\n"
+                    "copy -1\r\ncopies 1\r\n");
+    EXPECT_FALSE (fs::exists (bundleFolder()));
+#else
+    GTEST_SKIP() << "no cross compiler for the launcher";
+#endif
+}
+
+// Started from cmd, the silent program's failure reaches cmd's console.
+TEST_F (WineInstaller, SilentFailureReachesTheConsole)
+{
+    withTar (false);
+    std::string out, errors;
+    prefix().run (
+        {"cmd", "/c", WineTest::windowsPath (WineTest::windowsBuild() + "/" + kInstaller), "-s"},
+        &out, std::chrono::seconds (120), &errors);
+    withTar (true);
+    EXPECT_NE ((out + errors).find ("This setup program needs tar.exe"), std::string::npos)
+        << "out: " << out << "\nerrors: " << errors;
+}
+
+// Two silent installs started together: each ends installed or refused with the message that
+// another installation runs, and the bundle is whole.
+TEST_F (WineInstaller, TwoInstallsAtOnceEndInstalledOrRefused)
+{
+    const std::string refused = "Another installation into C:\\Program Files\\Common Files\\VST3 "
+                                "is running; try again once it has ended.";
+    int installed = 0, refusals = 0;
+    for (int round = 0; round < 10; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        int status[2] = {-1, -1};
+        std::string errors[2];
+        std::thread other ([&] { status[1] = install (nullptr, &errors[1]); });
+        status[0] = install (nullptr, &errors[0]);
+        other.join();
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_TRUE (status[i] == 0 || (status[i] == kExitFailed &&
+                                            errors[i].find (refused) != std::string::npos))
+                << status[i] << ": " << errors[i];
+            installed += status[i] == 0;
+            refusals += status[i] != 0;
+        }
+        EXPECT_TRUE (status[0] == 0 || status[1] == 0);
+        expectInstalled();
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator (vst3Folder()))
+            names.insert (e.path().filename().string());
+        EXPECT_EQ (names, std::set<std::string>{kBundle});
+    }
+    std::cout << "[ together ] " << installed << " installed, " << refusals << " refused\n";
 }
 
 TEST_F (WineInstaller, WizardWalkedWithClicksInstallsAndCloses)

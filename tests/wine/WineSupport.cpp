@@ -32,12 +32,15 @@ constexpr const char* kWine = "/usr/lib/wine/wine64";
 constexpr const char* kWineServer = "/usr/lib/wine/wineserver";
 constexpr const char* kFontFolder = "/usr/share/fonts/truetype/liberation2";
 
-// Starts a program with its standard input and output on pipes (either may be skipped); its
-// standard error stays the test's. Gives the process id, -1 when it did not start.
-int spawn (const std::vector<std::string>& arguments, int* input, int* output)
+// Starts a program with its standard input and output on pipes (either may be skipped), and its
+// standard error on one when asked; else its standard error stays the test's. Gives the process
+// id, -1 when it did not start.
+int spawn (const std::vector<std::string>& arguments, int* input, int* output,
+           int* errors = nullptr)
 {
-    int in[2] = {-1, -1}, out[2] = {-1, -1};
-    if ((input && pipe2 (in, O_CLOEXEC) != 0) || (output && pipe2 (out, O_CLOEXEC) != 0))
+    int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
+    if ((input && pipe2 (in, O_CLOEXEC) != 0) || (output && pipe2 (out, O_CLOEXEC) != 0) ||
+        (errors && pipe2 (err, O_CLOEXEC) != 0))
         return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
@@ -47,6 +50,8 @@ int spawn (const std::vector<std::string>& arguments, int* input, int* output)
         posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (output)
         posix_spawn_file_actions_adddup2 (&actions, out[1], STDOUT_FILENO);
+    if (errors)
+        posix_spawn_file_actions_adddup2 (&actions, err[1], STDERR_FILENO);
     std::vector<char*> argv;
     for (const auto& a : arguments)
         argv.push_back (const_cast<char*> (a.c_str()));
@@ -63,6 +68,11 @@ int spawn (const std::vector<std::string>& arguments, int* input, int* output)
     {
         close (out[1]);
         *output = out[0];
+    }
+    if (errors)
+    {
+        close (err[1]);
+        *errors = err[0];
     }
     return rc == 0 ? pid : -1;
 }
@@ -90,20 +100,36 @@ int waitFor (int pid, std::chrono::milliseconds limit)
 }
 
 int runHere (const std::vector<std::string>& arguments, std::string* out,
-             std::chrono::milliseconds limit)
+             std::chrono::milliseconds limit, std::string* errors = nullptr)
 {
-    int output = -1;
-    const int pid = spawn (arguments, nullptr, out ? &output : nullptr);
+    int output = -1, errorOutput = -1;
+    const int pid =
+        spawn (arguments, nullptr, out ? &output : nullptr, errors ? &errorOutput : nullptr);
     if (pid < 0)
         return -1000;
-    if (out)
+    // Both pipes at once, so that neither fills up while the other is read.
+    pollfd fds[2] = {{output, POLLIN, 0}, {errorOutput, POLLIN, 0}};
+    std::string* into[2] = {out, errors};
+    for (std::string* text : into)
+        if (text)
+            text->clear();
+    while (fds[0].fd >= 0 || fds[1].fd >= 0)
     {
-        out->clear();
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read (output, buffer, sizeof buffer)) > 0)
-            out->append (buffer, static_cast<std::size_t> (n));
-        close (output);
+        if (poll (fds, 2, -1) < 0 && errno != EINTR)
+            break;
+        for (int i = 0; i < 2; ++i)
+            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP)))
+            {
+                char buffer[4096];
+                const ssize_t n = read (fds[i].fd, buffer, sizeof buffer);
+                if (n > 0)
+                    into[i]->append (buffer, static_cast<std::size_t> (n));
+                else
+                {
+                    close (fds[i].fd);
+                    fds[i].fd = -1;
+                }
+            }
     }
     return waitFor (pid, limit);
 }
@@ -188,11 +214,16 @@ std::string Prefix::hostPath (const std::string& windowsPath) const
 }
 
 int Prefix::run (const std::vector<std::string>& arguments, std::string* out,
-                 std::chrono::seconds limit) const
+                 std::chrono::seconds limit, std::string* errors) const
 {
     std::vector<std::string> all{kWine};
     all.insert (all.end(), arguments.begin(), arguments.end());
-    return runHere (all, out, limit);
+    return runHere (all, out, limit, errors);
+}
+
+bool Prefix::waitForItsPrograms (std::chrono::seconds limit) const
+{
+    return runHere ({kWineServer, "-w"}, nullptr, limit) == 0;
 }
 
 Program::Program (const std::vector<std::string>& arguments)

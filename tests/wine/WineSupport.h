@@ -30,9 +30,12 @@ public:
     // A Windows path inside the prefix's drive C: as a path here ("C:\\x\\y" -> root/drive_c/x/y).
     std::string hostPath (const std::string& windowsPath) const;
     // Runs a Windows program to its end and gives its exit status (-1000 when it did not start or
-    // ran over the limit), standard output in out when given.
+    // ran over the limit), standard output in out and standard error in errors when given.
     int run (const std::vector<std::string>& arguments, std::string* out = nullptr,
-             std::chrono::seconds limit = std::chrono::seconds (120)) const;
+             std::chrono::seconds limit = std::chrono::seconds (120),
+             std::string* errors = nullptr) const;
+    // Waits until no program of the prefix runs any more; false past the limit.
+    bool waitForItsPrograms (std::chrono::seconds limit) const;
 
 private:
     std::string root;
