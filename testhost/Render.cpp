@@ -548,7 +548,8 @@ bool render (const RenderOptions& options, RenderResult& result, std::string& er
     // Written under a temporary name beside the output, renamed once complete.
     std::string temporary = outputPath + ".partial";
 #if !defined(_WIN32)
-    temporary += "-" + std::to_string (getpid());
+    temporary += '-';
+    temporary += std::to_string (getpid());
 #endif
     SF_INFO info{};
     info.channels = input->channels;
