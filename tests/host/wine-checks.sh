@@ -40,7 +40,7 @@ echo "ok   Stripped (installer.exe $(stat -c %s "$installer") bytes)"
 
 # The setup program's manifest and version information, read back from the executable.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-manifest=$(wrestool -x -t24 -n1 "$installer")
+manifest=$(wrestool -x --raw -t24 -n1 "$installer")
 for want in 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' \
     'requestedExecutionLevel level="asInvoker"' '>true/pm</dpiAware>' \
     '>PerMonitorV2, PerMonitor</dpiAwareness>'; do
@@ -49,7 +49,7 @@ for want in 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' \
         exit 1
     fi
 done
-wrestool -x -t16 "$installer" | python3 -c '
+wrestool -x --raw -t16 -n1 "$installer" | python3 -c '
 import re, struct, sys
 data = sys.stdin.buffer.read()
 want = sys.argv[1]
