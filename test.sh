@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Set-up, then every test: the format check; the release tree (with the Ardour and Xvfb window
-# tests); the same suite under address and undefined behaviour sanitizers; the threading tests
-# under the thread sanitizer; then the Windows libraries (cached), the Windows cross build and its
-# tests under wine.
+# tests); the builds packagers make (Unix Makefiles at Release, clang), built but not run; the
+# same suite under address and undefined behaviour sanitizers; the threading tests under the
+# thread sanitizer; then the Windows libraries (cached), the Windows cross build and its tests
+# under wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup-debian.sh
@@ -17,6 +18,12 @@ step "release build and tests"
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$jobs"
 ctest --preset release -j"$jobs" -LE wine
+
+step "packagers' builds: Unix Makefiles at Release (-O3), and clang"
+cmake --preset make-release >/dev/null
+cmake --build --preset make-release -j"$jobs"
+cmake --preset clang >/dev/null
+cmake --build --preset clang -j"$jobs"
 
 step "address+undefined sanitizer build and tests"
 cmake --preset asan-ubsan >/dev/null

@@ -6,7 +6,7 @@ if(NOT EXISTS ${VST3_SDK_ROOT}/pluginterfaces/base/funknown.h)
     message(FATAL_ERROR "VST 3 SDK not found in ${VST3_SDK_ROOT}: install juce-modules-source-data")
 endif()
 
-# The SDK's headers are outside code: SYSTEM, so our -Werror never trips on them. fdebug.h
+# The SDK's headers are outside code: SYSTEM, so our warnings never trip on them. fdebug.h
 # stops unless RELEASE or DEVELOPMENT is defined.
 function(vst3sdk_library name)
     list(TRANSFORM ARGN PREPEND ${VST3_SDK_ROOT}/)

@@ -646,7 +646,9 @@ bool render (const RenderOptions& options, RenderResult& result, std::string& er
         return false;
 
     // Written under a temporary name beside the output, renamed once complete.
-    std::string temporary = outputPath + ".partial-" + std::to_string (getpid());
+    std::string temporary = outputPath + ".partial";
+    temporary += '-';
+    temporary += std::to_string (getpid());
     SF_INFO info{};
     info.channels = input->channels;
     info.samplerate = static_cast<int> (input->sampleRate);

@@ -303,6 +303,8 @@ private:
     {
     public:
         explicit Queue (Steinberg::Vst::ParamID id) : paramId (id) {}
+        // Owned and deleted as a Queue; the interface itself has no virtual destructor.
+        virtual ~Queue() = default;
         Steinberg::Vst::ParamID PLUGIN_API getParameterId() SMTG_OVERRIDE { return paramId; }
         int32 PLUGIN_API getPointCount() SMTG_OVERRIDE;
         tresult PLUGIN_API getPoint (int32 index, int32& sampleOffset,

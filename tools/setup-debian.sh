@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config git clang-format
+    build-essential cmake ninja-build pkg-config git clang-format clang
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     juce-modules-source-data
     libcairo2-dev libxcb1-dev x11proto-dev nlohmann-json3-dev libsndfile1-dev fonts-dejavu-core fonts-dejavu-extra
@@ -11,7 +11,7 @@ packages=(
     libfontconfig-dev
     libwxgtk3.2-dev
     xvfb xauth x11-apps x11-utils xdotool
-    g++-mingw-w64-x86-64 wine64
+    g++-mingw-w64-x86-64 wine64 icoutils
     dpkg-dev meson fonts-liberation2
     libarchive-tools
     locales

@@ -277,8 +277,9 @@ TEST (GateEngineLoop, BypassFadesOutSwitchesAtTheBottomAndReturnsToTheExactInput
                        output.at (0, n - 1) / input.at (0, n - 1) * 0.999f)
                 << n;
         const std::string settled = gateRuns (input, output, 0, kClosed, bottom + 4900, 10000);
-        EXPECT_EQ (settled, std::string (after == 1.0f ? "O" : "C") +
-                                std::to_string (10000 - bottom - 4900));
+        std::string expected = after == 1.0f ? "O" : "C";
+        expected += std::to_string (10000 - bottom - 4900);
+        EXPECT_EQ (settled, expected);
     }
 }
 

@@ -163,10 +163,15 @@ std::string columns (MyFrame& frame)
     for (wxWindow* child : frame.GetChildren().GetFirst()->GetData()->GetChildren())
         if (child->IsShown())
         {
-            line += (line.empty() ? "" : " ") + std::to_string (child->GetPosition().x);
+            if (!line.empty())
+                line += ' ';
+            line += std::to_string (child->GetPosition().x);
             if (auto* text = dynamic_cast<wxStaticText*> (child);
                 !text || text->GetLabel() != "Thank You!")
-                line += "+" + std::to_string (child->GetSize().x);
+            {
+                line += '+';
+                line += std::to_string (child->GetSize().x);
+            }
         }
     return line;
 }

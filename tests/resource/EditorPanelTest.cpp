@@ -41,8 +41,8 @@ public:
 const auto* const drawingCaches = ::testing::AddGlobalTestEnvironment (new DrawingCaches);
 
 // Parameter tags the probes use.
-constexpr ParamID kAB = 0, kDuck = 6, kAttackShape = 8, kReleaseShape = 9, kAttackThresh = 13,
-                  kReleaseThresh = 14, kSyncAttack = 20, kAttackTime = 28, kThresholdsLocked = 62;
+constexpr ParamID kAttackShape = 8, kReleaseShape = 9, kAttackThresh = 13, kReleaseThresh = 14,
+                  kAttackTime = 28, kThresholdsLocked = 62;
 
 struct Png
 {

@@ -336,7 +336,7 @@ TEST (Controls, OptionMenuPicksFromItsList)
 
 TEST (Controls, MeterLightsWholeLedsAndFallsByItsStep)
 {
-    CVuMeter meter (CRect (0, 0, 1, 265), nullptr, nullptr, 531, CVuMeter::kVertical);
+    CVuMeter meter (CRect (0, 0, 1, 265), nullptr, nullptr, 531, kVertical);
     const struct
     {
         float v;

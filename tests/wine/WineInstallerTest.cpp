@@ -26,7 +26,8 @@ using namespace std::chrono_literals;
 
 const char* kInstaller = "installer/installer.exe";
 const char* kArchive = "installer/Klarvine_2_DEMO.tar";
-const char* kBundle = "Klarvine_2_DEMO.vst3";
+// The bundle as it ships (its module stripped), which the archive packs.
+const char* kBundle = "ship/Klarvine_2_DEMO.vst3";
 const char* kTarStandIn = "testhost/tar-stand-in/tar.exe";
 const char* kUninstallSubkey =
     "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brass Wick Klarvine DEMO 2.0";

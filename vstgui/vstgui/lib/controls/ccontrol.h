@@ -10,6 +10,18 @@ namespace VSTGUI
 
 class CVSTGUITimer;
 
+// Control styles (the values the description's attributes map onto): the orientation of sliders
+// and meters, and the side a slider's handle starts from.
+enum CSliderStyle : int32
+{
+    kHorizontal = 1 << 0,
+    kVertical = 1 << 1,
+    kLeft = 1 << 2,
+    kRight = 1 << 3,
+    kTop = 1 << 4,
+    kBottom = 1 << 5,
+};
+
 class CControl : public CView
 {
 public:

@@ -6,17 +6,6 @@
 namespace VSTGUI
 {
 
-// Slider styles (the values the description's attributes map onto).
-enum CSliderStyle : int32
-{
-    kHorizontal = 1 << 0,
-    kVertical = 1 << 1,
-    kLeft = 1 << 2,
-    kRight = 1 << 3,
-    kTop = 1 << 4,
-    kBottom = 1 << 5,
-};
-
 class CSlider : public CControl
 {
 public:

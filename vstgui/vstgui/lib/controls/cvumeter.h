@@ -9,12 +9,7 @@ namespace VSTGUI
 class CVuMeter : public CControl
 {
 public:
-    enum Style : int32
-    {
-        kHorizontal = 1 << 0,
-        kVertical = 1 << 1,
-    };
-
+    // The style is kHorizontal or kVertical, the flags sliders use too.
     CVuMeter (const CRect& size, CBitmapRef onBitmap, CBitmapRef offBitmap, int32 nbLed,
               int32 style = kVertical);
 

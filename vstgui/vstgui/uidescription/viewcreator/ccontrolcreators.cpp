@@ -214,9 +214,9 @@ public:
         if (const std::string* o = a.getAttributeValue ("orientation"))
         {
             if (*o == "horizontal")
-                m->setStyle (CVuMeter::kHorizontal);
+                m->setStyle (kHorizontal);
             else if (*o == "vertical")
-                m->setStyle (CVuMeter::kVertical);
+                m->setStyle (kVertical);
         }
         float f;
         if (getFloat (a, "decrease-step-value", f))
