@@ -30,9 +30,10 @@ constexpr int kKnobX = 205, kKnobY = 450;             // Lo-Cut knob, 60 by 60 a
 constexpr double kGainWheelStep = 0.0075;
 constexpr unsigned kDuck = 6, kOutputGain = 11, kRange = 15;
 
-// At most this many pixels of the 1x picture may differ from Linux by more than 24 levels: the
-// edges of glyphs that Linux hints and Windows draws from their outlines.
-constexpr long kTextNoiseBeyond24 = 2500;
+// At most this many pixels of the 1x picture may differ from Linux by more than 24 levels: with
+// the same hinting and whole-pixel advances, what is left is a few glyph edges that the two
+// hinters place a little apart (79 pixels when this was written).
+constexpr long kTextNoiseBeyond24 = 200;
 // An empty part of the editor, away from every control.
 constexpr int kEmptyX = 400, kEmptyY = 470;
 
