@@ -105,11 +105,19 @@ std::string operationOf (const fs::filesystem_error& error)
 
 std::string describeFilesystemError (const fs::filesystem_error& error)
 {
-    std::string text = "Cannot " + operationOf (error);
+    // Appended piece by piece: GCC 12 at -O3 warns falsely of overlapping copies in operator+.
+    std::string text = "Cannot ";
+    text += operationOf (error);
     if (!error.path1().empty())
-        text += " " + error.path1().string();
+    {
+        text += ' ';
+        text += error.path1().string();
+    }
     if (!error.path2().empty())
-        text += " to " + error.path2().string();
+    {
+        text += " to ";
+        text += error.path2().string();
+    }
     // The system's message in the middle of a sentence: no capital, no full stop, one line.
     std::string message = error.code().message();
     while (!message.empty() && (message.back() == '.' || message.back() == '\n' ||
@@ -118,7 +126,12 @@ std::string describeFilesystemError (const fs::filesystem_error& error)
     if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z' &&
         (message.size() < 2 || !(message[1] >= 'A' && message[1] <= 'Z')))
         message[0] = char (message[0] - 'A' + 'a');
-    return message.empty() ? text : text + ": " + message;
+    if (!message.empty())
+    {
+        text += ": ";
+        text += message;
+    }
+    return text;
 }
 
 namespace

@@ -548,7 +548,7 @@ namespace
 class HostKeys
 {
 public:
-    explicit HostKeys (uint32_t window) : conn (xcb_connect (nullptr, nullptr)), hostWindow (window)
+    explicit HostKeys (uint32_t window) : conn (xcb_connect (nullptr, nullptr))
     {
         const uint32_t mask = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
         xcb_change_window_attributes (conn, window, XCB_CW_EVENT_MASK, &mask);
@@ -575,7 +575,6 @@ public:
 
 private:
     xcb_connection_t* conn;
-    uint32_t hostWindow;
     int presses_{0};
 };
 

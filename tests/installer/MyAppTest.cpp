@@ -297,8 +297,13 @@ TEST (MyApp, RelaunchHandsTheElevatedCopyItsWholePathAndTheDisplay)
             EXPECT_EQ (rest, "\n");
             continue;
         }
-        EXPECT_EQ (rest, "\n" + std::string (c.why) + "\nsudo " +
-                             Installer::shellWord (program.string()) + " -s\n");
+        // Appended: GCC 12 at -O3 warns falsely of overlapping copies in operator+.
+        std::string expected = "\n";
+        expected += c.why;
+        expected += "\nsudo ";
+        expected += Installer::shellWord (program.string());
+        expected += " -s\n";
+        EXPECT_EQ (rest, expected);
     }
     EXPECT_EQ (Installer::shellWord ("/home/josé/Téléchargements/installer"),
                "/home/josé/Téléchargements/installer");
