@@ -352,7 +352,7 @@ TEST_F (WineInstaller, TwoInstallsAtOnceEndInstalledOrRefused)
         std::set<std::string> names;
         for (const auto& e : fs::directory_iterator (vst3Folder()))
             names.insert (e.path().filename().string());
-        EXPECT_EQ (names, std::set<std::string>{kBundle});
+        EXPECT_EQ (names, std::set<std::string>{fs::path (kBundle).filename().string()});
     }
     std::cout << "[ together ] " << installed << " installed, " << refusals << " refused\n";
 }
